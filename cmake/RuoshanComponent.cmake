@@ -13,10 +13,10 @@ function(ruoshan_component)
 endfunction()
 
 # ruoshan_test(NAME <name> [DEPENDS <targets>...])
-# One GoogleTest executable per tested folder, built from the folder's *.cpp files.
+# One GoogleTest executable per test folder, built from the *.cpp files directly in it.
 function(ruoshan_test)
     cmake_parse_arguments(ARG "" "NAME" "DEPENDS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     set(target test_${ARG_NAME})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ruoshan_compiler_settings ruoshan_test_support ${ARG_DEPENDS}
