@@ -1,0 +1,105 @@
+#pragma once
+
+#include "web/cookiestore.h"
+#include "web/fetchersettings.h"
+#include "web/proxysetting.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QSaveFile;
+
+namespace rs {
+struct FetchTransfer;
+}
+
+namespace rs {
+
+// The outcome of one request. Failures come back as ok == false with a text; nothing is thrown.
+struct FetchResult
+{
+    bool ok = false;
+    QString errorText;
+    int status = 0;          // HTTP status of the last answer, 0 when none arrived
+    QByteArray body;         // the answer body of a page; empty on failure and for downloads
+    QByteArray contentType;  // Content-Type of the last answer
+    QString finalUrl;        // the address after redirects
+
+    // The body as text: UTF-8 when the answer says so in its charset, GBK otherwise.
+    QString text() const;
+};
+
+// Fixed texts of the fetcher's failures.
+QString pageTimeoutText();
+QString fileTimeoutText();
+QString stoppedText();
+
+// One worker's HTTP client: one libcurl handle kept for the worker's life, so connections are reused. Not shared
+// between threads. Every request is bound by a deadline that covers all its redirects.
+class PageFetcher final
+{
+public:
+    // `stop`, when given, is the run's stop flag: once it is set, a transfer in flight is aborted and every
+    // request fails with stoppedText(). It must outlive the fetcher.
+    explicit PageFetcher(const FetcherSettings &settings = {}, const std::atomic<bool> *stop = nullptr);
+    ~PageFetcher();
+    PageFetcher(const PageFetcher &) = delete;
+    PageFetcher &operator=(const PageFetcher &) = delete;
+
+    // Sets up the client: redirects followed without limit, "Pragma: no-cache", then ApplyProxy. The constructor
+    // calls it; call it again after setSettings() for changed options to take effect.
+    void PrepareClient();
+    // Sets the proxy from the settings' useProxy choice.
+    void ApplyProxy();
+    const ProxyEndpoint &proxy() const { return m_proxy; }
+
+    void setSettings(const FetcherSettings &settings) { m_settings = settings; }
+    const FetcherSettings &settings() const { return m_settings; }
+    void setTimeoutSlot(int slot, int seconds);
+
+    // GET of a page, bound by the deadline of `timeoutSlot`.
+    FetchResult FetchPage(const QString &address, int timeoutSlot = 0);
+    // POST of `form`, sent as it is with the content type application/x-www-form-urlencoded.
+    FetchResult PostPage(const QString &address, const QByteArray &form, int timeoutSlot = 0);
+    // GET of a file into `path`, bound by the picture deadline. The body goes to a temporary file beside `path`
+    // that replaces `path` only when the transfer completed; a failed transfer leaves `path` as it was.
+    FetchResult DownloadFile(const QString &address, const QString &path);
+
+    // While on, every Set-Cookie header received is merged into the cookie store.
+    void CaptureCookies(bool on) { m_captureCookies = on; }
+    CookieStore &cookieStore() { return m_cookies; }
+    const CookieStore &cookieStore() const { return m_cookies; }
+    // The Cookie header sent with every request; empty sends none.
+    void setCookieHeader(const QString &header) { m_cookieHeader = header.toUtf8(); }
+    QString cookieHeader() const { return QString::fromUtf8(m_cookieHeader); }
+
+    // Member sign-in with the settings' account at the settings' sign-in address: reads the form page, posts the
+    // account, and ends with the cookies of both answers in the cookie header.
+    FetchResult MemberSignIn(int timeoutSlot = 0);
+    FetchResult MemberSignIn(const QString &loginId, const QString &password, int timeoutSlot = 0);
+
+    // One GET that does not follow redirects, for the connectivity test.
+    FetchResult probe(const QString &address, int timeoutSeconds);
+
+private:
+    enum class Kind { Page, File };
+    FetchResult perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
+                        bool followRedirects = true, QSaveFile *file = nullptr);
+
+
+    FetcherSettings m_settings;
+    const std::atomic<bool> *m_stop = nullptr;
+    ProxyEndpoint m_proxy;
+    CookieStore m_cookies;
+    bool m_captureCookies = false;
+    QByteArray m_cookieHeader;
+
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    std::unique_ptr<FetchTransfer> m_transfer;
+};
+
+} // namespace rs
