@@ -1,0 +1,460 @@
+#include "foundation/settings/settingsstore.h"
+
+#include "foundation/settings/inifile.h"
+#include "foundation/settings/listfile.h"
+#include "foundation/settings/settingskeys.h"
+#include "foundation/text/gbk.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+namespace {
+
+using namespace settingskeys;
+
+const QString IniName = u"settings.ini"_s;
+const QString BackupName = u"settings_bak.ini"_s;
+
+bool isWhole(int group)
+{
+    return !isGroup(group);
+}
+
+// The ten-thousandths limit keeps every stored price inside a 64-bit count.
+constexpr double MaxCurrency = 9.0e14;
+
+std::optional<int> parseInt(const QByteArray &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<qint64> parseCurrency(const QByteArray &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > MaxCurrency)
+        return std::nullopt;
+    return std::llround(value * 10000.0);
+}
+
+// Shortest decimal text of a count of ten-thousandths: "12.5", "10", "-0.0001".
+QByteArray currencyText(qint64 value)
+{
+    const bool negative = value < 0;
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    QByteArray text = QByteArray::number(magnitude / 10000);
+    quint64 fraction = magnitude % 10000;
+    if (fraction != 0) {
+        QByteArray digits = QByteArray::number(fraction).rightJustified(4, '0');
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        text += '.' + digits;
+    }
+    return negative ? '-' + text : text;
+}
+
+// Reads one key into `values`; a missing or unparsable value takes the default.
+struct KeyReader
+{
+    const std::optional<QByteArray> &stored;
+    SettingsValues &values;
+    SettingsValues &defaults;
+    const KeySpec &spec;
+
+    void operator()(IntRef field) const
+    {
+        const std::optional<int> parsed = stored ? parseInt(*stored) : std::nullopt;
+        int value = parsed ? *parsed : field(defaults);
+        if (spec.normalize)
+            value = spec.normalize(value);
+        field(values) = value;
+    }
+    void operator()(BoolRef field) const
+    {
+        const std::optional<int> parsed = stored ? parseInt(*stored) : std::nullopt;
+        field(values) = parsed ? *parsed != 0 : field(defaults);
+    }
+    void operator()(CurrencyRef field) const
+    {
+        const std::optional<qint64> parsed = stored ? parseCurrency(*stored) : std::nullopt;
+        field(values) = parsed ? *parsed : field(defaults);
+    }
+    void operator()(StringRef field) const { field(values) = stored ? fromGbk(*stored) : field(defaults); }
+    void operator()(DateRef field) const
+    {
+        const QDate date = stored ? QDate::fromString(QString::fromLatin1(*stored), DateFormat) : QDate();
+        field(values) = date.isValid() ? date : field(defaults);
+    }
+    void operator()(TimeRef field) const
+    {
+        const QTime time = stored ? QTime::fromString(QString::fromLatin1(*stored), TimeFormat) : QTime();
+        field(values) = time.isValid() ? time : field(defaults);
+    }
+};
+
+// The text of one key as written to settings.ini.
+struct KeyWriter
+{
+    SettingsValues &values;
+
+    QByteArray operator()(IntRef field) const { return QByteArray::number(field(values)); }
+    QByteArray operator()(BoolRef field) const { return field(values) ? "1"_ba : "0"_ba; }
+    QByteArray operator()(CurrencyRef field) const { return currencyText(field(values)); }
+    QByteArray operator()(StringRef field) const { return toGbk(field(values)); }
+    QByteArray operator()(DateRef field) const { return field(values).toString(DateFormat).toLatin1(); }
+    QByteArray operator()(TimeRef field) const { return field(values).toString(TimeFormat).toLatin1(); }
+};
+
+bool appliesTo(const KeySpec &spec, bool whole)
+{
+    return whole || !(spec.flags & WholeOnly);
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const QString &dataDir, std::shared_ptr<SecretStore> secrets, QObject *parent)
+    : QObject(parent),
+      m_dataDir(QDir(dataDir).absolutePath()),
+      m_settingsDir(QDir(m_dataDir).filePath(u"settings"_s)),
+      m_secrets(secrets ? std::move(secrets) : std::make_shared<SessionSecretStore>()),
+      m_values(std::make_shared<const SettingsValues>(
+          SettingsValues::defaults(m_dataDir, QDateTime::currentDateTime())))
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::iniPath() const
+{
+    return QDir(m_settingsDir).filePath(IniName);
+}
+
+QString SettingsStore::backupPath() const
+{
+    return QDir(m_settingsDir).filePath(BackupName);
+}
+
+QString SettingsStore::ListPath(const QString &fileName) const
+{
+    return QDir(m_settingsDir).filePath(fileName);
+}
+
+QString SettingsStore::ListPath(SettingsList list) const
+{
+    return ListPath(listFileName(list));
+}
+
+QString SettingsStore::secretKey(const QString &fileName, const char *section, const char *key) const
+{
+    return QDir(m_settingsDir).filePath(fileName) + u':' + QLatin1String(section) + u'/' + QLatin1String(key);
+}
+
+void SettingsStore::setError(const QString &error)
+{
+    const QMutexLocker lock(&m_errorMutex);
+    m_lastError = error;
+}
+
+QString SettingsStore::lastError() const
+{
+    const QMutexLocker lock(&m_errorMutex);
+    return m_lastError;
+}
+
+bool SettingsStore::ensureFolder()
+{
+    if (QDir().mkpath(m_settingsDir))
+        return true;
+    setError(u"cannot create the folder "_s + QDir::toNativeSeparators(m_settingsDir));
+    return false;
+}
+
+std::shared_ptr<const SettingsValues> SettingsStore::values() const
+{
+    const QMutexLocker lock(&m_dataMutex);
+    return m_values;
+}
+
+void SettingsStore::setValues(const SettingsValues &values)
+{
+    {
+        const QMutexLocker edit(&m_editMutex);
+        auto next = std::make_shared<const SettingsValues>(values);
+        const QMutexLocker lock(&m_dataMutex);
+        m_values = std::move(next);
+    }
+    Q_EMIT changed();
+}
+
+void SettingsStore::update(const std::function<void(SettingsValues &)> &edit)
+{
+    {
+        const QMutexLocker editLock(&m_editMutex);
+        SettingsValues next = *values();
+        edit(next);
+        auto shared = std::make_shared<const SettingsValues>(std::move(next));
+        const QMutexLocker lock(&m_dataMutex);
+        m_values = std::move(shared);
+    }
+    Q_EMIT changed();
+}
+
+QStringList SettingsStore::list(SettingsList list) const
+{
+    const QMutexLocker lock(&m_dataMutex);
+    return m_lists[static_cast<std::size_t>(list)];
+}
+
+void SettingsStore::setList(SettingsList list, const QStringList &entries)
+{
+    {
+        const QMutexLocker lock(&m_dataMutex);
+        m_lists[static_cast<std::size_t>(list)] = entries;
+    }
+    Q_EMIT changed();
+}
+
+QStringList SettingsStore::runList(RunList list) const
+{
+    const QMutexLocker lock(&m_dataMutex);
+    return m_runLists[static_cast<std::size_t>(list)];
+}
+
+void SettingsStore::setRunList(RunList list, const QStringList &entries)
+{
+    const QMutexLocker lock(&m_dataMutex);
+    m_runLists[static_cast<std::size_t>(list)] = entries;
+}
+
+void SettingsStore::appendRunList(RunList list, const QString &entry)
+{
+    const QMutexLocker lock(&m_dataMutex);
+    m_runLists[static_cast<std::size_t>(list)].append(entry);
+}
+
+bool SettingsStore::secretsPersistent() const
+{
+    return m_secrets->isPersistent();
+}
+
+QString SettingsStore::sessionOnlySecretNote()
+{
+    return u"未找到系统密码库，密码只在本次运行中有效，不会保存到磁盘。"_s;
+}
+
+void SettingsStore::publish(const SettingsValues &values,
+                            const std::vector<std::pair<SettingsList, QStringList>> &lists)
+{
+    auto next = std::make_shared<const SettingsValues>(values);
+    const QMutexLocker lock(&m_dataMutex);
+    m_values = std::move(next);
+    for (const auto &[list, entries] : lists)
+        m_lists[static_cast<std::size_t>(list)] = entries;
+}
+
+bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const QString &iniFile)
+{
+    QString error;
+    const std::optional<IniFile> ini = IniFile::load(iniFile, &error);
+    if (!ini) {
+        setError(u"cannot read "_s + QDir::toNativeSeparators(iniFile) + u": "_s + error);
+        return false;
+    }
+
+    const QMutexLocker edit(&m_editMutex);
+    SettingsValues values = *this->values();
+    SettingsValues defaults = SettingsValues::defaults(m_dataDir, QDateTime::currentDateTime());
+    std::vector<std::pair<SettingsList, QStringList>> lists;
+    const QString fileName = QFileInfo(iniFile).fileName();
+
+    const auto readKeys = [&](int group) {
+        for (const KeySpec *spec : groupKeys(group)) {
+            if (!appliesTo(*spec, whole))
+                continue;
+            std::optional<QByteArray> stored = ini->value(spec->section, spec->key);
+            if (spec->flags & Secret) {
+                // A value in the file itself comes from an older file; it moves to the secret store with the
+                // next write of its group.
+                if (const std::optional<QString> secret = m_secrets->read(secretKey(fileName, spec->section, spec->key)))
+                    stored = toGbk(*secret);
+            }
+            std::visit(KeyReader{stored, values, defaults, *spec}, spec->field);
+        }
+    };
+
+    bool ok = true;
+    for (int group : groups) {
+        readKeys(group);
+        for (SettingsList list : groupLists(group)) {
+            QStringList entries;
+            if (!rs::LoadList(ListPath(list), entries, &error)) {
+                setError(u"cannot read "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
+                ok = false;
+            }
+            lists.emplace_back(list, std::move(entries));
+            if (!ok)
+                break;
+        }
+        if (!ok)
+            break;
+    }
+    if (ok && whole) {
+        readKeys(UpdateInfoGroup);
+        readKeys(SitesGroup);
+    }
+    publish(values, lists);
+    return ok;
+}
+
+bool SettingsStore::ReadSettings(int group)
+{
+    bool ok;
+    {
+        const QMutexLocker lock(&m_fileMutex);
+        const bool whole = isWhole(group);
+        ok = readGroups(whole ? wholeFileOrder() : QList<int>{group}, whole, iniPath());
+    }
+    Q_EMIT changed();
+    return ok;
+}
+
+bool SettingsStore::writeGroups(const QList<int> &groups, bool whole)
+{
+    if (!ensureFolder())
+        return false;
+    QString error;
+    std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
+    if (!ini) {
+        // Never replace a file that could not be read: its other sections would be lost.
+        setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
+        return false;
+    }
+
+    SettingsValues values = *this->values();
+    const auto writeKeys = [&](int group) {
+        for (const KeySpec *spec : groupKeys(group)) {
+            if (!appliesTo(*spec, whole) || (spec->flags & NoWrite))
+                continue;
+            if (spec->flags & Secret) {
+                const QString secret = std::get<StringRef>(spec->field)(values);
+                const QString name = secretKey(IniName, spec->section, spec->key);
+                if (secret.isEmpty())
+                    m_secrets->remove(name);
+                else
+                    m_secrets->write(name, secret);
+                ini->remove(spec->section, spec->key);
+                continue;
+            }
+            ini->setValue(spec->section, spec->key, std::visit(KeyWriter{values}, spec->field));
+        }
+    };
+    for (int group : groups)
+        writeKeys(group);
+    if (whole)
+        writeKeys(UpdateInfoGroup);
+    if (!ini->save(iniPath(), &error)) {
+        setError(u"cannot write "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
+        return false;
+    }
+
+    for (int group : groups) {
+        for (SettingsList list : groupLists(group)) {
+            if (!rs::SaveList(ListPath(list), this->list(list), &error)) {
+                setError(u"cannot write "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SettingsStore::WriteSettings(int group)
+{
+    const QMutexLocker lock(&m_fileMutex);
+    const bool whole = isWhole(group);
+    return writeGroups(whole ? wholeFileOrder() : QList<int>{group}, whole);
+}
+
+bool SettingsStore::ReadLastCatAli()
+{
+    bool ok;
+    {
+        const QMutexLocker lock(&m_fileMutex);
+        ok = readGroups({LastCatGroup}, false, iniPath());
+    }
+    Q_EMIT changed();
+    return ok;
+}
+
+bool SettingsStore::WriteLastCatAli()
+{
+    const QMutexLocker lock(&m_fileMutex);
+    return writeGroups({LastCatGroup}, false);
+}
+
+bool SettingsStore::BackupAndReset()
+{
+    {
+        const QMutexLocker lock(&m_fileMutex);
+        if (QFileInfo::exists(iniPath())) {
+            // rename() replaces an older backup in one step: there is no moment without a backup.
+            std::error_code code;
+            std::filesystem::rename(QFile::encodeName(iniPath()).toStdString(),
+                                    QFile::encodeName(backupPath()).toStdString(), code);
+            if (code) {
+                setError(u"cannot rename "_s + QDir::toNativeSeparators(iniPath()) + u": "_s +
+                         QString::fromLocal8Bit(code.message()));
+                return false;
+            }
+            // The secrets go with the file they belong to.
+            for (const KeySpec &spec : keyTable()) {
+                if (!(spec.flags & Secret))
+                    continue;
+                const QString current = secretKey(IniName, spec.section, spec.key);
+                const QString backup = secretKey(BackupName, spec.section, spec.key);
+                if (const std::optional<QString> secret = m_secrets->read(current)) {
+                    m_secrets->write(backup, *secret);
+                    m_secrets->remove(current);
+                } else {
+                    m_secrets->remove(backup);
+                }
+            }
+        }
+    }
+    return ReadSettings(WholeFile);
+}
+
+bool SettingsStore::LoadList(SettingsList list)
+{
+    QStringList entries;
+    QString error;
+    const bool ok = rs::LoadList(ListPath(list), entries, &error);
+    if (!ok)
+        setError(u"cannot read "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
+    setList(list, entries);
+    return ok;
+}
+
+bool SettingsStore::SaveList(SettingsList list)
+{
+    if (!ensureFolder())
+        return false;
+    QString error;
+    if (rs::SaveList(ListPath(list), this->list(list), &error))
+        return true;
+    setError(u"cannot write "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
+    return false;
+}
+
+} // namespace rs

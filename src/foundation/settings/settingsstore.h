@@ -1,0 +1,117 @@
+#pragma once
+
+#include "foundation/settings/secretstore.h"
+#include "foundation/settings/settingslists.h"
+#include "foundation/settings/settingsvalues.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace rs {
+
+// All options of the program: settings.ini and the list files in the folder `settings` of the data folder, held
+// in memory and read by every feature (never the files).
+//
+// Reading and writing the files happens on the GUI thread. Any thread may read values() and list() at any time:
+// values() hands out an immutable snapshot, list() a copy, and both are swapped whole when the files are read or
+// the window changes a value, so that a worker sees an option set or a list either as it was or as it is, never
+// half rebuilt.
+//
+// Groups: the numbers 0, 1 and 3 to 33 each read or write their sections (and list files); 2 and every other
+// number mean the whole file: the groups in their order, then UPDATEINFO, and, when reading, SITES.
+//
+// Secrets (PPassW, App_Secret, the member password) are kept in the SecretStore, never in settings.ini.
+class SettingsStore final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int WholeFile = 2;
+
+    // `dataDir` is the folder that holds `settings`. Without a secret store, secrets are kept for the session.
+    explicit SettingsStore(const QString &dataDir, std::shared_ptr<SecretStore> secrets = {},
+                           QObject *parent = nullptr);
+    ~SettingsStore() override;
+
+    QString dataDir() const { return m_dataDir; }
+    QString settingsDir() const { return m_settingsDir; }
+    QString iniPath() const;    // settings/settings.ini
+    QString backupPath() const; // settings/settings_bak.ini
+    QString ListPath(const QString &fileName) const;
+    QString ListPath(SettingsList list) const;
+
+    // Reads a group (or the whole file) into the store. Missing files and keys give defaults; values that cannot
+    // be parsed give defaults. False when a file cannot be read; what was read before stays.
+    bool ReadSettings(int group);
+    // Writes a group (or the whole file) and saves its list files. Creates the folder first. The file is
+    // rewritten once per call, atomically; only the keys of the group change in it. False on any error.
+    bool WriteSettings(int group);
+
+    // LASTCATALI, outside the groups.
+    bool ReadLastCatAli();
+    bool WriteLastCatAli();
+
+    // Restore: settings.ini becomes settings_bak.ini (replacing an older backup; with no settings.ini the backup
+    // stays as it is), then the whole file is read, so that every option takes its default. Secrets are moved
+    // aside with the file. A new settings.ini appears only with the next write.
+    bool BackupAndReset();
+
+    // One list file from or to the store.
+    bool LoadList(SettingsList list);
+    bool SaveList(SettingsList list);
+
+    // The reason of the last failure, for diagnostics.
+    QString lastError() const;
+
+    std::shared_ptr<const SettingsValues> values() const;
+    void setValues(const SettingsValues &values);
+    // Changes values from the current ones; concurrent edits do not lose each other.
+    void update(const std::function<void(SettingsValues &)> &edit);
+
+    QStringList list(SettingsList list) const;
+    void setList(SettingsList list, const QStringList &entries);
+
+    // Lists of a run, without a file.
+    QStringList runList(RunList list) const;
+    void setRunList(RunList list, const QStringList &entries);
+    void appendRunList(RunList list, const QString &entry);
+
+    // False when secrets are kept for this session only; the dialogs that take a secret then show
+    // sessionOnlySecretNote().
+    bool secretsPersistent() const;
+    static QString sessionOnlySecretNote();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Snapshot;
+    bool readGroups(const QList<int> &groups, bool whole, const QString &iniFile);
+    bool writeGroups(const QList<int> &groups, bool whole);
+    QString secretKey(const QString &fileName, const char *section, const char *key) const;
+    void publish(const SettingsValues &values, const std::vector<std::pair<SettingsList, QStringList>> &lists);
+    void setError(const QString &error);
+    bool ensureFolder();
+
+    const QString m_dataDir;
+    const QString m_settingsDir;
+    const std::shared_ptr<SecretStore> m_secrets;
+
+    mutable QMutex m_dataMutex; // guards the snapshot, the lists and the run lists
+    std::shared_ptr<const SettingsValues> m_values;
+    std::array<QStringList, SettingsListCount> m_lists;
+    std::array<QStringList, RunListCount> m_runLists;
+
+    QMutex m_editMutex; // serialises read-modify-publish of the values
+    QMutex m_fileMutex; // serialises the file operations
+    mutable QMutex m_errorMutex;
+    QString m_lastError;
+};
+
+} // namespace rs
