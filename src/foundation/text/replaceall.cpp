@@ -82,6 +82,8 @@ private:
     ByteTest m_last;
 };
 
+// Compares at a character start. Under the case-free rule only one-byte characters fold; both bytes of a
+// double-byte character (its second byte may be an ASCII letter) compare exactly.
 bool matchesAt(const unsigned char *text, const unsigned char *pattern, qsizetype length, CaseRule rule)
 {
     if (rule == CaseRule::Exact)
@@ -89,8 +91,13 @@ bool matchesAt(const unsigned char *text, const unsigned char *pattern, qsizetyp
     for (qsizetype i = 0; i < length; ++i) {
         const unsigned char a = text[i];
         const unsigned char b = pattern[i];
-        if (a != b && !(isAsciiLetter(a) && (a ^ 0x20u) == b))
+        if (a >= 0x80) {
+            if (a != b || (i + 1 < length && text[i + 1] != pattern[i + 1]))
+                return false;
+            ++i;
+        } else if (a != b && !(isAsciiLetter(a) && (a ^ 0x20u) == b)) {
             return false;
+        }
     }
     return true;
 }
