@@ -1,5 +1,7 @@
 #include "product/rules/pricerules.h"
 
+#include "foundation/text/lookup.h"
+
 #include <limits>
 
 namespace rs {
@@ -20,7 +22,7 @@ bool rangeAdmits(int storedRange, const QStringList &list, QStringView link)
     case RuleRange::All:
         return true;
     case RuleRange::Listed:
-        return containsAnyEntry(link, list);
+        return ContainsAny(link, list);
     case RuleRange::Nobody:
         break;
     }
@@ -69,15 +71,6 @@ PriceRounding priceRounding(int stored)
 RuleRange ruleRange(int stored)
 {
     return stored == 0 || stored == 1 ? static_cast<RuleRange>(stored) : RuleRange::Nobody;
-}
-
-bool containsAnyEntry(QStringView text, const QStringList &list)
-{
-    for (const QString &entry : list) {
-        if (!entry.isEmpty() && text.contains(entry, Qt::CaseSensitive))
-            return true;
-    }
-    return false;
 }
 
 bool isRuleSet(const PriceRule &rule)

@@ -71,11 +71,9 @@ struct QuantityOutcome final
     bool ok() const { return error.isEmpty(); }
 };
 
-// True when some entry of list occurs in text; empty entries never match.
-bool containsAnyEntry(QStringView text, const QStringList &list);
-
 // A price rule is set when its operation or its rounding is not Keep, a quantity rule when its operation is not
-// Keep; the rule applies when it is set and its range admits the link.
+// Keep; the rule applies when it is set and its range admits the link (all links, or those that contain a
+// non-empty line of the rule's list).
 bool isRuleSet(const PriceRule &rule);
 bool isRuleSet(const QuantityRule &rule);
 bool RuleApplies(const PriceRule &rule, QStringView link);
