@@ -34,8 +34,16 @@ bool isDialectSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-// After the entity step every character of the text is one GBK can hold, so the later steps work on UTF-16 with the
-// same result as on GBK bytes (a GBK character and a UTF-16 character correspond one to one).
+// After the entity step every character of the text is one GBK can hold, so the later replace-all steps work on
+// UTF-16 with the same result as on GBK bytes (a GBK character and a UTF-16 character correspond one to one). The one
+// exception is the euro sign, the single byte 0x80, which the byte-wise search takes for the first byte of a
+// two-byte character: a text holding it takes the byte-wise road.
+constexpr char16_t Euro = 0x20AC;
+
+QString replaceAllAsGbk(const QString &text, QStringView pattern, QStringView replacement, CaseRule rule)
+{
+    return fromGbk(ReplaceAll(toGbk(text), toGbk(pattern), toGbk(replacement), rule));
+}
 
 QString decodeNumericReferences(QString text)
 {
@@ -49,7 +57,8 @@ QString decodeNumericReferences(QString text)
         // character GBK cannot hold does.
         const QString character = code <= 0xFFFF ? fromGbk(toGbk(QString(QChar(static_cast<char16_t>(code)))))
                                                  : u"?"_s;
-        text = ReplaceAll(text, m.captured(), character);
+        text = text.contains(Euro) ? replaceAllAsGbk(text, m.captured(), character, CaseRule::AsciiCaseFree)
+                                   : ReplaceAll(text, m.captured(), character);
     });
     return text;
 }
@@ -150,12 +159,26 @@ QString katakanaPlaceholder(QChar katakana)
     return u'j' + QString::number(katakana.unicode(), 16).toUpper().rightJustified(4, u'0');
 }
 
+static QString katakanaStepAsGbk(QString text, CleanMode mode)
+{
+    for (const char16_t k : Katakana) {
+        const QString character(QChar{k});
+        const QString placeholder = katakanaPlaceholder(QChar(k));
+        text = mode == CleanMode::StoreForm ? replaceAllAsGbk(text, character, placeholder, CaseRule::AsciiCaseFree)
+                                            : replaceAllAsGbk(text, placeholder, character, CaseRule::AsciiCaseFree);
+    }
+    return text;
+}
+
 QString CleanText(QStringView text, CleanMode mode)
 {
     QString result = decodeHtmlSymbolsText(text);
     result = decodeNumericReferences(std::move(result));
     result = removeShopSuffixes(std::move(result));
-    result = mode == CleanMode::StoreForm ? katakanaToPlaceholders(result) : placeholdersToKatakana(result);
+    if (result.contains(Euro))
+        result = katakanaStepAsGbk(std::move(result), mode);
+    else
+        result = mode == CleanMode::StoreForm ? katakanaToPlaceholders(result) : placeholdersToKatakana(result);
     result = collapseSpaceAndTrim(result);
     if (mode == CleanMode::OutputForm && result.contains(u'"'))
         result.replace(u'"', u"\"\""_s);

@@ -83,6 +83,13 @@ TEST(CleanText, OutputFormTurnsPlaceholderLettersIntoKatakanaWithoutCase)
     EXPECT_EQ(CleanText(u"型号j30AC J30ac j30ab jj30F4", CleanMode::OutputForm), u"型号ガ ガ j30ab jヴ"_s);
 }
 
+TEST(CleanText, EuroSignIsReadAsTheFirstByteOfATwoByteCharacter)
+{
+    // In GBK the euro sign is the single byte 0x80, and the byte-wise search steps over it and the byte after it.
+    EXPECT_EQ(CleanText(u"€j30AC €&#20013; € j30AC", CleanMode::OutputForm), u"€j30AC €&#20013; € ガ"_s);
+    EXPECT_EQ(CleanText(u"€ガ €&lt;", CleanMode::StoreForm), u"€ガ €&lt;"_s);
+}
+
 TEST(CleanText, StepsRunInOrder)
 {
     // The entity step makes the reference, the reference makes the dash, white space is collapsed last.
