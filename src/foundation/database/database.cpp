@@ -48,15 +48,11 @@ bool onlyTrailingNoise(const char *tail)
 // ---------------------------------------------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(Database *db, sqlite3_stmt *stmt, bool cached) : m_db(db), m_stmt(stmt), m_cached(cached) { }
+Statement::Statement(Database *db, sqlite3_stmt *stmt, bool cached) : m_db(db), m_stmt(stmt), m_cached(cached) {}
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)),
-      m_stmt(std::exchange(other.m_stmt, nullptr)),
-      m_key(std::move(other.m_key)),
-      m_cached(other.m_cached),
-      m_done(other.m_done),
-      m_error(std::move(other.m_error))
+    : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)),
+      m_key(std::move(other.m_key)), m_cached(other.m_cached), m_done(other.m_done), m_error(std::move(other.m_error))
 {
 }
 
@@ -95,8 +91,8 @@ bool Statement::checkBind(int rc, int index)
     if (rc == SQLITE_OK)
         return true;
     if (m_error.isEmpty()) {
-        m_error = rc == SQLITE_RANGE ? u"parameter %1 out of range"_s.arg(index)
-                                     : QString::fromUtf8(sqlite3_errstr(rc));
+        m_error =
+            rc == SQLITE_RANGE ? u"parameter %1 out of range"_s.arg(index) : QString::fromUtf8(sqlite3_errstr(rc));
     }
     return false;
 }
@@ -166,8 +162,7 @@ Statement &Statement::bind(int index, const QVariant &value)
     case QMetaType::QByteArray:
         if (m_stmt) {
             const QByteArray bytes = value.toByteArray();
-            checkBind(sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT),
-                      index);
+            checkBind(sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT), index);
         }
         return *this;
     default:
@@ -208,7 +203,8 @@ bool Statement::next()
 
 bool Statement::exec()
 {
-    while (next()) { }
+    while (next()) {
+    }
     if (m_stmt && m_error.isEmpty()) {
         sqlite3_reset(m_stmt);
         m_done = false;
@@ -360,8 +356,8 @@ DbResult Database::open(const QString &path, int busyTimeoutMs)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = engineText(db);
         sqlite3_close(db);
@@ -437,8 +433,8 @@ Statement Database::prepareUncached(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT,
-                                      &stmt, &tail);
+    const int rc =
+        sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
         statement.m_error = engineText(m_db);
         sqlite3_finalize(stmt);

@@ -124,8 +124,7 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
          u"FROM AliTbVal m LEFT JOIN AliVal a ON a.ID = m.avID LEFT JOIN TbVal t ON t.ID = m.tvID "
          u"WHERE m.atpID = ? ORDER BY m.ID"_s,
          u"mid"_s, zero);
-    make(ViewName::AdqAliValSim, u"SELECT * FROM AliVal WHERE pID = ? ORDER BY ID"_s, u"ID"_s,
-         {QVariant(u"20"_s)});
+    make(ViewName::AdqAliValSim, u"SELECT * FROM AliVal WHERE pID = ? ORDER BY ID"_s, u"ID"_s, {QVariant(u"20"_s)});
     make(ViewName::AdqTbValSim, u"SELECT * FROM TbVal WHERE pID = ? ORDER BY ID"_s, u"ID"_s, zero);
 
     // One connection per master; follow() runs all its details in order.
@@ -210,8 +209,8 @@ DatabaseStartup DataModule::startUp(const QString &path)
 DbResult DataModule::openViews()
 {
     static const ViewName order[] = {
-        ViewName::AdqSaleAli, ViewName::AdqAliValSim, ViewName::AdqTbValSim, ViewName::AdqAliVal,
-        ViewName::AdqTbVal,   ViewName::AdqAliTbVal,  ViewName::AdqAliPro,   ViewName::AdqTbPro,
+        ViewName::AdqSaleAli,  ViewName::AdqAliValSim, ViewName::AdqTbValSim, ViewName::AdqAliVal,
+        ViewName::AdqTbVal,    ViewName::AdqAliTbVal,  ViewName::AdqAliPro,   ViewName::AdqTbPro,
         ViewName::AdqAliTbPro, ViewName::AdqAliTbCat,
     };
     const bool wasOff = m_chainingOff;

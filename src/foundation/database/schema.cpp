@@ -11,8 +11,8 @@ namespace {
 struct TableSpec
 {
     QString name;
-    QString columns;        // the column list after the name, AutoIncrement already mapped
-    QStringList yesNo;      // yes/no columns: -1 yes, 0 no
+    QString columns;   // the column list after the name, AutoIncrement already mapped
+    QStringList yesNo; // yes/no columns: -1 yes, 0 no
     QList<QStringList> indexes;
 };
 
@@ -123,8 +123,8 @@ QStringList tableDefinition(const QString &name)
     for (const QString &column : spec->yesNo)
         statements += yesNoTriggers(spec->name, column);
     for (const QStringList &columns : spec->indexes) {
-        statements.append(u"CREATE INDEX %1_%2 ON %1 (%3)"_s.arg(spec->name, columns.join(u'_'),
-                                                                  columns.join(u", "_s)));
+        statements.append(
+            u"CREATE INDEX %1_%2 ON %1 (%3)"_s.arg(spec->name, columns.join(u'_'), columns.join(u", "_s)));
     }
     return statements;
 }

@@ -60,15 +60,15 @@ using TCatInfos = QList<TCatInfo>;
 
 struct TProInfo final
 {
-    QString id;   // row ID
-    QString pID;  // the site's attribute id
+    QString id;  // row ID
+    QString pID; // the site's attribute id
     QString name;
 };
 
 struct TValInfo final
 {
-    QString id;   // row ID
-    QString vID;  // the site's value id
+    QString id;  // row ID
+    QString vID; // the site's value id
     QString name;
 };
 

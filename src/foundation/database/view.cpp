@@ -34,10 +34,7 @@ QString viewNameText(ViewName name)
 }
 
 View::View(ViewName name, QString statement, QString keyColumn, QVariantList parameters, QObject *parent)
-    : QAbstractTableModel(parent),
-      m_name(name),
-      m_statement(std::move(statement)),
-      m_keyColumn(std::move(keyColumn)),
+    : QAbstractTableModel(parent), m_name(name), m_statement(std::move(statement)), m_keyColumn(std::move(keyColumn)),
       m_parameters(std::move(parameters))
 {
 }

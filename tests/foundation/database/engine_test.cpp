@@ -59,8 +59,16 @@ TEST_F(EngineTest, ValuesRoundTripWithTheirTypes)
 TEST_F(EngineTest, HostileTextsNeverChangeAStatement)
 {
     const QStringList hostile{
-        u"it's"_s, u"\"quoted\""_s, u"100%"_s, u"a;b"_s, u"x -- comment"_s, u"x' OR '1'='1"_s,
-        u"'); DELETE FROM baby; --"_s, u"under_score"_s, u"back\\slash"_s, u"[%]"_s,
+        u"it's"_s,
+        u"\"quoted\""_s,
+        u"100%"_s,
+        u"a;b"_s,
+        u"x -- comment"_s,
+        u"x' OR '1'='1"_s,
+        u"'); DELETE FROM baby; --"_s,
+        u"under_score"_s,
+        u"back\\slash"_s,
+        u"[%]"_s,
     };
     for (const QString &text : hostile)
         ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES(?, ?, 0)"_s, {text, text}).ok);
@@ -70,10 +78,9 @@ TEST_F(EngineTest, HostileTextsNeverChangeAStatement)
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(count(u"SELECT count(*) FROM baby WHERE 宝贝名称 = ? AND FileName = ?"_s, {text, text}), 1);
         // A keyword search matches the word literally: "%" finds only titles that hold a percent sign.
-        const qint64 expected = std::count_if(hostile.begin(), hostile.end(),
-                                              [&](const QString &other) { return other.contains(text); });
-        EXPECT_EQ(count(u"SELECT count(*) FROM baby WHERE 宝贝名称 LIKE ? ESCAPE '\\'"_s,
-                        {rs::likePattern(text)}),
+        const qint64 expected =
+            std::count_if(hostile.begin(), hostile.end(), [&](const QString &other) { return other.contains(text); });
+        EXPECT_EQ(count(u"SELECT count(*) FROM baby WHERE 宝贝名称 LIKE ? ESCAPE '\\'"_s, {rs::likePattern(text)}),
                   expected);
     }
     for (const QString &text : hostile)

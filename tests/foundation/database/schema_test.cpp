@@ -157,9 +157,8 @@ TEST_P(YesNoTest, OneIsStoredAsMinusOne)
         qint64 stored;
     };
     const QList<Written> cases{
-        {QVariant(qint64(1)), -1}, {QVariant(qint64(-1)), -1}, {QVariant(qint64(7)), -1},
-        {QVariant(true), -1},      {QVariant(qint64(0)), 0},   {QVariant(false), 0},
-        {QVariant(), 0},           {QVariant(u"1"_s), -1},
+        {QVariant(qint64(1)), -1}, {QVariant(qint64(-1)), -1}, {QVariant(qint64(7)), -1}, {QVariant(true), -1},
+        {QVariant(qint64(0)), 0},  {QVariant(false), 0},       {QVariant(), 0},           {QVariant(u"1"_s), -1},
     };
     for (const Written &written : cases) {
         SCOPED_TRACE(written.value.toString().toStdString());

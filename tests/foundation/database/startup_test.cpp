@@ -104,13 +104,13 @@ TEST_P(DamagedDatabase, GivesAClearError)
     QString error = startup.error;
     if (startup.ok()) {
         rs::Statement rows = dm.db().prepare(u"SELECT 宝贝名称, 宝贝链接 FROM baby ORDER BY 宝贝链接"_s);
-        while (rows.next()) { }
+        while (rows.next()) {
+        }
         error = rows.error();
         if (error.isEmpty()) {
             rs::DbResult checked;
             const QVariant integrity = dm.db().scalar(u"PRAGMA integrity_check"_s, {}, &checked);
-            error = checked.ok ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString())
-                               : checked.error;
+            error = checked.ok ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error;
         }
     }
     EXPECT_FALSE(error.isEmpty());

@@ -98,18 +98,21 @@ protected:
         const qint64 otherCat = category(u"AliCat"_s, 7, u"配件"_s, 0, true);
         const qint64 tbCat = category(u"TbCat"_s, 101, u"裙子"_s, 0, true);
         m_colour = insert(u"INSERT INTO AliPro(pID, pName, cID, isKey, InputType, fID, vID) "
-                          u"VALUES(10, '颜色', ?, 1, 1, 0, 0)"_s, {aliCat});
+                          u"VALUES(10, '颜色', ?, 1, 1, 0, 0)"_s,
+                          {aliCat});
         m_red = insert(u"INSERT INTO AliVal(vID, vName, pID) VALUES(50, '红色', ?)"_s, {m_colour});
         insert(u"INSERT INTO AliVal(vID, vName, pID) VALUES(49, '白色', ?)"_s, {m_colour});
         m_size = insert(u"INSERT INTO AliPro(pID, pName, cID, isKey, InputType, fID, vID) "
-                        u"VALUES(11, '尺码', ?, 0, 2, ?, ?)"_s, {aliCat, m_colour, m_red});
+                        u"VALUES(11, '尺码', ?, 0, 2, ?, ?)"_s,
+                        {aliCat, m_colour, m_red});
         const qint64 tbColour = insert(u"INSERT INTO TbPro(pID, pName, cID, isKey, InputType) "
-                                       u"VALUES(1627207, '颜色分类', ?, 1, 0)"_s, {tbCat});
+                                       u"VALUES(1627207, '颜色分类', ?, 1, 0)"_s,
+                                       {tbCat});
         const qint64 tbRed = insert(u"INSERT INTO TbVal(vID, vName, pID) VALUES(28326, '红色', ?)"_s, {tbColour});
         m_catPair = insert(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {aliCat, tbCat});
         m_otherPair = insert(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {otherCat, tbCat});
-        m_proPair = insert(u"INSERT INTO AliTbPro(apID, tpID, atcID) VALUES(?, ?, ?)"_s,
-                           {m_colour, tbColour, m_catPair});
+        m_proPair =
+            insert(u"INSERT INTO AliTbPro(apID, tpID, atcID) VALUES(?, ?, ?)"_s, {m_colour, tbColour, m_catPair});
         insert(u"INSERT INTO AliTbVal(avID, tvID, atpID) VALUES(?, ?, ?)"_s, {m_red, tbRed, m_proPair});
         insert(u"INSERT INTO SaleAli(sCat, aName, atcID) VALUES('颜色', '色', ?)"_s, {m_catPair});
         insert(u"INSERT INTO AliVal(vID, vName, pID) VALUES(1, 'initial', 20)"_s, {});
@@ -230,8 +233,10 @@ TEST_F(ChainingTest, ReopenRequeryAndCurrentId)
 
 TEST_F(ChainingTest, ProductListViewRunsTheStatementItIsGiven)
 {
-    const qint64 first = insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('a', NULL, 'f', 0)"_s, {});
-    const qint64 second = insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('b', 'l', 'f', 1)"_s, {});
+    const qint64 first =
+        insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('a', NULL, 'f', 0)"_s, {});
+    const qint64 second =
+        insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('b', 'l', 'f', 1)"_s, {});
     insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('c', 'l', 'g', 0)"_s, {});
     rs::View &list = view(ViewName::AdqQuery);
     EXPECT_FALSE(list.open().ok); // no statement yet
