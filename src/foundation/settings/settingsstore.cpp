@@ -341,6 +341,7 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole)
         return false;
     }
 
+    const QByteArray before = ini->content();
     SettingsValues values = *this->values();
     const auto writeKeys = [&](int group) {
         for (const KeySpec *spec : groupKeys(group)) {
@@ -363,7 +364,9 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole)
         writeKeys(group);
     if (whole)
         writeKeys(UpdateInfoGroup);
-    if (!ini->save(iniPath(), &error)) {
+    // A group without keys in the file (the address history) leaves it alone; so does a write that changes
+    // nothing.
+    if (ini->content() != before && !ini->save(iniPath(), &error)) {
         setError(u"cannot write "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
         return false;
     }

@@ -315,7 +315,7 @@ TEST_F(SettingsStoreTest, EmptyAddressHistoryCreatesNoFile)
     const QString path = m_store.ListPath(SettingsList::AddressList);
     ASSERT_TRUE(m_store.WriteSettings(12));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(QFile::exists(m_store.iniPath()) && ini().contains("AddressList"));
+    EXPECT_FALSE(QFile::exists(m_store.iniPath()));
 
     m_store.setList(SettingsList::AddressList, {u"http://shop.1688.com/"_s});
     ASSERT_TRUE(m_store.WriteSettings(12));
