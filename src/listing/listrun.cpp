@@ -1,0 +1,398 @@
+#include "listing/listrun.h"
+
+#include "foundation/database/database.h"
+#include "listing/addressclassifier.h"
+#include "listing/listentry.h"
+#include "listing/liststages.h"
+#include "listing/productstore.h"
+#include "run/runhost.h"
+#include "web/pagefetcher.h"
+
+#include <exception>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+QString fetchFailed(const QString &fetchError, const QString &address)
+{
+    return u"读取产品列表失败: "_s + fetchError + u"\r\n本页链接："_s + address;
+}
+
+const QString NotAShopPage = u"温馨提示：请输入正确的阿里巴巴地址再重新下载！"_s;
+const QString RangeError = u"开始页码大于结束页码，请检查输入的“淘宝地址”页码和选项的页区间设置！"_s;
+
+} // namespace
+
+struct ListRun::Worker
+{
+    int workerNo = 1;
+    QString currentAddress;
+    int currentPageNo = 1;
+    int lastClaim = 0;
+    int retryNo = 0;
+    int ownFailed = 0;
+    QString errorText;
+    std::unique_ptr<PageFetcher> fetcher;
+    Database *db = nullptr;
+};
+
+ListRun::ListRun(ListRunConfig config, RunHost &host, QObject *parent)
+    : QObject(parent), m_config(std::move(config)), m_host(host)
+{
+}
+
+ListRun::~ListRun()
+{
+    m_gate.stop();
+    joinThreads();
+}
+
+void ListRun::start(const QString &address, AddressKind kind)
+{
+    m_kind = kind;
+    m_range = PageRangeResult{};
+    m_pageLinkTemplate.clear();
+    {
+        std::unique_lock lock(m_runLock);
+        m_nextPage = 1;
+        m_listWorkerCount = 0;
+        m_listedTotal = 0;
+        m_failedPages.clear();
+        m_counters = {WorkerSlot{1, false, 0}};
+        m_ownFailed.assign(1, 0);
+    }
+    m_threads.emplace_back([this, address] { runFirstWorker(address); });
+}
+
+void ListRun::pause()
+{
+    m_gate.pause();
+}
+
+void ListRun::resume()
+{
+    m_gate.resume();
+}
+
+void ListRun::stop()
+{
+    m_gate.stop();
+}
+
+int ListRun::listedTotal() const
+{
+    std::shared_lock lock(m_runLock);
+    return m_listedTotal;
+}
+
+QStringList ListRun::failedPages() const
+{
+    std::shared_lock lock(m_runLock);
+    return m_failedPages;
+}
+
+int ListRun::failedCount() const
+{
+    std::shared_lock lock(m_runLock);
+    int failed = 0;
+    for (qsizetype i = m_counters.size() - 1; i >= 0; --i) {
+        const WorkerSlot &slot = m_counters.at(i);
+        failed += slot.done ? slot.failed : m_ownFailed.at(static_cast<size_t>(slot.workerNo - 1));
+    }
+    return failed;
+}
+
+RunCounters ListRun::counters() const
+{
+    std::shared_lock lock(m_runLock);
+    return m_counters;
+}
+
+void ListRun::log(const QString &line)
+{
+    m_host.appendLog(0, line);
+}
+
+void ListRun::runFirstWorker(const QString &address)
+{
+    Worker worker;
+    worker.workerNo = 1;
+    worker.currentAddress = address;
+    worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
+    DbResult opened;
+    worker.db = &threadConnection(m_config.databasePath, &opened);
+
+    bool failed = true;
+    for (worker.retryNo = 0; worker.retryNo <= m_config.listError; ++worker.retryNo) {
+        if (!m_gate.checkpoint())
+            break;
+        const Attempt attempt = opened ? firstPageAttempt(worker) : Attempt::Failed;
+        if (!opened)
+            worker.errorText = u"读取产品列表失败: "_s + opened.error;
+        if (attempt == Attempt::Success) {
+            failed = false;
+            break;
+        }
+        if (attempt == Attempt::Stopped || m_gate.isStopped())
+            break;
+        log(ListStage::attemptFailed(worker.workerNo, worker.errorText));
+        if (attempt == Attempt::FailedNoRetry)
+            break;
+    }
+    closeThreadConnection(m_config.databasePath);
+    if (m_gate.isStopped())
+        return;
+    if (failed)
+        giveUp(worker);
+    markDone(worker);
+    QMetaObject::invokeMethod(this, &ListRun::startPageWorkers, Qt::QueuedConnection);
+}
+
+ListRun::Attempt ListRun::firstPageAttempt(Worker &worker)
+{
+    try {
+        const int n = worker.workerNo;
+        log(ListStage::readingFirstPage(n, worker.retryNo));
+        FetchResult fetched = worker.fetcher->FetchPage(worker.currentAddress, 0);
+        if (m_gate.isStopped())
+            return Attempt::Stopped;
+        if (!fetched.ok || fetched.body.isEmpty()) {
+            worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
+            return Attempt::Failed;
+        }
+        QString page = fetched.text();
+
+        const bool singlePage = m_config.range.singlePage;
+        if (m_kind == AddressKind::Shop) {
+            if (!CheckShopPage(page, m_config.hosts)) {
+                QMetaObject::invokeMethod(this, &ListRun::badAddress, Qt::QueuedConnection);
+                worker.errorText = NotAShopPage;
+                return Attempt::Failed;
+            }
+            if (!singlePage) {
+                log(ListStage::redirecting(n));
+                const SupplyRedirect redirect = ShopAddressRedirect(page);
+                if (!redirect.ok) {
+                    worker.errorText = redirect.error;
+                    return Attempt::Failed;
+                }
+                worker.currentAddress = redirect.address;
+                m_host.addressChanged(redirect.address);
+                log(ListStage::redirected(n, redirect.address));
+                fetched = worker.fetcher->FetchPage(worker.currentAddress, 0);
+                if (m_gate.isStopped())
+                    return Attempt::Stopped;
+                if (!fetched.ok || fetched.body.isEmpty()) {
+                    worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
+                    return Attempt::Failed;
+                }
+                page = fetched.text();
+            }
+        }
+
+        const PageNumbers numbers = ReadPageNumbers(page, m_kind);
+        if (!numbers.ok) {
+            worker.errorText = numbers.error;
+            return Attempt::Failed;
+        }
+        m_range = PageRange(numbers.currentPage, numbers.pageCount, m_config.range);
+        worker.currentPageNo = m_range.firstPage;
+        log(ListStage::rangeKnown(n, m_range.firstPage, m_range.lastPage));
+        if (!m_range.valid) {
+            worker.errorText = RangeError;
+            return Attempt::FailedNoRetry;
+        }
+
+        if (m_range.needsOtherPages) {
+            const PageLinkResult link = ReadPageLink(page, m_kind);
+            if (!link.ok || link.link.isEmpty()) {
+                worker.errorText = link.error.isEmpty() ? u"读取下一页链接失败"_s : link.error;
+                return Attempt::Failed;
+            }
+            m_pageLinkTemplate = link.link;
+        }
+
+        if (m_range.storeEnteredPage) {
+            log(ListStage::readingPage(n, worker.currentPageNo, m_range.lastPage, 0));
+            return storePage(worker, page, singlePage);
+        }
+        return Attempt::Success;
+    } catch (const std::exception &e) {
+        m_host.showError(QString::fromUtf8(e.what()));
+        return Attempt::Success;
+    }
+}
+
+ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singlePage)
+{
+    const ListPageProducts read = ReadListPage(page, m_kind, singlePage, m_config.hosts);
+    if (!read.ok) {
+        worker.errorText = read.error;
+        return Attempt::Failed;
+    }
+    QList<StoredProduct> products;
+    products.reserve(read.products.size());
+    for (const ListEntry &entry : read.products)
+        products.append({entry.title, entry.link});
+
+    if (!m_gate.checkpoint())
+        return Attempt::Stopped;
+    InsertOutcome stored;
+    {
+        RunGate::WriteScope write(m_gate);
+        if (!write.allowed())
+            return Attempt::Stopped;
+        if (!products.isEmpty())
+            stored = ProductStore(*worker.db).insertPage(products, m_config.saveFile);
+    }
+    if (!stored) {
+        worker.errorText = stored.error;
+        return Attempt::Failed;
+    }
+    int total = 0;
+    {
+        std::unique_lock lock(m_runLock);
+        m_listedTotal += static_cast<int>(products.size());
+        total = m_listedTotal;
+    }
+    if (m_config.realTimeDisplay && !products.isEmpty())
+        m_host.listChanged(stored.lastId);
+    log(ListStage::pageStored(worker.workerNo, total));
+    return Attempt::Success;
+}
+
+void ListRun::giveUp(Worker &worker)
+{
+    std::unique_lock lock(m_runLock);
+    m_failedPages.append(worker.currentAddress);
+    ++worker.ownFailed;
+    m_ownFailed[static_cast<size_t>(worker.workerNo - 1)] = worker.ownFailed;
+}
+
+void ListRun::markDone(const Worker &worker)
+{
+    std::unique_lock lock(m_runLock);
+    for (WorkerSlot &slot : m_counters) {
+        if (slot.workerNo == worker.workerNo) {
+            slot.done = true;
+            slot.failed = worker.ownFailed;
+        }
+    }
+}
+
+void ListRun::startPageWorkers()
+{
+    joinThreads();
+    if (m_gate.isStopped())
+        return;
+
+    if (!m_range.needsOtherPages || m_pageLinkTemplate.isEmpty() || m_range.remainingPages() == 0) {
+        emitFinished();
+        return;
+    }
+    {
+        std::unique_lock lock(m_runLock);
+        m_nextPage = m_range.nextPageStart;
+        // At least one worker, so that a thread count of 0 in the options cannot leave the run waiting forever.
+        m_listWorkerCount = std::max(1, std::min(m_config.listThreadNum, m_range.remainingPages()));
+        m_counters.clear();
+        m_ownFailed.assign(static_cast<size_t>(m_listWorkerCount), 0);
+        for (int i = 1; i <= m_listWorkerCount; ++i)
+            m_counters.append(WorkerSlot{i, false, 0});
+    }
+    for (int i = 1; i <= m_listWorkerCount; ++i)
+        m_threads.emplace_back([this, i] { runPageWorker(i); });
+}
+
+void ListRun::runPageWorker(int workerNo)
+{
+    Worker worker;
+    worker.workerNo = workerNo;
+    worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
+    DbResult opened;
+    worker.db = &threadConnection(m_config.databasePath, &opened);
+
+    while (m_gate.checkpoint()) {
+        {
+            std::unique_lock lock(m_runLock);
+            worker.lastClaim = ++m_nextPage;
+            if (m_nextPage > m_range.lastPage)
+                break;
+            worker.currentPageNo = m_nextPage;
+        }
+        worker.currentAddress = PageAddress(m_pageLinkTemplate, m_kind, worker.currentPageNo);
+        bool done = false;
+        for (worker.retryNo = 0; worker.retryNo <= m_config.listError; ++worker.retryNo) {
+            if (!m_gate.checkpoint())
+                break;
+            Attempt attempt = Attempt::Failed;
+            if (opened)
+                attempt = pageAttempt(worker);
+            else
+                worker.errorText = u"读取产品列表失败: "_s + opened.error;
+            if (attempt == Attempt::Success) {
+                done = true;
+                break;
+            }
+            if (attempt == Attempt::Stopped || m_gate.isStopped())
+                break;
+            log(ListStage::attemptFailed(worker.workerNo, worker.errorText));
+        }
+        if (m_gate.isStopped())
+            break;
+        if (!done)
+            giveUp(worker);
+    }
+    closeThreadConnection(m_config.databasePath);
+    if (m_gate.isStopped())
+        return;
+
+    markDone(worker);
+    bool last = false;
+    {
+        std::shared_lock lock(m_runLock);
+        last = worker.lastClaim == m_range.lastPage + m_listWorkerCount;
+    }
+    if (last)
+        QMetaObject::invokeMethod(this, &ListRun::emitFinished, Qt::QueuedConnection);
+}
+
+ListRun::Attempt ListRun::pageAttempt(Worker &worker)
+{
+    try {
+        log(ListStage::readingPage(worker.workerNo, worker.currentPageNo, m_range.lastPage, worker.retryNo));
+        const FetchResult fetched = worker.fetcher->FetchPage(worker.currentAddress, 0);
+        if (m_gate.isStopped())
+            return Attempt::Stopped;
+        if (!fetched.ok || fetched.body.isEmpty()) {
+            worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
+            return Attempt::Failed;
+        }
+        return storePage(worker, fetched.text(), false);
+    } catch (const std::exception &e) {
+        m_host.showError(QString::fromUtf8(e.what()));
+        return Attempt::Success;
+    }
+}
+
+void ListRun::emitFinished()
+{
+    joinThreads();
+    if (!m_gate.isStopped())
+        Q_EMIT finished();
+}
+
+void ListRun::joinThreads()
+{
+    for (std::thread &thread : m_threads) {
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+            thread.join();
+    }
+    m_threads.clear();
+}
+
+} // namespace rs

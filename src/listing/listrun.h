@@ -1,0 +1,108 @@
+#pragma once
+
+#include "foundation/settings/sitehosts.h"
+#include "foundation/text/addresskind.h"
+#include "listing/listpage.h"
+#include "run/runcounters.h"
+#include "run/rungate.h"
+#include "web/fetchersettings.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <shared_mutex>
+#include <thread>
+#include <vector>
+
+namespace rs {
+
+class RunHost;
+class PageFetcher;
+class ProductStore;
+
+// What a list run takes from the options when it starts.
+struct ListRunConfig
+{
+    QString databasePath;
+    QString saveFile;
+    SiteHosts hosts;
+    FetcherSettings fetcher;
+    int listError = 5;       // retries of a page after its first attempt
+    int listThreadNum = 5;   // page workers at most
+    PageRangeOptions range;  // single-page mode and the page interval
+    bool realTimeDisplay = true;
+};
+
+// A list run: the first worker reads the entered page, learns the page range and the page-link template and stores
+// the page's products; then page workers claim the remaining page numbers from a shared counter, each retrying a
+// page up to listError times. Lives on the thread that starts it (the GUI thread, or the command line's main
+// thread); its signals arrive there.
+class ListRun final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ListRun(ListRunConfig config, RunHost &host, QObject *parent = nullptr);
+    ~ListRun() override;
+
+    // StartListRun: one worker for the entered address.
+    void start(const QString &address, AddressKind kind);
+
+    void pause();
+    void resume();
+    // Halts every worker for good: a transfer in flight is aborted, nothing more is stored. finished() is not
+    // emitted after a stop; the caller writes the summary itself.
+    void stop();
+
+    bool isPaused() const { return m_gate.isPaused(); }
+    bool isStopped() const { return m_gate.isStopped(); }
+
+    int listedTotal() const;
+    QStringList failedPages() const;
+    // Pages given up by the workers: a finished worker's slot count, or what a running one has given up so far.
+    int failedCount() const;
+    RunCounters counters() const;
+
+Q_SIGNALS:
+    // The run has ended by itself (WM_LISTDONE).
+    void finished();
+    // The entered address is no shop page (WM_BADADDRESS); the run should be stopped.
+    void badAddress();
+
+private:
+    struct Worker;
+    enum class Attempt { Success, Failed, FailedNoRetry, Stopped };
+
+    void runFirstWorker(const QString &address);
+    void runPageWorker(int workerNo);
+    Attempt firstPageAttempt(Worker &worker);
+    Attempt pageAttempt(Worker &worker);
+    Attempt storePage(Worker &worker, QStringView page, bool singlePage);
+    void giveUp(Worker &worker);
+    void markDone(const Worker &worker);
+    void startPageWorkers();
+    void emitFinished();
+    void log(const QString &line);
+    void joinThreads();
+
+    const ListRunConfig m_config;
+    RunHost &m_host;
+    RunGate m_gate;
+
+    // Set by the first worker, read by the page workers that start after it has ended.
+    AddressKind m_kind = AddressKind::Shop;
+    PageRangeResult m_range;
+    QString m_pageLinkTemplate;
+
+    mutable std::shared_mutex m_runLock; // guards the values below
+    int m_nextPage = 1;
+    int m_listWorkerCount = 0;
+    int m_listedTotal = 0;
+    QStringList m_failedPages;
+    RunCounters m_counters;
+    std::vector<int> m_ownFailed; // by worker, index WorkerNo - 1
+
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace rs

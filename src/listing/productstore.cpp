@@ -1,0 +1,244 @@
+#include "listing/productstore.h"
+
+#include "foundation/text/keywordfilter.h"
+
+#include <QFileInfo>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+const QString InsertFailed = u"添加产品列表失败: "_s;
+
+// Claims run one at a time in the whole process.
+std::mutex &claimTurn()
+{
+    static std::mutex turn;
+    return turn;
+}
+
+void appendFilter(QString &sql, QVariantList &values, const QString &keyword, const QString &joiner)
+{
+    if (keyword.isEmpty())
+        return;
+    const SqlCondition filter = KeywordFilterSql(keyword, u"宝贝名称");
+    if (filter.isEmpty())
+        return;
+    sql += joiner + filter.sql;
+    for (const QString &value : filter.values)
+        values.append(value);
+}
+
+Statement run(Database &db, const QString &sql, const QVariantList &values)
+{
+    Statement statement = db.prepare(sql);
+    for (int i = 0; i < values.size() && statement.ok(); ++i)
+        statement.bind(i + 1, values.at(i));
+    return statement;
+}
+
+} // namespace
+
+QString SaveFileBase(const QString &saveFile)
+{
+    return QFileInfo(saveFile).completeBaseName();
+}
+
+QString storedTitle(QStringView title)
+{
+    QString result;
+    result.reserve(title.size() + 8);
+    for (const QChar c : title) {
+        if (c == u'`')
+            continue;
+        result += c;
+        if (c == u'\'' || c == u'"')
+            result += c;
+    }
+    return result;
+}
+
+QString pendingTitle()
+{
+    return u"待定"_s;
+}
+
+ListViewQuery listViewQuery(const QString &saveFile, const QString &keyword)
+{
+    ListViewQuery query;
+    query.statement = u"SELECT ID, 宝贝名称, iif(宝贝链接 IS NULL, '', CAST(宝贝链接 AS TEXT)) AS 宝贝链接1, IsDL "
+                      u"FROM baby WHERE FileName = ?"_s;
+    query.values.append(SaveFileBase(saveFile));
+    appendFilter(query.statement, query.values, keyword, u" AND "_s);
+    query.statement += u" ORDER BY ID"_s;
+    return query;
+}
+
+InsertOutcome ProductStore::InsertProduct(QStringView title, QStringView link, const QString &saveFile)
+{
+    return insertPage({StoredProduct{title.toString(), link.toString()}}, saveFile);
+}
+
+InsertOutcome ProductStore::InsertProducts(QStringView title, const QStringList &links, const QString &saveFile)
+{
+    QList<StoredProduct> products;
+    products.reserve(links.size());
+    for (const QString &link : links)
+        products.append({title.toString(), link});
+    return insertPage(products, saveFile);
+}
+
+InsertOutcome ProductStore::insertPage(const QList<StoredProduct> &products, const QString &saveFile)
+{
+    InsertOutcome outcome;
+    const QString base = SaveFileBase(saveFile);
+    Transaction transaction(m_db);
+    if (!transaction.ok())
+        return {false, 0, InsertFailed + transaction.error()};
+    for (const StoredProduct &product : products) {
+        Statement insert = m_db.prepare(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName) VALUES(?, ?, ?)"_s);
+        insert.bind(1, storedTitle(product.title)).bind(2, product.link).bind(3, base);
+        if (!insert.exec())
+            return {false, 0, InsertFailed + insert.error()};
+        outcome.lastId = m_db.lastInsertId();
+    }
+    if (const DbResult committed = transaction.commit(); !committed)
+        return {false, 0, InsertFailed + committed.error};
+    return outcome;
+}
+
+DbResult ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
+{
+    return m_db.exec(resetClaims ? u"UPDATE baby SET IsDL = 0, FileName = ?"_s : u"UPDATE baby SET FileName = ?"_s,
+                     {SaveFileBase(saveFile)});
+}
+
+bool ProductStore::CountProducts(const QString &saveFile, const QString &keyword, qint64 &runningMax)
+{
+    QString sql = u"SELECT count(*) FROM baby WHERE FileName = ?"_s;
+    QVariantList values{SaveFileBase(saveFile)};
+    appendFilter(sql, values, keyword, u" AND "_s);
+    Statement count = run(m_db, sql, values);
+    if (!count.next())
+        return false;
+    runningMax = std::max(runningMax, count.integer(0));
+    return true;
+}
+
+qint64 ProductStore::countAll(DbResult *result)
+{
+    return m_db.scalar(u"SELECT count(*) FROM baby"_s, {}, result).toLongLong();
+}
+
+ClaimOutcome ProductStore::ClaimNext(const QString &saveFile, const QString &keyword)
+{
+    QString pick = u"SELECT ID FROM baby WHERE FileName = ? AND IsDL = 0"_s;
+    QVariantList values{SaveFileBase(saveFile)};
+    appendFilter(pick, values, keyword, u" AND "_s);
+    pick += u" ORDER BY ID LIMIT 1"_s;
+    const QString sql = u"UPDATE baby SET IsDL = -1 WHERE ID = ("_s + pick + u") RETURNING ID, 宝贝链接, 宝贝名称"_s;
+
+    std::lock_guard turn(claimTurn());
+    ClaimOutcome outcome;
+    Statement claim = run(m_db, sql, values);
+    if (claim.next()) {
+        outcome.status = ClaimOutcome::Status::Claimed;
+        outcome.id = claim.integer(0);
+        outcome.link = claim.text(1);
+        outcome.title = claim.text(2);
+        claim.exec(); // finish the statement so that the change is complete
+    }
+    if (!claim.ok())
+        return {ClaimOutcome::Status::Failed, 0, {}, {}, claim.error()};
+    return outcome;
+}
+
+bool ProductStore::RemoveProduct(qint64 id, QString *error)
+{
+    const DbResult result = m_db.exec(u"DELETE FROM baby WHERE ID = ?"_s, {id});
+    if (!result && error)
+        *error = result.error;
+    return result.ok;
+}
+
+DbResult ProductStore::ReleaseClaims()
+{
+    return m_db.exec(u"UPDATE baby SET IsDL = 0 WHERE IsDL = -1"_s);
+}
+
+bool ProductStore::HasDuplicateLinks()
+{
+    DbResult result;
+    const QVariant any =
+        m_db.scalar(u"SELECT 1 FROM baby GROUP BY 宝贝链接 HAVING count(*) > 1 LIMIT 1"_s, {}, &result);
+    return result.ok && any.isValid();
+}
+
+DbResult ProductStore::RemoveDuplicates(DuplicateKey key)
+{
+    const QString column = key == DuplicateKey::Title ? u"宝贝名称"_s : u"宝贝链接"_s;
+    Transaction transaction(m_db);
+    if (!transaction.ok())
+        return DbResult::failure(transaction.error());
+    const QStringList steps{
+        u"DROP TABLE IF EXISTS BabyDataID"_s,
+        u"CREATE TABLE BabyDataID AS SELECT min(ID) AS ID FROM baby GROUP BY %1 HAVING count(*) = 1"_s.arg(column),
+        u"INSERT INTO BabyDataID(ID) SELECT min(ID) AS ID FROM baby GROUP BY %1 HAVING count(*) > 1"_s.arg(column),
+        u"DELETE FROM baby WHERE ID NOT IN (SELECT ID FROM BabyDataID)"_s,
+        u"DROP TABLE BabyDataID"_s,
+    };
+    for (const QString &step : steps) {
+        if (const DbResult result = m_db.exec(step); !result)
+            return result;
+    }
+    return transaction.commit();
+}
+
+QString ProductStore::SelectionText(SelectionColumns columns, DbResult *result)
+{
+    static const QString selected = u" FROM baby WHERE ID IN (SELECT ID FROM DataID) ORDER BY ID"_s;
+    QString sql;
+    switch (columns) {
+    case SelectionColumns::Titles:
+        sql = u"SELECT 宝贝名称"_s + selected;
+        break;
+    case SelectionColumns::Links:
+        sql = u"SELECT 宝贝链接"_s + selected;
+        break;
+    case SelectionColumns::TitlesAndLinks:
+        sql = u"SELECT 宝贝名称, 宝贝链接"_s + selected;
+        break;
+    }
+    Statement rows = m_db.prepare(sql);
+    QString text;
+    while (rows.next()) {
+        text += rows.text(0);
+        if (columns == SelectionColumns::TitlesAndLinks)
+            text += u" | "_s + rows.text(1);
+        text += u"\r\n"_s;
+    }
+    if (result)
+        *result = rows.ok() ? DbResult::success() : DbResult::failure(rows.error());
+    return text;
+}
+
+DbResult ProductStore::DeleteSelection()
+{
+    return m_db.exec(u"DELETE FROM baby WHERE ID IN (SELECT ID FROM DataID)"_s);
+}
+
+DbResult ProductStore::ClearAll()
+{
+    return m_db.exec(u"DELETE FROM baby"_s);
+}
+
+DbResult ProductStore::ClearImages()
+{
+    return m_db.exec(u"DELETE FROM images"_s);
+}
+
+} // namespace rs

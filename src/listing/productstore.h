@@ -1,0 +1,98 @@
+#pragma once
+
+#include "foundation/database/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace rs {
+
+// The save file's name without folder and without its last extension: the label of the rows that belong to it.
+QString SaveFileBase(const QString &saveFile);
+
+// A title as the list keeps it: apostrophes and double quotes doubled, backquotes removed.
+QString storedTitle(QStringView title);
+
+// The title given to a product whose title is not known yet.
+QString pendingTitle();
+
+struct StoredProduct final
+{
+    QString title;
+    QString link;
+};
+
+struct InsertOutcome final
+{
+    bool ok = true;
+    qint64 lastId = 0;
+    QString error; // "添加产品列表失败: " and the engine's text
+
+    explicit operator bool() const { return ok; }
+};
+
+struct ClaimOutcome final
+{
+    enum class Status { Claimed = 0, NothingLeft = 1, Failed = 2 };
+    Status status = Status::NothingLeft;
+    qint64 id = 0;
+    QString link;
+    QString title;
+    QString error;
+};
+
+enum class DuplicateKey { Title, Link };
+
+enum class SelectionColumns { Titles = 0, Links = 1, TitlesAndLinks = 2 };
+
+// The statement and values of the product list view: the rows of one save file, filtered by the keyword text, in
+// ID order, with the columns ID, 宝贝名称, 宝贝链接1 (the link as text, empty when missing) and IsDL.
+struct ListViewQuery final
+{
+    QString statement;
+    QVariantList values;
+};
+ListViewQuery listViewQuery(const QString &saveFile, const QString &keyword);
+
+// Every operation on the product list table `baby`. A store works on one connection and so on one thread; each
+// worker makes its own over its own connection. All values are bound as parameters.
+class ProductStore final
+{
+public:
+    explicit ProductStore(Database &db) : m_db(db) {}
+
+    InsertOutcome InsertProduct(QStringView title, QStringView link, const QString &saveFile);
+    // One row per link, all with the same title.
+    InsertOutcome InsertProducts(QStringView title, const QStringList &links, const QString &saveFile);
+    // The products of one list page, all or none: a page that fails halfway leaves no rows behind, so storing it
+    // again after a retry does not store its first products twice.
+    InsertOutcome insertPage(const QList<StoredProduct> &products, const QString &saveFile);
+
+    DbResult RelabelAll(const QString &saveFile, bool resetClaims);
+    // Raises runningMax to the number of rows of the save file matching the keyword, when that is larger.
+    bool CountProducts(const QString &saveFile, const QString &keyword, qint64 &runningMax);
+    qint64 countAll(DbResult *result = nullptr);
+
+    // Claims the first pending row of the save file that matches the keyword. Claims are serialised across the
+    // whole process, and the claim itself is one statement, so no two workers ever get the same row.
+    ClaimOutcome ClaimNext(const QString &saveFile, const QString &keyword);
+    bool RemoveProduct(qint64 id, QString *error = nullptr);
+    DbResult ReleaseClaims();
+
+    bool HasDuplicateLinks();
+    // Of every group of rows with the same title (or link) the one with the smallest ID stays.
+    DbResult RemoveDuplicates(DuplicateKey key);
+
+    // Lines of the rows listed in the scratch table DataID, each ended by CR LF ("title | link" for both).
+    QString SelectionText(SelectionColumns columns, DbResult *result = nullptr);
+    DbResult DeleteSelection();
+    DbResult ClearAll();
+    DbResult ClearImages();
+
+private:
+    Database &m_db;
+};
+
+} // namespace rs
