@@ -29,20 +29,20 @@ struct TimeFilterOptions final
 // window's choice lists.
 struct UserDefineOptions final
 {
-    int UserDetail = 0;        // 0 "源数据", 1 "空白", 2 "产品链接"
-    int UDValiDate = 0;        // 0 "源数据", 1 "7天", 2 "14天"
-    int ShipCost = 0;          // 0 "源数据", 1 "卖家承担", 2 "买家承担"
+    int UserDetail = 0; // 0 "源数据", 1 "空白", 2 "产品链接"
+    int UDValiDate = 0; // 0 "源数据", 1 "7天", 2 "14天"
+    int ShipCost = 0;   // 0 "源数据", 1 "卖家承担", 2 "买家承担"
     Currency PostalCost = Currency::fromUnits(10 * Currency::Scale);
     Currency ExpressCost = Currency::fromUnits(10 * Currency::Scale);
     Currency EMSCost = Currency::fromUnits(20 * Currency::Scale);
-    QString UDProvince;        // empty: location from the page
-    QString UDCity;            // empty: location from the page
-    int UDdiscount = 0;        // 0 "源数据", 1 "不参与会员打折", 2 "参与会员打折"
-    int UDguarantee = 0;       // 0 "源数据", 1 "无", 2 "有"
-    int UDinvoice = 0;         // 0 "源数据", 1 "无", 2 "有"
-    int UDshopwindow = 0;      // 0 "源数据", 1 "是", 2 "否"
-    int UDapprovestatus = 0;   // 0 "出售中", 1 "仓库中"
-    int UDOuterid = 0;         // 0 "源数据", 1 "空白不下载"; stored only
+    QString UDProvince;           // empty: location from the page
+    QString UDCity;               // empty: location from the page
+    int UDdiscount = 0;           // 0 "源数据", 1 "不参与会员打折", 2 "参与会员打折"
+    int UDguarantee = 0;          // 0 "源数据", 1 "无", 2 "有"
+    int UDinvoice = 0;            // 0 "源数据", 1 "无", 2 "有"
+    int UDshopwindow = 0;         // 0 "源数据", 1 "是", 2 "否"
+    int UDapprovestatus = 0;      // 0 "出售中", 1 "仓库中"
+    int UDOuterid = 0;            // 0 "源数据", 1 "空白不下载"; stored only
     TimeFilterOptions Createtime; // publish time, "发布时间"
     TimeFilterOptions listtime;   // listing time, "上架时间"
     TimeFilterOptions modified;   // modification time, "修改时间"
@@ -60,15 +60,15 @@ DescriptionSource descriptionSource(const UserDefineOptions &options);
 // The fixed columns that follow from USERDEFINE alone, as the texts of the save file.
 struct UserDefineColumns final
 {
-    QString validity;      // 11 有效期
-    QString shipPayer;     // 12 运费承担
-    QString postal;        // 13 平邮
-    QString ems;           // 14 EMS
-    QString express;       // 15 快递
-    QString inStore;       // 21 放入仓库
-    QString shopWindow;    // 22 橱窗推荐
-    QString discount;      // 31 会员打折
-    QString merchantCode;  // 41 商家编码, always empty
+    QString validity;     // 11 有效期
+    QString shipPayer;    // 12 运费承担
+    QString postal;       // 13 平邮
+    QString ems;          // 14 EMS
+    QString express;      // 15 快递
+    QString inStore;      // 21 放入仓库
+    QString shopWindow;   // 22 橱窗推荐
+    QString discount;     // 31 会员打折
+    QString merchantCode; // 41 商家编码, always empty
 };
 UserDefineColumns userDefineColumns(const UserDefineOptions &options);
 

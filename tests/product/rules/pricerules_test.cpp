@@ -45,7 +45,7 @@ TEST(RuleApplies, PriceRuleIsSetByOperationOrRounding)
     const QString link = u"http://detail.example/offer/1234.html"_s;
     EXPECT_FALSE(RuleApplies(priceRule(0, 0, u"5"), link));
     EXPECT_TRUE(RuleApplies(priceRule(1, 0, u"0"), link));
-    EXPECT_TRUE(RuleApplies(priceRule(0, 2, u"0"), link)); // rounding alone sets the rule
+    EXPECT_TRUE(RuleApplies(priceRule(0, 2, u"0"), link));  // rounding alone sets the rule
     EXPECT_FALSE(RuleApplies(priceRule(9, 0, u"5"), link)); // an unknown stored operation reads as keep
     EXPECT_FALSE(RuleApplies(priceRule(-1, 7, u"5"), link));
 }
@@ -109,28 +109,27 @@ TEST_P(ApplyPrice, ComputesExactlyAndRounds)
     EXPECT_EQ(outcome.value.toString(), QString::fromUtf16(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ApplyPrice,
-    testing::Values(
-        // operations, each rounded half up to cents
-        PriceCase{1, 0, u"0", u"12.345", u"12.35"}, PriceCase{1, 0, u"1", u"12.50", u"13.5"},
-        PriceCase{2, 0, u"15", u"10", u"0"}, PriceCase{2, 0, u"2.5", u"10", u"7.5"},
-        PriceCase{2, 0, u"-2", u"5", u"7"}, PriceCase{3, 0, u"1.5", u"9.99", u"14.99"},
-        PriceCase{3, 0, u"0.8", u"25", u"20"}, PriceCase{4, 0, u"3", u"100", u"33.33"},
-        PriceCase{4, 0, u"3", u"2", u"0.67"}, PriceCase{4, 0, u"0", u"12.345", u"12.35"},
-        PriceCase{5, 0, u"19.9", u"3", u"19.9"}, PriceCase{0, 0, u"8", u"12.345", u"12.35"},
-        // half a cent is decided on the exact value, where binary floating point would fall short
-        PriceCase{0, 0, u"0", u"1.005", u"1.01"}, PriceCase{3, 0, u"1", u"2.675", u"2.68"},
-        PriceCase{3, 0, u"0.1", u"0.05", u"0.01"}, PriceCase{1, 0, u"0.0049", u"1", u"1"},
-        // rounding to whole yuan
-        PriceCase{5, 3, u"19.9", u"1", u"20"}, PriceCase{0, 3, u"0", u"20", u"20"},
-        PriceCase{0, 3, u"0", u"20.001", u"20"}, PriceCase{0, 3, u"0", u"20.005", u"21"},
-        PriceCase{0, 2, u"0", u"19.99", u"19"}, PriceCase{0, 1, u"0", u"19.5", u"20"},
-        PriceCase{0, 1, u"0", u"19.49", u"19"}, PriceCase{1, 1, u"0.004", u"19.495", u"20"},
-        PriceCase{1, 9, u"1", u"19.5", u"20.5"}, // an unknown rounding reads as keep
-        // below zero: the cents and the whole yuan follow their own definitions
-        PriceCase{3, 0, u"-1", u"1.234", u"-1.22"}, PriceCase{5, 2, u"-1.5", u"0", u"-2"},
-        PriceCase{5, 3, u"-1.5", u"0", u"-1"}));
+INSTANTIATE_TEST_SUITE_P(Table, ApplyPrice,
+                         testing::Values(
+                             // operations, each rounded half up to cents
+                             PriceCase{1, 0, u"0", u"12.345", u"12.35"}, PriceCase{1, 0, u"1", u"12.50", u"13.5"},
+                             PriceCase{2, 0, u"15", u"10", u"0"}, PriceCase{2, 0, u"2.5", u"10", u"7.5"},
+                             PriceCase{2, 0, u"-2", u"5", u"7"}, PriceCase{3, 0, u"1.5", u"9.99", u"14.99"},
+                             PriceCase{3, 0, u"0.8", u"25", u"20"}, PriceCase{4, 0, u"3", u"100", u"33.33"},
+                             PriceCase{4, 0, u"3", u"2", u"0.67"}, PriceCase{4, 0, u"0", u"12.345", u"12.35"},
+                             PriceCase{5, 0, u"19.9", u"3", u"19.9"}, PriceCase{0, 0, u"8", u"12.345", u"12.35"},
+                             // half a cent is decided on the exact value, where binary floating point would fall short
+                             PriceCase{0, 0, u"0", u"1.005", u"1.01"}, PriceCase{3, 0, u"1", u"2.675", u"2.68"},
+                             PriceCase{3, 0, u"0.1", u"0.05", u"0.01"}, PriceCase{1, 0, u"0.0049", u"1", u"1"},
+                             // rounding to whole yuan
+                             PriceCase{5, 3, u"19.9", u"1", u"20"}, PriceCase{0, 3, u"0", u"20", u"20"},
+                             PriceCase{0, 3, u"0", u"20.001", u"20"}, PriceCase{0, 3, u"0", u"20.005", u"21"},
+                             PriceCase{0, 2, u"0", u"19.99", u"19"}, PriceCase{0, 1, u"0", u"19.5", u"20"},
+                             PriceCase{0, 1, u"0", u"19.49", u"19"}, PriceCase{1, 1, u"0.004", u"19.495", u"20"},
+                             PriceCase{1, 9, u"1", u"19.5", u"20.5"}, // an unknown rounding reads as keep
+                             // below zero: the cents and the whole yuan follow their own definitions
+                             PriceCase{3, 0, u"-1", u"1.234", u"-1.22"}, PriceCase{5, 2, u"-1.5", u"0", u"-2"},
+                             PriceCase{5, 3, u"-1.5", u"0", u"-1"}));
 
 TEST(ApplyPriceRuleLimits, ResultBeyondTheCurrencyRangeFailsInsteadOfWrapping)
 {
@@ -159,9 +158,9 @@ TEST(ApplyQuantity, OperationsOnWholeNumbers)
         qint32 quantity;
         qint32 expected;
     } cases[] = {
-        {0, 7, 999, 999}, {1, 1, 999, 1000}, {2, 8, 5, 0},     {2, 3, 5, 2},     {2, -3, 5, 8},
-        {3, 2, 999, 1998}, {4, 2, 999, 499}, {4, 2, -7, -3},   {4, -2, 7, -3},   {5, 50, 999, 50},
-        {8, 5, 999, 999},  {2, 5, std::numeric_limits<qint32>::min(), 0},
+        {0, 7, 999, 999}, {1, 1, 999, 1000}, {2, 8, 5, 0},     {2, 3, 5, 2},
+        {2, -3, 5, 8},    {3, 2, 999, 1998}, {4, 2, 999, 499}, {4, 2, -7, -3},
+        {4, -2, 7, -3},   {5, 50, 999, 50},  {8, 5, 999, 999}, {2, 5, std::numeric_limits<qint32>::min(), 0},
     };
     for (const auto &c : cases) {
         const QuantityOutcome outcome = ApplyQuantityRule(quantityRule(c.operation, c.value), c.quantity);

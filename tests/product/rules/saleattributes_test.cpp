@@ -73,9 +73,9 @@ TEST_F(SkuTextsTest, SalePriceRuleChangesEveryEntryAndGivesTheSmallestPrice)
 
 TEST_F(SkuTextsTest, SmallestPriceNeedNotBeTheFirst)
 {
-    const QString text = page({combination(u"1627207:1;"_s, u"20"_s, u"1"_s),
-                               combination(u"1627207:2;"_s, u"9.5"_s, u"1"_s),
-                               combination(u"1627207:3;"_s, u"11"_s, u"1"_s)});
+    const QString text =
+        page({combination(u"1627207:1;"_s, u"20"_s, u"1"_s), combination(u"1627207:2;"_s, u"9.5"_s, u"1"_s),
+              combination(u"1627207:3;"_s, u"11"_s, u"1"_s)});
     const SkuTexts sku = BuildSkuTexts(text, link, true, priceRule(3, 0, u"1"), noQuantityRule);
     EXPECT_EQ(sku.SkuText, u"20:1::1627207:1;9.5:1::1627207:2;11:1::1627207:3;"_s);
     EXPECT_EQ(sku.SkuMinPrice, u"9.5"_s);
@@ -83,8 +83,7 @@ TEST_F(SkuTextsTest, SmallestPriceNeedNotBeTheFirst)
 
 TEST_F(SkuTextsTest, SmallestPriceIsTakenBeforeTheQuantityRule)
 {
-    const SkuTexts sku =
-        BuildSkuTexts(twoCombinations, link, true, priceRule(0, 2, u"0"), quantityRule(5, 7));
+    const SkuTexts sku = BuildSkuTexts(twoCombinations, link, true, priceRule(0, 2, u"0"), quantityRule(5, 7));
     ASSERT_TRUE(sku.ok());
     EXPECT_EQ(sku.SkuText, u"12:7::1627207:28320;20509:28314;15:7::1627207:28321;20509:28315;"_s);
     EXPECT_EQ(sku.SkuMinPrice, u"12"_s);
@@ -121,12 +120,11 @@ TEST_F(SkuTextsTest, SaleQuantityDividedByZeroFailsTheProduct)
 
 TEST_F(SkuTextsTest, OnlyASingleColourPairInSecondPlaceIsMovedFirst)
 {
-    const QString text =
-        page({combination(u"20509:1;1627207:2;"_s, u"1"_s, u"1"_s),        // swapped
-              combination(u"1627207:2;20509:1;"_s, u"2"_s, u"1"_s),        // already first
-              combination(u"20509:1;1627207:2;122216:3;"_s, u"3"_s, u"1"_s), // three pairs: page order
-              combination(u"20509:1;122216:3;"_s, u"4"_s, u"1"_s),         // no colour
-              combination(u"1627207:5;"_s, u"5"_s, u"1"_s)});              // one pair
+    const QString text = page({combination(u"20509:1;1627207:2;"_s, u"1"_s, u"1"_s),          // swapped
+                               combination(u"1627207:2;20509:1;"_s, u"2"_s, u"1"_s),          // already first
+                               combination(u"20509:1;1627207:2;122216:3;"_s, u"3"_s, u"1"_s), // three pairs: page order
+                               combination(u"20509:1;122216:3;"_s, u"4"_s, u"1"_s),           // no colour
+                               combination(u"1627207:5;"_s, u"5"_s, u"1"_s)});                // one pair
     const SkuTexts sku = BuildSkuTexts(text, link, false, noPriceRule, noQuantityRule);
     EXPECT_EQ(sku.SkuText, u"1:1::1627207:2;20509:1;"
                            "2:1::1627207:2;20509:1;"
@@ -137,9 +135,9 @@ TEST_F(SkuTextsTest, OnlyASingleColourPairInSecondPlaceIsMovedFirst)
 
 TEST_F(SkuTextsTest, EntriesWithNegativeOrFractionalStockAreDropped)
 {
-    const QString text = page({combination(u"1627207:1;"_s, u"10"_s, u"-1"_s),
-                               combination(u"1627207:2;"_s, u"11"_s, u"2.5"_s),
-                               combination(u"1627207:3;"_s, u"12"_s, u"3"_s)});
+    const QString text =
+        page({combination(u"1627207:1;"_s, u"10"_s, u"-1"_s), combination(u"1627207:2;"_s, u"11"_s, u"2.5"_s),
+              combination(u"1627207:3;"_s, u"12"_s, u"3"_s)});
     const SkuTexts sku = BuildSkuTexts(text, link, false, noPriceRule, noQuantityRule);
     EXPECT_EQ(sku.SkuText, u"12:3::1627207:3;"_s);
 }

@@ -154,8 +154,8 @@ TEST(Places, CitiesOfTheFixedRows)
         {u"源数据"_s, {u"源数据"_s}},
         {u""_s, {u"源数据"_s}},
         {u"福建"_s,
-         {u"福州"_s, u"福安"_s, u"龙岩"_s, u"南平"_s, u"宁德"_s, u"莆田"_s, u"泉州"_s, u"三明"_s, u"邵武"_s,
-          u"石狮"_s, u"永安"_s, u"武夷山"_s, u"厦门"_s, u"漳州"_s}},
+         {u"福州"_s, u"福安"_s, u"龙岩"_s, u"南平"_s, u"宁德"_s, u"莆田"_s, u"泉州"_s, u"三明"_s, u"邵武"_s, u"石狮"_s,
+          u"永安"_s, u"武夷山"_s, u"厦门"_s, u"漳州"_s}},
         {u"火星"_s, {}},
         {u"福建省"_s, {}},
         {u" 上海"_s, {}},
@@ -171,7 +171,7 @@ TEST(Places, CitiesOfTheFixedRows)
 TEST(Places, EveryProvinceHasItsCapitalFirstAndNoRepeats)
 {
     const std::pair<QString, QString> capitals[] = {
-        {u"浙江"_s, u"杭州"_s}, {u"广东"_s, u"广州"_s}, {u"江苏"_s, u"南京"_s},     {u"黑龙江"_s, u"哈尔滨"_s},
+        {u"浙江"_s, u"杭州"_s}, {u"广东"_s, u"广州"_s}, {u"江苏"_s, u"南京"_s},       {u"黑龙江"_s, u"哈尔滨"_s},
         {u"宁夏"_s, u"银川"_s}, {u"西藏"_s, u"拉萨"_s}, {u"内蒙古"_s, u"呼和浩特"_s}, {u"新疆"_s, u"乌鲁木齐"_s},
     };
     for (const auto &[province, capital] : capitals)
