@@ -36,8 +36,12 @@ def redirect_chain(request):
 
 @route(r"", r"^/_gen/cookies$")
 def cookies(request):
-    """/_gen/cookies?c=a=1;+Path=/&c=a=2: one Set-Cookie header per c parameter, in order."""
+    """/_gen/cookies?c=a=1;+Path=/&c=a=2[&to=/next]: one Set-Cookie header per c parameter, in order; with `to`
+    the answer is a redirect there."""
     headers = [("Set-Cookie", value) for value in request.params.get("c", [])]
+    target = request.param("to")
+    if target:
+        return redirect(target, headers=headers)
     return gbk_page("<html>饼干</html>", headers=headers)
 
 

@@ -50,14 +50,16 @@ FAULT_KINDS = ("status", "delay", "reset", "cut", "slow", "notpicture")
 
 
 class Fault:
-    """One fault rule: requests whose URL matches `match` (regular expression, searched in http://host/path?query)
-    get the fault with probability `share`, drawn from a generator seeded with `seed`, at most `times` times."""
+    """One fault rule: requests whose URL matches `match` (regular expression, searched in http://host/path?query),
+    and whose method is `method` when one is given, get the fault with probability `share`, drawn from a
+    generator seeded with `seed`, at most `times` times."""
 
     def __init__(self, spec, default_seed):
         self.kind = spec.get("kind", "status")
         if self.kind not in FAULT_KINDS:
             raise ValueError("unknown fault kind: " + str(self.kind))
         self.match = re.compile(spec.get("match", ""))
+        self.method = spec.get("method") or None
         self.share = float(spec.get("share", 1.0))
         self.rng = random.Random(int(spec.get("seed", default_seed)))
         self.times = int(spec.get("times", -1))
@@ -68,9 +70,9 @@ class Fault:
         self.chunk_bytes = max(1, int(spec.get("chunk_bytes", 1024)))
         self.cut_bytes = spec.get("cut_bytes")
 
-    def fires(self, url):
+    def fires(self, method, url):
         """Called under the state lock."""
-        if self.times == 0 or not self.match.search(url):
+        if self.times == 0 or (self.method and self.method != method) or not self.match.search(url):
             return False
         if self.rng.random() >= self.share:
             return False
@@ -105,10 +107,10 @@ class SiteState:
             self.last[request.key] = entry
             self.last_any = entry
 
-    def pick_fault(self, url):
+    def pick_fault(self, method, url):
         with self.lock:
             for fault in self.faults:
-                if fault.fires(url):
+                if fault.fires(method, url):
                     return fault
         return None
 
@@ -170,7 +172,7 @@ class Handler(BaseHTTPRequestHandler):
                                            [("Proxy-Authenticate", 'Basic realm="local site"')]))
                 return
 
-        fault = STATE.pick_fault(request.url)
+        fault = STATE.pick_fault(request.method, request.url)
         if fault is not None and fault.kind == "reset":
             self.reset_connection()
             return
@@ -352,7 +354,7 @@ def main():
             stop()
         threading.Thread(target=watch, daemon=True).start()
 
-    server.serve_forever(poll_interval=0.2)
+    server.serve_forever(poll_interval=0.05)
     server.server_close()
 
 

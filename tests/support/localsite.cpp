@@ -103,6 +103,8 @@ void LocalSite::addFault(const SiteFault &fault)
     QJsonObject spec{{u"match"_s, fault.match}, {u"kind"_s, fault.kind},       {u"share"_s, fault.share},
                      {u"seed"_s, fault.seed},   {u"times"_s, fault.times},     {u"status"_s, fault.status},
                      {u"body"_s, fault.body},   {u"delay_ms"_s, fault.delayMs}, {u"chunk_bytes"_s, fault.chunkBytes}};
+    if (!fault.method.isEmpty())
+        spec.insert(u"method"_s, fault.method);
     if (!fault.reason.isEmpty())
         spec.insert(u"reason"_s, fault.reason);
     if (fault.cutBytes >= 0)
