@@ -4,6 +4,9 @@
 #include "foundation/text/replaceall.h"
 
 #include <array>
+#include <bitset>
+#include <string_view>
+#include <unordered_map>
 #include <mutex>
 
 namespace rs {
@@ -54,14 +57,45 @@ const std::array<GbkEntity, EntityTable.size()> &gbkEntities()
     return table;
 }
 
+// Table rows whose name occurs in bytes at or after row first, found in one pass over the "&"s. It only chooses
+// which rows to run: ReplaceAll itself decides where a name really stands.
+std::bitset<EntityTable.size()> presentEntities(const QByteArray &bytes, size_t first)
+{
+    static const std::unordered_map<std::string_view, size_t> rows = [] {
+        std::unordered_map<std::string_view, size_t> map;
+        for (size_t i = 0; i < EntityTable.size(); ++i)
+            map.emplace(EntityTable[i].name, i);
+        return map;
+    }();
+    constexpr qsizetype LongestName = 9;
+    std::bitset<EntityTable.size()> present;
+    for (qsizetype at = bytes.indexOf('&'); at >= 0; at = bytes.indexOf('&', at + 1)) {
+        const qsizetype end = bytes.indexOf(';', at + 1);
+        if (end < 0)
+            break;
+        if (end - at + 1 > LongestName)
+            continue;
+        const auto it = rows.find(std::string_view(bytes.constData() + at, static_cast<size_t>(end - at + 1)));
+        if (it != rows.end() && it->second >= first)
+            present.set(it->second);
+    }
+    return present;
+}
+
 QByteArray decodeGbk(QByteArray bytes)
 {
     // Every entity starts with "&", which is never the second byte of a GBK character.
     if (!bytes.contains('&'))
         return bytes;
-    for (const GbkEntity &entity : gbkEntities()) {
-        if (bytes.contains(entity.name))
-            bytes = ReplaceAll(bytes, entity.name, entity.replacement, CaseRule::Exact);
+    const auto &table = gbkEntities();
+    auto present = presentEntities(bytes, 0);
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!present.test(i))
+            continue;
+        bytes = ReplaceAll(bytes, table[i].name, table[i].replacement, CaseRule::Exact);
+        // "&amp;" gives new "&"s, and removing "&nbsp;" joins its neighbours: either can form names of later rows.
+        if (table[i].replacement.isEmpty() || table[i].replacement == "&")
+            present = presentEntities(bytes, i + 1);
     }
     return bytes;
 }

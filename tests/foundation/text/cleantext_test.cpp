@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"lowerAlphaStays", u"&alpha;&copy;&reg;"_s, u"&alpha;&copy;&reg;"_s},
                     TextCase{"primes", u"5&prime;6&Prime;"_s, u"5′6″"_s},
                     TextCase{"nbspRemoved", u"a&nbsp;&nbsp;b"_s, u"ab"_s},
+                    TextCase{"removedNbspJoinsALaterName", u"&q&nbsp;uot;"_s, u"\""_s},
+                    TextCase{"removedNbspJoinsAnEarlierName", u"&l&nbsp;t;"_s, u"&lt;"_s},
                     TextCase{"quotesAndDashes", u"&quot;x&quot;&mdash;&ldquo;y&rdquo;"_s, u"\"x\"—“y”"_s},
                     TextCase{"caseMatters", u"&LT;&Lt;"_s, u"&LT;&Lt;"_s},
                     TextCase{"outsideGbkBecomesQuestionMark", u"a\u20A9b"_s, u"a?b"_s},
