@@ -263,12 +263,53 @@ void SettingsStore::publish(const SettingsValues &values,
         m_lists[static_cast<std::size_t>(list)] = entries;
 }
 
-bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const QString &iniFile)
+// Secrets are read and written outside every lock of the store: a secret service may run a local event loop,
+// and whatever that loop delivers may use the store again.
+SettingsStore::Secrets SettingsStore::readSecrets(const QList<int> &groups, bool whole) const
+{
+    Secrets secrets;
+    QList<int> all = groups;
+    if (whole)
+        all << UpdateInfoGroup;
+    for (int group : std::as_const(all)) {
+        for (const KeySpec *spec : groupKeys(group)) {
+            if ((spec->flags & Secret) && appliesTo(*spec, whole)) {
+                const QString name = secretKey(IniName, spec->section, spec->key);
+                secrets.insert(name, m_secrets->read(name));
+            }
+        }
+    }
+    return secrets;
+}
+
+void SettingsStore::writeSecrets(const Secrets &secrets)
+{
+    for (auto it = secrets.constBegin(); it != secrets.constEnd(); ++it) {
+        if (it.value())
+            m_secrets->write(it.key(), *it.value());
+        else
+            m_secrets->remove(it.key());
+    }
+}
+
+bool SettingsStore::readSettings(const QList<int> &groups, bool whole)
+{
+    const Secrets secrets = readSecrets(groups, whole);
+    bool ok;
+    {
+        const QMutexLocker lock(&m_fileMutex);
+        ok = readGroups(groups, whole, secrets);
+    }
+    Q_EMIT changed();
+    return ok;
+}
+
+bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const Secrets &secrets)
 {
     QString error;
-    const std::optional<IniFile> ini = IniFile::load(iniFile, &error);
+    const std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
     if (!ini) {
-        setError(u"cannot read "_s + QDir::toNativeSeparators(iniFile) + u": "_s + error);
+        setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
         return false;
     }
 
@@ -276,7 +317,6 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const QStri
     SettingsValues values = *this->values();
     SettingsValues defaults = SettingsValues::defaults(m_dataDir, QDateTime::currentDateTime());
     std::vector<std::pair<SettingsList, QStringList>> lists;
-    const QString fileName = QFileInfo(iniFile).fileName();
 
     const auto readKeys = [&](int group) {
         for (const KeySpec *spec : groupKeys(group)) {
@@ -286,7 +326,8 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const QStri
             if (spec->flags & Secret) {
                 // A value in the file itself comes from an older file; it moves to the secret store with the
                 // next write of its group.
-                if (const std::optional<QString> secret = m_secrets->read(secretKey(fileName, spec->section, spec->key)))
+                const std::optional<QString> secret = secrets.value(secretKey(IniName, spec->section, spec->key));
+                if (secret)
                     stored = toGbk(*secret);
             }
             std::visit(KeyReader{stored, values, defaults, *spec}, spec->field);
@@ -319,17 +360,25 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const QStri
 
 bool SettingsStore::ReadSettings(int group)
 {
+    const bool whole = isWhole(group);
+    return readSettings(whole ? wholeFileOrder() : QList<int>{group}, whole);
+}
+
+bool SettingsStore::writeSettings(const QList<int> &groups, bool whole)
+{
+    Secrets secrets;
     bool ok;
     {
         const QMutexLocker lock(&m_fileMutex);
-        const bool whole = isWhole(group);
-        ok = readGroups(whole ? wholeFileOrder() : QList<int>{group}, whole, iniPath());
+        ok = writeGroups(groups, whole, secrets);
     }
-    Q_EMIT changed();
+    // Secrets of a file that was written go to the secret store; those of a failed write still do, so that
+    // what the user typed is not lost.
+    writeSecrets(secrets);
     return ok;
 }
 
-bool SettingsStore::writeGroups(const QList<int> &groups, bool whole)
+bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &secrets)
 {
     if (!ensureFolder())
         return false;
@@ -349,11 +398,8 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole)
                 continue;
             if (spec->flags & Secret) {
                 const QString secret = std::get<StringRef>(spec->field)(values);
-                const QString name = secretKey(IniName, spec->section, spec->key);
-                if (secret.isEmpty())
-                    m_secrets->remove(name);
-                else
-                    m_secrets->write(name, secret);
+                secrets.insert(secretKey(IniName, spec->section, spec->key),
+                               secret.isEmpty() ? std::nullopt : std::optional<QString>(secret));
                 ini->remove(spec->section, spec->key);
                 continue;
             }
@@ -384,30 +430,23 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole)
 
 bool SettingsStore::WriteSettings(int group)
 {
-    const QMutexLocker lock(&m_fileMutex);
     const bool whole = isWhole(group);
-    return writeGroups(whole ? wholeFileOrder() : QList<int>{group}, whole);
+    return writeSettings(whole ? wholeFileOrder() : QList<int>{group}, whole);
 }
 
 bool SettingsStore::ReadLastCatAli()
 {
-    bool ok;
-    {
-        const QMutexLocker lock(&m_fileMutex);
-        ok = readGroups({LastCatGroup}, false, iniPath());
-    }
-    Q_EMIT changed();
-    return ok;
+    return readSettings({LastCatGroup}, false);
 }
 
 bool SettingsStore::WriteLastCatAli()
 {
-    const QMutexLocker lock(&m_fileMutex);
-    return writeGroups({LastCatGroup}, false);
+    return writeSettings({LastCatGroup}, false);
 }
 
 bool SettingsStore::BackupAndReset()
 {
+    bool moved = false;
     {
         const QMutexLocker lock(&m_fileMutex);
         if (QFileInfo::exists(iniPath())) {
@@ -420,18 +459,21 @@ bool SettingsStore::BackupAndReset()
                          QString::fromLocal8Bit(code.message()));
                 return false;
             }
-            // The secrets go with the file they belong to.
-            for (const KeySpec &spec : keyTable()) {
-                if (!(spec.flags & Secret))
-                    continue;
-                const QString current = secretKey(IniName, spec.section, spec.key);
-                const QString backup = secretKey(BackupName, spec.section, spec.key);
-                if (const std::optional<QString> secret = m_secrets->read(current)) {
-                    m_secrets->write(backup, *secret);
-                    m_secrets->remove(current);
-                } else {
-                    m_secrets->remove(backup);
-                }
+            moved = true;
+        }
+    }
+    if (moved) {
+        // The secrets go with the file they belong to.
+        for (const KeySpec &spec : keyTable()) {
+            if (!(spec.flags & Secret))
+                continue;
+            const QString current = secretKey(IniName, spec.section, spec.key);
+            const QString backup = secretKey(BackupName, spec.section, spec.key);
+            if (const std::optional<QString> secret = m_secrets->read(current)) {
+                m_secrets->write(backup, *secret);
+                m_secrets->remove(current);
+            } else {
+                m_secrets->remove(backup);
             }
         }
     }

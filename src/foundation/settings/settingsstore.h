@@ -4,6 +4,7 @@
 #include "foundation/settings/settingslists.h"
 #include "foundation/settings/settingsvalues.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rs {
 
@@ -92,8 +94,13 @@ Q_SIGNALS:
 
 private:
     struct Snapshot;
-    bool readGroups(const QList<int> &groups, bool whole, const QString &iniFile);
-    bool writeGroups(const QList<int> &groups, bool whole);
+    using Secrets = QHash<QString, std::optional<QString>>; // secret key -> value (nothing: remove)
+    bool readSettings(const QList<int> &groups, bool whole);
+    bool readGroups(const QList<int> &groups, bool whole, const Secrets &secrets);
+    bool writeSettings(const QList<int> &groups, bool whole);
+    bool writeGroups(const QList<int> &groups, bool whole, Secrets &secrets);
+    Secrets readSecrets(const QList<int> &groups, bool whole) const;
+    void writeSecrets(const Secrets &secrets);
     QString secretKey(const QString &fileName, const char *section, const char *key) const;
     void publish(const SettingsValues &values, const std::vector<std::pair<SettingsList, QStringList>> &lists);
     void setError(const QString &error);
