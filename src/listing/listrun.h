@@ -27,9 +27,9 @@ struct ListRunConfig
     QString saveFile;
     SiteHosts hosts;
     FetcherSettings fetcher;
-    int listError = 5;       // retries of a page after its first attempt
-    int listThreadNum = 5;   // page workers at most
-    PageRangeOptions range;  // single-page mode and the page interval
+    int listError = 5;      // retries of a page after its first attempt
+    int listThreadNum = 5;  // page workers at most
+    PageRangeOptions range; // single-page mode and the page interval
     bool realTimeDisplay = true;
 };
 

@@ -8,7 +8,7 @@ namespace rs {
 
 namespace {
 
-struct TableSpec
+struct TableDefinition
 {
     QString name;
     QString columns;   // the column list after the name, AutoIncrement already mapped
@@ -17,9 +17,9 @@ struct TableSpec
 };
 
 // Counter columns never reuse the ID of a deleted row, and yes/no columns start as no, as the tables always had.
-const QList<TableSpec> &tableSpecs()
+const QList<TableDefinition> &tableDefinitions()
 {
-    static const QList<TableSpec> specs = [] {
+    static const QList<TableDefinition> definitions = [] {
         const QString id = u"ID INTEGER PRIMARY KEY AUTOINCREMENT"_s;
         const QString cat = id + u", cID Int DEFAULT 0, cName varchar(255), pID Int DEFAULT 0, "
                                  u"isLower BIT DEFAULT 0, cLevel Int"_s;
@@ -30,7 +30,7 @@ const QList<TableSpec> &tableSpecs()
         const QList<QStringList> catIndexes = {{u"cID"_s}, {u"pID"_s}};
         const QList<QStringList> proIndexes = {{u"cID"_s, u"pID"_s}, {u"pID"_s}, {u"fID"_s}, {u"vID"_s}};
         const QList<QStringList> valIndexes = {{u"pID"_s, u"vID"_s}, {u"vID"_s}};
-        return QList<TableSpec>{
+        return QList<TableDefinition>{
             {u"baby"_s,
              id + u", 宝贝名称 varchar(255), 宝贝链接 text, FileName varchar(255), IsDL BIT DEFAULT 0"_s,
              {u"IsDL"_s},
@@ -62,7 +62,7 @@ const QList<TableSpec> &tableSpecs()
             {u"DataID"_s, u"ID Int"_s, {}, {}},
         };
     }();
-    return specs;
+    return definitions;
 }
 
 // A yes/no column takes -1 for yes and 0 for no whatever was written: 1 (or any other nonzero value) becomes -1,
@@ -78,11 +78,11 @@ QStringList yesNoTriggers(const QString &table, const QString &column)
     };
 }
 
-const TableSpec *findSpec(const QString &name)
+const TableDefinition *findDefinition(const QString &name)
 {
-    for (const TableSpec &spec : tableSpecs()) {
-        if (spec.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &spec;
+    for (const TableDefinition &definition : tableDefinitions()) {
+        if (definition.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &definition;
     }
     return nullptr;
 }
@@ -107,8 +107,8 @@ const QStringList &RequiredTables()
 {
     static const QStringList names = [] {
         QStringList list;
-        for (const TableSpec &spec : tableSpecs())
-            list.append(spec.name);
+        for (const TableDefinition &definition : tableDefinitions())
+            list.append(definition.name);
         return list;
     }();
     return names;
@@ -116,15 +116,15 @@ const QStringList &RequiredTables()
 
 QStringList tableDefinition(const QString &name)
 {
-    const TableSpec *spec = findSpec(name);
-    if (!spec)
+    const TableDefinition *definition = findDefinition(name);
+    if (!definition)
         return {};
-    QStringList statements{u"CREATE TABLE %1 (%2)"_s.arg(spec->name, spec->columns)};
-    for (const QString &column : spec->yesNo)
-        statements += yesNoTriggers(spec->name, column);
-    for (const QStringList &columns : spec->indexes) {
+    QStringList statements{u"CREATE TABLE %1 (%2)"_s.arg(definition->name, definition->columns)};
+    for (const QString &column : definition->yesNo)
+        statements += yesNoTriggers(definition->name, column);
+    for (const QStringList &columns : definition->indexes) {
         statements.append(
-            u"CREATE INDEX %1_%2 ON %1 (%3)"_s.arg(spec->name, columns.join(u'_'), columns.join(u", "_s)));
+            u"CREATE INDEX %1_%2 ON %1 (%3)"_s.arg(definition->name, columns.join(u'_'), columns.join(u", "_s)));
     }
     return statements;
 }
