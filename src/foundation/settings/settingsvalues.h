@@ -3,6 +3,7 @@
 #include "foundation/settings/sitehosts.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
