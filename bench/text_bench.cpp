@@ -46,7 +46,8 @@ void BM_CleanText(benchmark::State &state, QString title, rs::CleanMode mode)
     for (auto _ : state)
         benchmark::DoNotOptimize(rs::CleanText(title, mode));
 }
-BENCHMARK_CAPTURE(BM_CleanText, plainStore, u"2024夏季新款韩版女装雪纺连衣裙 中长款修身显瘦 气质淑女裙子 包邮 - 淘宝网 批发 XL码"_s,
+BENCHMARK_CAPTURE(BM_CleanText, plainStore,
+                  u"2024夏季新款韩版女装雪纺连衣裙 中长款修身显瘦 气质淑女裙子 包邮 - 淘宝网 批发 XL码"_s,
                   rs::CleanMode::StoreForm);
 BENCHMARK_CAPTURE(BM_CleanText, entitiesOutput,
                   u"2024夏季新款韩版女装&amp;雪纺连衣裙&nbsp;中长款 &quot;修身&quot; j30AC 气质 &#20013; 包邮 XL码"_s,

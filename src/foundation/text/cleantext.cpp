@@ -13,10 +13,9 @@ namespace rs {
 namespace {
 
 // The 26 voiced katakana, in table order.
-constexpr std::array<char16_t, 26> Katakana{0x30AC, 0x30AE, 0x30B0, 0x30B2, 0x30B4, 0x30B6, 0x30B8,
-                                            0x30BA, 0x30BC, 0x30BE, 0x30C0, 0x30C2, 0x30C5, 0x30C7,
-                                            0x30C9, 0x30D0, 0x30D3, 0x30D6, 0x30D9, 0x30DC, 0x30D1,
-                                            0x30D4, 0x30D7, 0x30DA, 0x30DD, 0x30F4};
+constexpr std::array<char16_t, 26> Katakana{0x30AC, 0x30AE, 0x30B0, 0x30B2, 0x30B4, 0x30B6, 0x30B8, 0x30BA, 0x30BC,
+                                            0x30BE, 0x30C0, 0x30C2, 0x30C5, 0x30C7, 0x30C9, 0x30D0, 0x30D3, 0x30D6,
+                                            0x30D9, 0x30DC, 0x30D1, 0x30D4, 0x30D7, 0x30DA, 0x30DD, 0x30F4};
 
 bool isKatakana(char16_t c)
 {
@@ -55,8 +54,7 @@ QString decodeNumericReferences(QString text)
         const uint code = m.captured(1).toUInt();
         // A code above U+FFFF cannot be one UTF-16 character, and none is a GBK character: it becomes "?" as any
         // character GBK cannot hold does.
-        const QString character = code <= 0xFFFF ? fromGbk(toGbk(QString(QChar(static_cast<char16_t>(code)))))
-                                                 : u"?"_s;
+        const QString character = code <= 0xFFFF ? fromGbk(toGbk(QString(QChar(static_cast<char16_t>(code))))) : u"?"_s;
         text = text.contains(Euro) ? replaceAllAsGbk(text, m.captured(), character, CaseRule::AsciiCaseFree)
                                    : ReplaceAll(text, m.captured(), character);
     });

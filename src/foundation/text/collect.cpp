@@ -25,8 +25,8 @@ void stripBreaks(QString &piece, qsizetype from)
 }
 
 template <typename PieceSink>
-void collectPieces(QStringView text, const Pattern &pattern, QStringView tmpl, CollectOptions options,
-                   QString &buffer, PieceSink &&sink)
+void collectPieces(QStringView text, const Pattern &pattern, QStringView tmpl, CollectOptions options, QString &buffer,
+                   PieceSink &&sink)
 {
     pattern.forEachMatch(text, [&](const Match &m) {
         const qsizetype start = buffer.size();

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <bitset>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
-#include <mutex>
 
 namespace rs {
 namespace {
@@ -20,20 +20,20 @@ struct Entity
 
 // In the order in which they are applied.
 constexpr std::array<Entity, 71> EntityTable{{
-    {"&Alpha;", 0x0391},   {"&amp;", u'&'},      {"&and;", 0x2227},     {"&ang;", 0x2220},     {"&asymp;", 0x2248},
-    {"&Beta;", 0x0392},    {"&cap;", 0x2229},    {"&chi;", 0x03C7},     {"&cup;", 0x222A},     {"&curren;", 0x00A4},
-    {"&darr;", 0x2193},    {"&deg;", 0x00B0},    {"&Delta;", 0x0394},   {"&divide;", 0x00F7},  {"&Epsilon;", 0x0395},
-    {"&equiv;", 0x2261},   {"&Eta;", 0x0397},    {"&Gamma;", 0x0393},   {"&ge;", 0x2265},      {"&gt;", u'>'},
-    {"&hellip;", 0x2026},  {"&infin;", 0x221E},  {"&int;", 0x222B},     {"&Iota;", 0x0399},    {"&isin;", 0x2208},
-    {"&Kappa;", 0x039A},   {"&Lambda;", 0x039B}, {"&larr;", 0x2190},    {"&ldquo;", 0x201C},   {"&le;", 0x2264},
-    {"&lsquo;", 0x2018},   {"&lt;", u'<'},       {"&mdash;", 0x2014},   {"&middot;", 0x00B7},  {"&Mu;", 0x039C},
-    {"&nbsp;", 0},         {"&ndash;", 0x2013},  {"&ne;", 0x2260},      {"&Nu;", 0x039D},      {"&omega;", 0x03C9},
-    {"&Omicron;", 0x039F}, {"&oplus;", 0x2295},  {"&or;", 0x2228},      {"&permil;", 0x2030},  {"&perp;", 0x22A5},
-    {"&Phi;", 0x03A6},     {"&Pi;", 0x03A0},     {"&plusmn;", 0x00B1},  {"&prime;", 0x2032},   {"&Prime;", 0x2033},
-    {"&prod;", 0x220F},    {"&prop;", 0x221D},   {"&Psi;", 0x03A8},     {"&quot;", u'"'},      {"&radic;", 0x221A},
-    {"&rarr;", 0x2192},    {"&rdquo;", 0x201D},  {"&Rho;", 0x03A1},     {"&rsquo;", 0x2019},   {"&sect;", 0x00A7},
-    {"&sigma;", 0x03C3},   {"&sum;", 0x2211},    {"&Tau;", 0x03A4},     {"&there4;", 0x2234},  {"&Theta;", 0x0398},
-    {"&times;", 0x00D7},   {"&uarr;", 0x2191},   {"&uml;", 0x00A8},     {"&upsilon;", 0x03C5}, {"&Xi;", 0x039E},
+    {"&Alpha;", 0x0391},   {"&amp;", u'&'},      {"&and;", 0x2227},    {"&ang;", 0x2220},     {"&asymp;", 0x2248},
+    {"&Beta;", 0x0392},    {"&cap;", 0x2229},    {"&chi;", 0x03C7},    {"&cup;", 0x222A},     {"&curren;", 0x00A4},
+    {"&darr;", 0x2193},    {"&deg;", 0x00B0},    {"&Delta;", 0x0394},  {"&divide;", 0x00F7},  {"&Epsilon;", 0x0395},
+    {"&equiv;", 0x2261},   {"&Eta;", 0x0397},    {"&Gamma;", 0x0393},  {"&ge;", 0x2265},      {"&gt;", u'>'},
+    {"&hellip;", 0x2026},  {"&infin;", 0x221E},  {"&int;", 0x222B},    {"&Iota;", 0x0399},    {"&isin;", 0x2208},
+    {"&Kappa;", 0x039A},   {"&Lambda;", 0x039B}, {"&larr;", 0x2190},   {"&ldquo;", 0x201C},   {"&le;", 0x2264},
+    {"&lsquo;", 0x2018},   {"&lt;", u'<'},       {"&mdash;", 0x2014},  {"&middot;", 0x00B7},  {"&Mu;", 0x039C},
+    {"&nbsp;", 0},         {"&ndash;", 0x2013},  {"&ne;", 0x2260},     {"&Nu;", 0x039D},      {"&omega;", 0x03C9},
+    {"&Omicron;", 0x039F}, {"&oplus;", 0x2295},  {"&or;", 0x2228},     {"&permil;", 0x2030},  {"&perp;", 0x22A5},
+    {"&Phi;", 0x03A6},     {"&Pi;", 0x03A0},     {"&plusmn;", 0x00B1}, {"&prime;", 0x2032},   {"&Prime;", 0x2033},
+    {"&prod;", 0x220F},    {"&prop;", 0x221D},   {"&Psi;", 0x03A8},    {"&quot;", u'"'},      {"&radic;", 0x221A},
+    {"&rarr;", 0x2192},    {"&rdquo;", 0x201D},  {"&Rho;", 0x03A1},    {"&rsquo;", 0x2019},   {"&sect;", 0x00A7},
+    {"&sigma;", 0x03C3},   {"&sum;", 0x2211},    {"&Tau;", 0x03A4},    {"&there4;", 0x2234},  {"&Theta;", 0x0398},
+    {"&times;", 0x00D7},   {"&uarr;", 0x2191},   {"&uml;", 0x00A8},    {"&upsilon;", 0x03C5}, {"&Xi;", 0x039E},
     {"&Zeta;", 0x0396},
 }};
 

@@ -16,8 +16,8 @@ bool isPlainIdentifier(QStringView name)
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'
-                            || (c >= 0x80 && name[i].isLetterOrNumber());
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
+                            (c >= 0x80 && name[i].isLetterOrNumber());
         const bool digit = c >= u'0' && c <= u'9';
         if (!letter && !(digit && i > 0))
             return false;

@@ -26,8 +26,8 @@ constexpr uint32_t HeapLimitKiB = 64 * 1024;
 constexpr size_t JitStackStart = 32 * 1024;
 constexpr size_t JitStackMax = 4 * 1024 * 1024;
 
-constexpr uint32_t CompileOptions = PCRE2_UTF | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UCP
-                                    | PCRE2_NEVER_BACKSLASH_C | PCRE2_NO_UTF_CHECK;
+constexpr uint32_t CompileOptions =
+    PCRE2_UTF | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C | PCRE2_NO_UTF_CHECK;
 
 // The engine's character tables as in the C locale, except that vertical tab is not white space: the dialect's \s
 // is space, tab, LF, CR and form feed. The tables hold 256 lower-case, 256 case-flip, 320 class-bit and 256
@@ -113,8 +113,7 @@ ThreadState &threadState()
 class MatchBlock final
 {
 public:
-    MatchBlock()
-        : m_state(threadState())
+    MatchBlock() : m_state(threadState())
     {
         if (m_state.freeBlocks.empty()) {
             m_block = pcre2_match_data_create(MaxCaptureGroups + 1, nullptr);
@@ -197,11 +196,7 @@ qsizetype nextCharacter(QStringView text, qsizetype pos)
 
 } // namespace
 
-PatternError::PatternError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
+PatternError::PatternError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 QStringView Match::captured(int group) const
 {
@@ -225,8 +220,7 @@ qsizetype Match::capturedEnd(int group) const
     return m_offsets[2 * group + 1];
 }
 
-Pattern::Pattern(QStringView pattern)
-    : m_source(pattern.toString())
+Pattern::Pattern(QStringView pattern) : m_source(pattern.toString())
 {
     if (const auto repaired = repairedSurrogates(pattern); repaired)
         throw PatternError(u"正则表达式错误：表达式含有不成对的代理字符"_s);
@@ -235,18 +229,16 @@ Pattern::Pattern(QStringView pattern)
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), static_cast<PCRE2_SIZE>(pattern.size()),
                            CompileOptions, &errorCode, &errorOffset, compileContext());
     if (!m_code) {
-        throw PatternError(u"正则表达式错误：%1（位置 %2）：%3"_s.arg(engineMessage(errorCode))
-                               .arg(errorOffset)
-                               .arg(m_source));
+        throw PatternError(
+            u"正则表达式错误：%1（位置 %2）：%3"_s.arg(engineMessage(errorCode)).arg(errorOffset).arg(m_source));
     }
     uint32_t groups = 0;
     pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &groups);
     if (groups > static_cast<uint32_t>(MaxCaptureGroups)) {
         pcre2_code_free(m_code);
         m_code = nullptr;
-        throw PatternError(u"正则表达式错误：捕获组不能超过 %1 个（有 %2 个）：%3"_s.arg(MaxCaptureGroups)
-                               .arg(groups)
-                               .arg(m_source));
+        throw PatternError(
+            u"正则表达式错误：捕获组不能超过 %1 个（有 %2 个）：%3"_s.arg(MaxCaptureGroups).arg(groups).arg(m_source));
     }
     m_groups = static_cast<int>(groups);
     // Without JIT support the interpreter runs the pattern under the same limits.
@@ -259,9 +251,7 @@ Pattern::~Pattern()
 }
 
 Pattern::Pattern(Pattern &&other) noexcept
-    : m_source(std::move(other.m_source))
-    , m_code(std::exchange(other.m_code, nullptr))
-    , m_groups(other.m_groups)
+    : m_source(std::move(other.m_source)), m_code(std::exchange(other.m_code, nullptr)), m_groups(other.m_groups)
 {
 }
 
@@ -294,9 +284,9 @@ void Pattern::visitMatches(QStringView text, qsizetype from, Visitor visitor, vo
         if (rc == PCRE2_ERROR_NOMATCH)
             return;
         if (rc < 0) {
-            const bool limit = rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT
-                               || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT
-                               || rc == PCRE2_ERROR_NOMEMORY;
+            const bool limit = rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+                               rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT ||
+                               rc == PCRE2_ERROR_NOMEMORY;
             throw PatternError((limit ? u"正则表达式匹配超出限度：%1：%2"_s : u"正则表达式匹配失败：%1：%2"_s)
                                    .arg(engineMessage(rc), m_source));
         }
@@ -324,10 +314,13 @@ void Pattern::visitMatches(QStringView text, qsizetype from, Visitor visitor, vo
 bool Pattern::test(QStringView text) const
 {
     bool found = false;
-    visitMatches(text, 0, [](void *context, const Match &) {
-        *static_cast<bool *>(context) = true;
-        return false;
-    }, &found);
+    visitMatches(
+        text, 0,
+        [](void *context, const Match &) {
+            *static_cast<bool *>(context) = true;
+            return false;
+        },
+        &found);
     return found;
 }
 
@@ -336,10 +329,13 @@ std::optional<Match> Pattern::match(QStringView text, qsizetype from) const
     std::optional<Match> result;
     if (from < 0 || from > text.size())
         return result;
-    visitMatches(text, from, [](void *context, const Match &m) {
-        *static_cast<std::optional<Match> *>(context) = m;
-        return false;
-    }, &result);
+    visitMatches(
+        text, from,
+        [](void *context, const Match &m) {
+            *static_cast<std::optional<Match> *>(context) = m;
+            return false;
+        },
+        &result);
     return result;
 }
 

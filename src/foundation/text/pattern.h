@@ -79,8 +79,7 @@ public:
     std::optional<Match> match(QStringView text, qsizetype from = 0) const;
     // Calls f(const Match &) for every match in turn: the next search starts at the end of a match, one character
     // later after an empty match. When f returns bool, false stops the search.
-    template <typename F>
-    void forEachMatch(QStringView text, F &&f) const;
+    template <typename F> void forEachMatch(QStringView text, F &&f) const;
     QList<Match> matchAll(QStringView text) const;
     // Every match replaced by replacement, expanded as a template when useTemplate is set.
     QString replace(QStringView text, QStringView replacement, bool useTemplate) const;
@@ -98,8 +97,7 @@ private:
     int m_groups = 0;
 };
 
-template <typename F>
-void Pattern::forEachMatch(QStringView text, F &&f) const
+template <typename F> void Pattern::forEachMatch(QStringView text, F &&f) const
 {
     using Fn = std::remove_reference_t<F>;
     Visitor visitor = [](void *context, const Match &m) -> bool {
@@ -136,8 +134,7 @@ QString RegexCollect(QStringView text, const Pattern &pattern, QStringView tmpl,
 // The SeparateLines result as a list of lines: the result split at every CR LF, LF or lone CR, empty lines kept
 // (an empty piece yields an empty line). No match gives no lines. SeparateLines is implied.
 QStringList RegexCollectLines(QStringView text, QStringView pattern, QStringView tmpl, CollectOptions options = {});
-QStringList RegexCollectLines(QStringView text, const Pattern &pattern, QStringView tmpl,
-                              CollectOptions options = {});
+QStringList RegexCollectLines(QStringView text, const Pattern &pattern, QStringView tmpl, CollectOptions options = {});
 
 // text with every match replaced by replacement (expanded as a template when useTemplate is set).
 QString RegexReplace(QStringView pattern, QStringView text, QStringView replacement, bool useTemplate);

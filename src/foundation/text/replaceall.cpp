@@ -41,10 +41,7 @@ class CandidateFinder final
 {
 public:
     CandidateFinder(const unsigned char *text, qsizetype patternLength, ByteTest first, ByteTest lastByte)
-        : m_text(text)
-        , m_offset(patternLength - 1)
-        , m_first(first)
-        , m_last(lastByte)
+        : m_text(text), m_offset(patternLength - 1), m_first(first), m_last(lastByte)
     {
     }
 
@@ -189,8 +186,8 @@ QString ReplaceAll(QStringView text, QStringView pattern, QStringView replacemen
     const auto equal = [rule](char16_t a, char16_t b) {
         if (a == b)
             return true;
-        return rule == CaseRule::AsciiCaseFree && a < 0x80 && isAsciiLetter(static_cast<unsigned char>(a))
-               && (a ^ 0x20u) == b;
+        return rule == CaseRule::AsciiCaseFree && a < 0x80 && isAsciiLetter(static_cast<unsigned char>(a)) &&
+               (a ^ 0x20u) == b;
     };
     QString result;
     qsizetype copied = 0;

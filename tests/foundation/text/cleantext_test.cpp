@@ -26,21 +26,21 @@ TEST_P(DecodeHtmlSymbolsCases, DecodesInTableOrder)
     EXPECT_EQ(decodeHtmlSymbolsText(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entities, DecodeHtmlSymbolsCases,
-    testing::Values(TextCase{"ampFirstThenLt", u"&amp;lt;b&amp;gt;"_s, u"<b>"_s},
-                    TextCase{"alphaEarlierThanAmp", u"&amp;Alpha;"_s, u"&Alpha;"_s},
-                    TextCase{"upperAlpha", u"&Alpha;&Zeta;"_s, u"ΑΖ"_s},
-                    TextCase{"lowerAlphaStays", u"&alpha;&copy;&reg;"_s, u"&alpha;&copy;&reg;"_s},
-                    TextCase{"primes", u"5&prime;6&Prime;"_s, u"5′6″"_s},
-                    TextCase{"nbspRemoved", u"a&nbsp;&nbsp;b"_s, u"ab"_s},
-                    TextCase{"removedNbspJoinsALaterName", u"&q&nbsp;uot;"_s, u"\""_s},
-                    TextCase{"removedNbspJoinsAnEarlierName", u"&l&nbsp;t;"_s, u"&lt;"_s},
-                    TextCase{"quotesAndDashes", u"&quot;x&quot;&mdash;&ldquo;y&rdquo;"_s, u"\"x\"—“y”"_s},
-                    TextCase{"caseMatters", u"&LT;&Lt;"_s, u"&LT;&Lt;"_s},
-                    TextCase{"outsideGbkBecomesQuestionMark", u"a\u20A9b"_s, u"a?b"_s},
-                    TextCase{"plainTextUnchanged", u"韩版连衣裙"_s, u"韩版连衣裙"_s}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entities, DecodeHtmlSymbolsCases,
+                         testing::Values(TextCase{"ampFirstThenLt", u"&amp;lt;b&amp;gt;"_s, u"<b>"_s},
+                                         TextCase{"alphaEarlierThanAmp", u"&amp;Alpha;"_s, u"&Alpha;"_s},
+                                         TextCase{"upperAlpha", u"&Alpha;&Zeta;"_s, u"ΑΖ"_s},
+                                         TextCase{"lowerAlphaStays", u"&alpha;&copy;&reg;"_s, u"&alpha;&copy;&reg;"_s},
+                                         TextCase{"primes", u"5&prime;6&Prime;"_s, u"5′6″"_s},
+                                         TextCase{"nbspRemoved", u"a&nbsp;&nbsp;b"_s, u"ab"_s},
+                                         TextCase{"removedNbspJoinsALaterName", u"&q&nbsp;uot;"_s, u"\""_s},
+                                         TextCase{"removedNbspJoinsAnEarlierName", u"&l&nbsp;t;"_s, u"&lt;"_s},
+                                         TextCase{"quotesAndDashes", u"&quot;x&quot;&mdash;&ldquo;y&rdquo;"_s,
+                                                  u"\"x\"—“y”"_s},
+                                         TextCase{"caseMatters", u"&LT;&Lt;"_s, u"&LT;&Lt;"_s},
+                                         TextCase{"outsideGbkBecomesQuestionMark", u"a\u20A9b"_s, u"a?b"_s},
+                                         TextCase{"plainTextUnchanged", u"韩版连衣裙"_s, u"韩版连衣裙"_s}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 class CleanTextStore : public testing::TestWithParam<TextCase>
 {
@@ -95,7 +95,8 @@ TEST(CleanText, EuroSignIsReadAsTheFirstByteOfATwoByteCharacter)
 TEST(CleanText, StepsRunInOrder)
 {
     // The entity step makes the reference, the reference makes the dash, white space is collapsed last.
-    EXPECT_EQ(CleanText(u" 标题&amp;#00045; 淘宝网 &amp;quot;ガ&amp;quot; ", CleanMode::OutputForm), u"标题 \"\"ガ\"\""_s);
+    EXPECT_EQ(CleanText(u" 标题&amp;#00045; 淘宝网 &amp;quot;ガ&amp;quot; ", CleanMode::OutputForm),
+              u"标题 \"\"ガ\"\""_s);
 }
 
 TEST(StripTags, KeepsTheTextBetweenTagsAndCleansIt)

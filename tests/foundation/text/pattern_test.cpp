@@ -39,7 +39,7 @@ TEST(PatternDialect, WhiteSpaceAndHashAreLiteral)
 
 TEST(PatternDialect, ClassesAreAscii)
 {
-    EXPECT_FALSE(RegexTest(u"\uFF11", u"\\d"));   // full-width digit
+    EXPECT_FALSE(RegexTest(u"\uFF11", u"\\d")); // full-width digit
     EXPECT_FALSE(RegexTest(u"中", u"\\w"));
     EXPECT_TRUE(RegexTest(u"_", u"^\\w$"));
     EXPECT_FALSE(RegexTest(u"\u3000", u"\\s")); // ideographic space
@@ -85,8 +85,8 @@ TEST(PatternDialect, ChineseAndSurrogatePairsAreOneCharacter)
 
 TEST(PatternDialect, UnpairedSurrogatesInTheTextDoNotBreakMatching)
 {
-    const QChar raw[] = {QChar(u'<'), QChar(u'p'), QChar(u'>'), QChar(0xD800), QChar(u'x'), QChar(0xDC00),
-                         QChar(u'<'), QChar(u'/'), QChar(u'p'), QChar(u'>')};
+    const QChar raw[] = {QChar(u'<'),   QChar(u'p'), QChar(u'>'), QChar(0xD800), QChar(u'x'),
+                         QChar(0xDC00), QChar(u'<'), QChar(u'/'), QChar(u'p'),   QChar(u'>')};
     const QStringView text(raw, std::size(raw));
     const auto m = Pattern(u"<p>(.*?)</p>").match(text);
     ASSERT_TRUE(m);
@@ -168,8 +168,8 @@ TEST(PatternCache, SharedAcrossThreads)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
-                if (RegexCollect(page, u"<td class=\"de-feature\">(.*?)</td>", u"$1", CollectOption::SeparateLines)
-                    == u"颜色\r\n尺码")
+                if (RegexCollect(page, u"<td class=\"de-feature\">(.*?)</td>", u"$1", CollectOption::SeparateLines) ==
+                    u"颜色\r\n尺码")
                     ++good;
             }
         });

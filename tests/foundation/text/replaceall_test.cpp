@@ -30,30 +30,33 @@ TEST_P(ReplaceAllCases, GivesTheExpectedText)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ReplaceAllCases,
-    testing::Values(
-        ReplaceCase{"caseFreeFindsOtherCase", "AB", "ab", "x", CaseRule::AsciiCaseFree, "x"},
-        ReplaceCase{"exactKeepsOtherCase", "AB", "ab", "x", CaseRule::Exact, "AB"},
-        ReplaceCase{"caseFreeDelete", "xABy", "ab", "", CaseRule::AsciiCaseFree, "xy"},
-        ReplaceCase{"exactDelete", "xABy abz", "ab", "", CaseRule::Exact, "xABy z"},
-        ReplaceCase{"bracesAreNotBrackets", "[x] {x}", "{X}", "y", CaseRule::AsciiCaseFree, "[x] y"},
-        ReplaceCase{"atIsNotBacktick", "`@^~", "@", "a", CaseRule::AsciiCaseFree, "`a^~"},
-        ReplaceCase{"neverOverlaps", "aaaaa", "aa", "b", CaseRule::Exact, "bba"},
-        ReplaceCase{"neverLooksAtReplacedText", "aab", "ab", "b", CaseRule::Exact, "ab"},
-        ReplaceCase{"growingReplacement", "aaaa", "a", "bbb", CaseRule::Exact, "bbbbbbbbbbbb"},
-        ReplaceCase{"patternLongerThanText", "ab", "abc", "x", CaseRule::Exact, "ab"},
-        ReplaceCase{"emptyPatternChangesNothing", "abc", "", "x", CaseRule::Exact, "abc"},
-        ReplaceCase{"matchAtTheVeryEnd", "0123456789abcdefghijklmnopqrstuvwxyz<IMG", "<img", "#",
-                    CaseRule::AsciiCaseFree, "0123456789abcdefghijklmnopqrstuvwxyz#"},
-        // 你好 is C4 E3 BA C3: E3 BA sits across the two characters.
-        ReplaceCase{"doesNotStartInsideACharacter", "\xC4\xE3\xBA\xC3", "\xE3\xBA", "x", CaseRule::Exact,
-                    "\xC4\xE3\xBA\xC3"},
-        // D6 41 is one character whose second byte is "A".
-        ReplaceCase{"asciiSecondByteIsNotALetter", "\xD6\x41" "B\xD6\x41", "ab", "x", CaseRule::AsciiCaseFree,
-                    "\xD6\x41" "B\xD6\x41"},
-        ReplaceCase{"doubleByteCharactersCompareExactly", "\xD6\x41\xD6\x61", "\xD6\x61", "x",
-                    CaseRule::AsciiCaseFree, "\xD6\x41x"},
-        ReplaceCase{"findsWholeCharacters", "x\xC4\xE3\xBA\xC3y\xBA\xC3", "\xBA\xC3", "!", CaseRule::Exact,
-                    "x\xC4\xE3!y!"}),
+    testing::Values(ReplaceCase{"caseFreeFindsOtherCase", "AB", "ab", "x", CaseRule::AsciiCaseFree, "x"},
+                    ReplaceCase{"exactKeepsOtherCase", "AB", "ab", "x", CaseRule::Exact, "AB"},
+                    ReplaceCase{"caseFreeDelete", "xABy", "ab", "", CaseRule::AsciiCaseFree, "xy"},
+                    ReplaceCase{"exactDelete", "xABy abz", "ab", "", CaseRule::Exact, "xABy z"},
+                    ReplaceCase{"bracesAreNotBrackets", "[x] {x}", "{X}", "y", CaseRule::AsciiCaseFree, "[x] y"},
+                    ReplaceCase{"atIsNotBacktick", "`@^~", "@", "a", CaseRule::AsciiCaseFree, "`a^~"},
+                    ReplaceCase{"neverOverlaps", "aaaaa", "aa", "b", CaseRule::Exact, "bba"},
+                    ReplaceCase{"neverLooksAtReplacedText", "aab", "ab", "b", CaseRule::Exact, "ab"},
+                    ReplaceCase{"growingReplacement", "aaaa", "a", "bbb", CaseRule::Exact, "bbbbbbbbbbbb"},
+                    ReplaceCase{"patternLongerThanText", "ab", "abc", "x", CaseRule::Exact, "ab"},
+                    ReplaceCase{"emptyPatternChangesNothing", "abc", "", "x", CaseRule::Exact, "abc"},
+                    ReplaceCase{"matchAtTheVeryEnd", "0123456789abcdefghijklmnopqrstuvwxyz<IMG", "<img", "#",
+                                CaseRule::AsciiCaseFree, "0123456789abcdefghijklmnopqrstuvwxyz#"},
+                    // 你好 is C4 E3 BA C3: E3 BA sits across the two characters.
+                    ReplaceCase{"doesNotStartInsideACharacter", "\xC4\xE3\xBA\xC3", "\xE3\xBA", "x", CaseRule::Exact,
+                                "\xC4\xE3\xBA\xC3"},
+                    // D6 41 is one character whose second byte is "A".
+                    ReplaceCase{"asciiSecondByteIsNotALetter",
+                                "\xD6\x41"
+                                "B\xD6\x41",
+                                "ab", "x", CaseRule::AsciiCaseFree,
+                                "\xD6\x41"
+                                "B\xD6\x41"},
+                    ReplaceCase{"doubleByteCharactersCompareExactly", "\xD6\x41\xD6\x61", "\xD6\x61", "x",
+                                CaseRule::AsciiCaseFree, "\xD6\x41x"},
+                    ReplaceCase{"findsWholeCharacters", "x\xC4\xE3\xBA\xC3y\xBA\xC3", "\xBA\xC3", "!", CaseRule::Exact,
+                                "x\xC4\xE3!y!"}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // The rules written out as plainly as possible: a candidate at every character start, compared character by
@@ -73,7 +76,8 @@ QByteArray referenceReplaceAll(const QByteArray &s, const QByteArray &p, const Q
             if (width(i + j) == 2)
                 match = s[i + j] == p[j] && (j + 1 >= p.size() || s[i + j + 1] == p[j + 1]);
             else
-                match = s[i + j] == p[j] || folds(static_cast<unsigned char>(s[i + j]), static_cast<unsigned char>(p[j]));
+                match =
+                    s[i + j] == p[j] || folds(static_cast<unsigned char>(s[i + j]), static_cast<unsigned char>(p[j]));
         }
         if (match) {
             out += r;

@@ -29,12 +29,9 @@ TEST(ElapsedText, LeavesOutZeroHoursAndMinutes)
     {
         int h, m, s;
         QString text;
-    } cases[] = {{1, 0, 5, u"1 小时 5 秒"_s},
-                 {1, 2, 3, u"1 小时 2 分 3 秒"_s},
-                 {0, 2, 0, u"2 分 0 秒"_s},
-                 {0, 0, 7, u"7 秒"_s},
-                 {0, 0, 0, u"0 秒"_s},
-                 {23, 59, 59, u"23 小时 59 分 59 秒"_s}};
+    } cases[] = {{1, 0, 5, u"1 小时 5 秒"_s}, {1, 2, 3, u"1 小时 2 分 3 秒"_s},
+                 {0, 2, 0, u"2 分 0 秒"_s},   {0, 0, 7, u"7 秒"_s},
+                 {0, 0, 0, u"0 秒"_s},        {23, 59, 59, u"23 小时 59 分 59 秒"_s}};
     for (const auto &c : cases) {
         EXPECT_EQ(ElapsedText(QTime(c.h, c.m, c.s)), c.text);
         EXPECT_EQ(ElapsedText(qint64((c.h * 3600 + c.m * 60 + c.s) * 1000 + 999)), c.text);
@@ -116,13 +113,9 @@ TEST(NumEditCheckChange, DefaultWhenEmptyMaximumWhenAbove)
     {
         QString text;
         std::optional<QString> result;
-    } cases[] = {{QString(), u"5"_s},
-                 {u"12"_s, std::nullopt},
-                 {u"100"_s, std::nullopt},
-                 {u"100.5"_s, u"100"_s},
-                 {u"￥250"_s, u"100"_s},
-                 {u"￥50"_s, std::nullopt},
-                 {u"-999"_s, std::nullopt}, // the minimum is not enforced here
+    } cases[] = {{QString(), u"5"_s},     {u"12"_s, std::nullopt},   {u"100"_s, std::nullopt},  {u"100.5"_s, u"100"_s},
+                 {u"￥250"_s, u"100"_s},  {u"￥50"_s, std::nullopt}, {u"-999"_s, std::nullopt}, // the minimum is not
+                                                                                                // enforced here
                  {u"abc"_s, std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(NumEditCheckChange(c.text, 5, 100), c.result) << c.text.toStdString();
