@@ -69,8 +69,8 @@ public:
     FixedResponder()
     {
         std::string body(PageBytes, 'x');
-        m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\nContent-Length: "
-                   + std::to_string(body.size()) + "\r\n\r\n" + body;
+        m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\nContent-Length: " +
+                   std::to_string(body.size()) + "\r\n\r\n" + body;
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;

@@ -93,9 +93,8 @@ size_t onBody(char *data, size_t size, size_t count, void *self)
     }
     if (transfer->body.isEmpty()) {
         curl_off_t expected = -1;
-        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected)
-                == CURLE_OK
-            && expected > 0 && expected < (64 << 20))
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK &&
+            expected > 0 && expected < (64 << 20))
             transfer->body.reserve(static_cast<qsizetype>(expected));
     }
     transfer->body.append(data, static_cast<qsizetype>(length));
@@ -157,7 +156,6 @@ struct PageFetcher::Handles
     }
 };
 
-
 PageFetcher::PageFetcher(const FetcherSettings &settings, const std::atomic<bool> *stop)
     : m_settings(settings), m_stop(stop), m_handles(std::make_unique<Handles>()),
       m_transfer(std::make_unique<FetchTransfer>())
@@ -171,8 +169,8 @@ PageFetcher::PageFetcher(const FetcherSettings &settings, const std::atomic<bool
     m_handles->multi = curl_multi_init();
     m_handles->getHeaders = curl_slist_append(nullptr, "Pragma: no-cache");
     m_handles->postHeaders = curl_slist_append(nullptr, "Pragma: no-cache");
-    m_handles->postHeaders = curl_slist_append(m_handles->postHeaders,
-                                               "Content-Type: application/x-www-form-urlencoded");
+    m_handles->postHeaders =
+        curl_slist_append(m_handles->postHeaders, "Content-Type: application/x-www-form-urlencoded");
     // No "Expect: 100-continue" round trip before a form.
     m_handles->postHeaders = curl_slist_append(m_handles->postHeaders, "Expect:");
     PrepareClient();
@@ -313,8 +311,8 @@ FetchResult PageFetcher::MemberSignIn(const QString &loginId, const QString &pas
 
     // The values are percent-encoded (as GBK bytes, the site's code page) so that "&", "+" or "%" in a password
     // reach the site as typed.
-    QByteArray form = "action=Signin&eventSubmit_doPost=any&Done=&urlType=&formSubmit=Y&LoginId="_ba
-                      + toGbk(loginId).toPercentEncoding() + "&Password="_ba + toGbk(password).toPercentEncoding();
+    QByteArray form = "action=Signin&eventSubmit_doPost=any&Done=&urlType=&formSubmit=Y&LoginId="_ba +
+                      toGbk(loginId).toPercentEncoding() + "&Password="_ba + toGbk(password).toPercentEncoding();
     FetchResult post = PostPage(m_settings.signinUrl, form, timeoutSlot);
     form.fill('\0');
     if (!post.ok)
@@ -411,8 +409,8 @@ FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteA
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         result.errorText = timeoutText;
     } else if (code == CURLE_WRITE_ERROR && m_transfer->writeFailed) {
-        result.errorText = u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s
-                           + (file ? file->errorString() : QString());
+        result.errorText = u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s +
+                           (file ? file->errorString() : QString());
     } else if (code != CURLE_OK) {
         result.errorText = m_handles->errorBuffer[0] ? QString::fromUtf8(m_handles->errorBuffer)
                                                      : QString::fromUtf8(curl_easy_strerror(code));

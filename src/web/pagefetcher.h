@@ -23,10 +23,10 @@ struct FetchResult
 {
     bool ok = false;
     QString errorText;
-    int status = 0;          // HTTP status of the last answer, 0 when none arrived
-    QByteArray body;         // the answer body of a page; empty on failure and for downloads
-    QByteArray contentType;  // Content-Type of the last answer
-    QString finalUrl;        // the address after redirects
+    int status = 0;         // HTTP status of the last answer, 0 when none arrived
+    QByteArray body;        // the answer body of a page; empty on failure and for downloads
+    QByteArray contentType; // Content-Type of the last answer
+    QString finalUrl;       // the address after redirects
 
     // The body as text: UTF-8 when the answer says so in its charset, GBK otherwise.
     QString text() const;
@@ -88,7 +88,6 @@ private:
     enum class Kind { Page, File };
     FetchResult perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
                         bool followRedirects = true, QSaveFile *file = nullptr);
-
 
     FetcherSettings m_settings;
     const std::atomic<bool> *m_stop = nullptr;

@@ -33,8 +33,8 @@ LocalSite::LocalSite(const QStringList &extraArguments)
     m_process.setReadChannel(QProcess::StandardOutput);
     // --watch-stdin: the server ends when this process does, even when it dies without cleaning up.
     m_process.start(u"python3"_s, QStringList{QStringLiteral(RUOSHAN_SITE_DIR "/server.py"), u"--port"_s, u"0"_s,
-                                              u"--watch-stdin"_s}
-                                      + extraArguments);
+                                              u"--watch-stdin"_s} +
+                                      extraArguments);
     if (!m_process.waitForStarted(10000)) {
         ADD_FAILURE() << "cannot start the local site: " << m_process.errorString().toStdString();
         return;
@@ -100,8 +100,8 @@ void LocalSite::reset()
 
 void LocalSite::addFault(const SiteFault &fault)
 {
-    QJsonObject spec{{u"match"_s, fault.match}, {u"kind"_s, fault.kind},       {u"share"_s, fault.share},
-                     {u"seed"_s, fault.seed},   {u"times"_s, fault.times},     {u"status"_s, fault.status},
+    QJsonObject spec{{u"match"_s, fault.match}, {u"kind"_s, fault.kind},        {u"share"_s, fault.share},
+                     {u"seed"_s, fault.seed},   {u"times"_s, fault.times},      {u"status"_s, fault.status},
                      {u"body"_s, fault.body},   {u"delay_ms"_s, fault.delayMs}, {u"chunk_bytes"_s, fault.chunkBytes}};
     if (!fault.method.isEmpty())
         spec.insert(u"method"_s, fault.method);
@@ -119,8 +119,7 @@ void LocalSite::clearFaults()
 
 void LocalSite::requireProxyAuth(const QString &user, const QString &password)
 {
-    const QJsonObject spec = user.isEmpty() ? QJsonObject{}
-                                            : QJsonObject{{u"user"_s, user}, {u"password"_s, password}};
+    const QJsonObject spec = user.isEmpty() ? QJsonObject{} : QJsonObject{{u"user"_s, user}, {u"password"_s, password}};
     control(u"proxy-auth"_s, QJsonDocument(spec).toJson(QJsonDocument::Compact), true);
 }
 
@@ -131,8 +130,7 @@ void LocalSite::setLatency(int milliseconds)
 
 int LocalSite::count(const QString &hostPath) const
 {
-    const QByteArray answer =
-        control(u"count?key="_s + QString::fromLatin1(QUrl::toPercentEncoding(hostPath)));
+    const QByteArray answer = control(u"count?key="_s + QString::fromLatin1(QUrl::toPercentEncoding(hostPath)));
     return QJsonDocument::fromJson(answer).object().value(u"count"_s).toInt();
 }
 

@@ -11,18 +11,18 @@ namespace rs::test {
 // A fault the local site injects into matching requests.
 struct SiteFault
 {
-    QString match = {};         // regular expression searched in "http://host/path?query"; empty matches all
-    QString method = {};        // only requests of this method (GET, POST); empty: any
+    QString match = {};  // regular expression searched in "http://host/path?query"; empty matches all
+    QString method = {}; // only requests of this method (GET, POST); empty: any
     QString kind = QStringLiteral("status"); // status, delay, reset, cut, slow, notpicture
-    double share = 1.0;         // share of matching requests that get the fault
-    int seed = 1;               // seed of the draw, so a share picks the same requests every run
-    int times = -1;             // at most this many times; -1 without limit
-    int status = 500;           // status: the status sent
-    QString reason = {};        // status: the reason phrase (empty: the standard one)
-    QString body = {};          // status: the body
-    int delayMs = 0;            // delay: before the answer; slow: between two pieces of the body
-    int chunkBytes = 1024;      // slow: size of one piece
-    int cutBytes = -1;          // cut: bytes of the body sent before the connection closes; -1 half
+    double share = 1.0;                      // share of matching requests that get the fault
+    int seed = 1;                            // seed of the draw, so a share picks the same requests every run
+    int times = -1;                          // at most this many times; -1 without limit
+    int status = 500;                        // status: the status sent
+    QString reason = {};                     // status: the reason phrase (empty: the standard one)
+    QString body = {};                       // status: the body
+    int delayMs = 0;                         // delay: before the answer; slow: between two pieces of the body
+    int chunkBytes = 1024;                   // slow: size of one piece
+    int cutBytes = -1;                       // cut: bytes of the body sent before the connection closes; -1 half
 };
 
 // One request as the site received it.

@@ -112,10 +112,9 @@ TEST_F(ProxyChoice, SystemProxyListFromEnvironment)
     const QByteArray port = QByteArray::number(site().proxyPort());
     const EnvVar noProxy("no_proxy", QByteArray());
     const EnvVar upperNoProxy("NO_PROXY", QByteArray());
-    for (const QByteArray &list : {"https=127.0.0.1:1;http=127.0.0.1:"_ba + port,
-                                   "http=127.0.0.1:"_ba + port + ";https=127.0.0.1:1"_ba,
-                                   "127.0.0.1:"_ba + port,
-                                   "http://127.0.0.1:"_ba + port + "/"_ba}) {
+    for (const QByteArray &list :
+         {"https=127.0.0.1:1;http=127.0.0.1:"_ba + port, "http=127.0.0.1:"_ba + port + ";https=127.0.0.1:1"_ba,
+          "127.0.0.1:"_ba + port, "http://127.0.0.1:"_ba + port + "/"_ba}) {
         const EnvVar proxy("http_proxy", list);
         FetcherSettings settings = viaSite();
         settings.useProxy = 1;
@@ -273,16 +272,17 @@ TEST_P(BrokenDownloads, LeaveNoFileThatLooksWhole)
     EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BrokenDownloads,
-    testing::Values(BrokenDownload{"cutBody", {.kind = u"cut"_s}, 10, QString()},
-                    BrokenDownload{"cutEarly", {.kind = u"cut"_s, .cutBytes = 10}, 10, QString()},
-                    BrokenDownload{"reset", {.kind = u"reset"_s}, 10, QString()},
-                    BrokenDownload{"notFound", {.status = 404}, 10, u"Not Found ErrorCode:404"_s},
-                    BrokenDownload{"slowBody", {.kind = u"slow"_s, .delayMs = 200, .chunkBytes = 2000}, 1,
-                                   fileTimeoutText()},
-                    BrokenDownload{"noTime", {.times = 0}, 0, fileTimeoutText()}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenDownloads,
+                         testing::Values(BrokenDownload{"cutBody", {.kind = u"cut"_s}, 10, QString()},
+                                         BrokenDownload{"cutEarly", {.kind = u"cut"_s, .cutBytes = 10}, 10, QString()},
+                                         BrokenDownload{"reset", {.kind = u"reset"_s}, 10, QString()},
+                                         BrokenDownload{"notFound", {.status = 404}, 10, u"Not Found ErrorCode:404"_s},
+                                         BrokenDownload{"slowBody",
+                                                        {.kind = u"slow"_s, .delayMs = 200, .chunkBytes = 2000},
+                                                        1,
+                                                        fileTimeoutText()},
+                                         BrokenDownload{"noTime", {.times = 0}, 0, fileTimeoutText()}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DownloadTest, CutTransferKeepsThePreviousFile)
 {

@@ -225,8 +225,8 @@ TEST_F(StopTest, StopAbortsSlowBodyAndDownload)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         stop = true;
     });
-    const FetchResult result = fetcher.DownloadFile(u"http://img.1688.com/_gen/picture?size=5000"_s,
-                                                    dir.filePath(u"a.jpg"_s));
+    const FetchResult result =
+        fetcher.DownloadFile(u"http://img.1688.com/_gen/picture?size=5000"_s, dir.filePath(u"a.jpg"_s));
     stopper.join();
     EXPECT_EQ(result.errorText, stoppedText());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"a.jpg"_s)));

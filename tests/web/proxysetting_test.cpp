@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ProxyCase{"badPort", u"proxyhost:eighty"_s, u"proxyhost"_s, 0},
                     ProxyCase{"empty", QString(), QString(), 0},
                     ProxyCase{"environmentUrl", u"http://proxy.lan:3128/"_s, u"proxy.lan"_s, 3128},
-                    ProxyCase{"environmentCredentials", u"http://agent:p%40ss@proxy.lan:3128"_s, u"proxy.lan"_s,
-                              3128, u"agent"_s, u"p@ss"_s}),
+                    ProxyCase{"environmentCredentials", u"http://agent:p%40ss@proxy.lan:3128"_s, u"proxy.lan"_s, 3128,
+                              u"agent"_s, u"p@ss"_s}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace
