@@ -203,7 +203,8 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, QByteArrayVie
         // Only the file's last line can lack an ending; the new line must not be glued to it.
         if (found->lines[at - 1].eol.isEmpty())
             found->lines[at - 1].eol = newLineEnding();
-        found->lines.insert(found->lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), newLineEnding()});
+        found->lines.insert(found->lines.begin() + static_cast<std::ptrdiff_t>(at),
+                            Line{std::move(text), newLineEnding()});
         found->keys.insert(normalName(key), at);
         found->insertAt = at + 1;
         return;

@@ -65,16 +65,16 @@ bool SaveList(const QString &path, const QStringList &list, QString *error)
 QString listFileName(SettingsList list)
 {
     static const std::array<QString, SettingsListCount> names{
-        u"AddressList.txt"_s,     u"ImageFilterList.txt"_s,     u"ImageDeleteList.txt"_s,
-        u"PriceFilterList.txt"_s, u"SalePriceFilterList.txt"_s, u"NumberFilterList.txt"_s,
-        u"SaleNumberFilterList.txt"_s, u"PT1ReplaceList.txt"_s, u"PT2ReplaceList.txt"_s,
-        u"TZ1ReplaceList.txt"_s,  u"TZ2ReplaceList.txt"_s,      u"TZ3ReplaceList.txt"_s,
-        u"DelContent1List.txt"_s, u"DelContent2List.txt"_s,     u"AddContent1List.txt"_s,
-        u"AddContent2List.txt"_s, u"NewContentList.txt"_s,      u"ZZ1ReplaceList.txt"_s,
-        u"ZZ2ReplaceList.txt"_s,  u"ImageChar1List.txt"_s,      u"ImageChar2List.txt"_s,
-        u"TbiChar1List.txt"_s,    u"TbiChar2List.txt"_s,        u"TbiChar3List.txt"_s,
-        u"TbiChar4List.txt"_s,    u"TitleChar1List.txt"_s,      u"TitleChar2List.txt"_s,
-        u"BabyTITLEChar1List.txt"_s, u"BabyTITLEChar2List.txt"_s,
+        u"AddressList.txt"_s,          u"ImageFilterList.txt"_s,     u"ImageDeleteList.txt"_s,
+        u"PriceFilterList.txt"_s,      u"SalePriceFilterList.txt"_s, u"NumberFilterList.txt"_s,
+        u"SaleNumberFilterList.txt"_s, u"PT1ReplaceList.txt"_s,      u"PT2ReplaceList.txt"_s,
+        u"TZ1ReplaceList.txt"_s,       u"TZ2ReplaceList.txt"_s,      u"TZ3ReplaceList.txt"_s,
+        u"DelContent1List.txt"_s,      u"DelContent2List.txt"_s,     u"AddContent1List.txt"_s,
+        u"AddContent2List.txt"_s,      u"NewContentList.txt"_s,      u"ZZ1ReplaceList.txt"_s,
+        u"ZZ2ReplaceList.txt"_s,       u"ImageChar1List.txt"_s,      u"ImageChar2List.txt"_s,
+        u"TbiChar1List.txt"_s,         u"TbiChar2List.txt"_s,        u"TbiChar3List.txt"_s,
+        u"TbiChar4List.txt"_s,         u"TitleChar1List.txt"_s,      u"TitleChar2List.txt"_s,
+        u"BabyTITLEChar1List.txt"_s,   u"BabyTITLEChar2List.txt"_s,
     };
     return names[static_cast<std::size_t>(list)];
 }

@@ -37,8 +37,9 @@ enum class JobResult { Done, NotFound, Failed };
 // Runs a keychain job to its end or to the time-out, in a local event loop, and deletes it. A job that has not
 // finished by the time-out is left to finish on its own and delete itself then. `onDone` reads the result of a
 // job that succeeded.
-template<class Job, class OnDone = void (*)(Job *)>
-JobResult runJob(Job *job, std::chrono::milliseconds timeout, QString *reason, OnDone onDone = [](Job *) {})
+template <class Job, class OnDone = void (*)(Job *)>
+JobResult runJob(
+    Job *job, std::chrono::milliseconds timeout, QString *reason, OnDone onDone = [](Job *) {})
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);

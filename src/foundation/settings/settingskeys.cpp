@@ -10,8 +10,8 @@ SettingsValues SettingsValues::defaults(const QString &dataDir, const QDateTime 
     SettingsValues values;
     values.saveFile.saveFilePath = QDir::toNativeSeparators(QDir::currentPath());
     values.saveImage.descImagePath = QDir::toNativeSeparators(QDir(dataDir).absolutePath());
-    for (TimeFilter *filter : {&values.userDefine.createTime, &values.userDefine.listTime,
-                               &values.userDefine.modified, &values.userDefine.delistTime}) {
+    for (TimeFilter *filter : {&values.userDefine.createTime, &values.userDefine.listTime, &values.userDefine.modified,
+                               &values.userDefine.delistTime}) {
         filter->date1 = filter->date2 = now.date();
         filter->time1 = filter->time2 = now.time();
     }
@@ -21,14 +21,18 @@ SettingsValues SettingsValues::defaults(const QString &dataDir, const QDateTime 
 namespace settingskeys {
 namespace {
 
-template<class Lambda>
+template <class Lambda>
 KeySpec key(int group, const char *section, const char *name, Lambda field, unsigned flags = NoFlags,
             int (*normalize)(int) = nullptr)
 {
     return KeySpec{group, section, name, FieldRef(+field), flags, normalize};
 }
 
-#define RS_FIELD(path) [](SettingsValues &v) -> auto & { return v.path; }
+#define RS_FIELD(path)                                                                                                 \
+    [](SettingsValues & v) -> auto &                                                                                   \
+    {                                                                                                                  \
+        return v.path;                                                                                                 \
+    }
 
 int operationOrKeep(int value)
 {
@@ -71,13 +75,13 @@ std::vector<KeySpec> buildTable()
     t.push_back(key(4, "USERDEFINE", "UDshopwindow", RS_FIELD(userDefine.udShopWindow)));
     t.push_back(key(4, "USERDEFINE", "UDapprovestatus", RS_FIELD(userDefine.udApproveStatus)));
     t.push_back(key(4, "USERDEFINE", "UDOuterid", RS_FIELD(userDefine.udOuterId)));
-#define RS_TIME_FILTER(prefix, member)                                                                            \
-    t.push_back(key(4, "USERDEFINE", prefix "_op1", RS_FIELD(userDefine.member.op1)));                          \
-    t.push_back(key(4, "USERDEFINE", prefix "_Date1", RS_FIELD(userDefine.member.date1)));                      \
-    t.push_back(key(4, "USERDEFINE", prefix "_Time1", RS_FIELD(userDefine.member.time1)));                      \
-    t.push_back(key(4, "USERDEFINE", prefix "_join", RS_FIELD(userDefine.member.join)));                        \
-    t.push_back(key(4, "USERDEFINE", prefix "_op2", RS_FIELD(userDefine.member.op2)));                          \
-    t.push_back(key(4, "USERDEFINE", prefix "_Date2", RS_FIELD(userDefine.member.date2)));                      \
+#define RS_TIME_FILTER(prefix, member)                                                                                 \
+    t.push_back(key(4, "USERDEFINE", prefix "_op1", RS_FIELD(userDefine.member.op1)));                                 \
+    t.push_back(key(4, "USERDEFINE", prefix "_Date1", RS_FIELD(userDefine.member.date1)));                             \
+    t.push_back(key(4, "USERDEFINE", prefix "_Time1", RS_FIELD(userDefine.member.time1)));                             \
+    t.push_back(key(4, "USERDEFINE", prefix "_join", RS_FIELD(userDefine.member.join)));                               \
+    t.push_back(key(4, "USERDEFINE", prefix "_op2", RS_FIELD(userDefine.member.op2)));                                 \
+    t.push_back(key(4, "USERDEFINE", prefix "_Date2", RS_FIELD(userDefine.member.date2)));                             \
     t.push_back(key(4, "USERDEFINE", prefix "_Time2", RS_FIELD(userDefine.member.time2)))
     RS_TIME_FILTER("Createtime", createTime);
     RS_TIME_FILTER("listtime", listTime);
@@ -96,12 +100,12 @@ std::vector<KeySpec> buildTable()
     t.push_back(key(6, "DownLoadImageRange", "DLImageLink", RS_FIELD(downLoadImageRange.link)));
     t.push_back(key(6, "DownLoadImageRange", "DLImageBNum", RS_FIELD(downLoadImageRange.bNum)));
     t.push_back(key(6, "DownLoadImageRange", "DLImageENum", RS_FIELD(downLoadImageRange.eNum)));
-#define RS_IMAGE_TYPES(group, section, member)                                                                    \
-    t.push_back(key(group, section, "jpg", RS_FIELD(member.jpg)));                                              \
-    t.push_back(key(group, section, "jpeg", RS_FIELD(member.jpeg)));                                            \
-    t.push_back(key(group, section, "gif", RS_FIELD(member.gif)));                                              \
-    t.push_back(key(group, section, "bmp", RS_FIELD(member.bmp)));                                              \
-    t.push_back(key(group, section, "png", RS_FIELD(member.png)));                                              \
+#define RS_IMAGE_TYPES(group, section, member)                                                                         \
+    t.push_back(key(group, section, "jpg", RS_FIELD(member.jpg)));                                                     \
+    t.push_back(key(group, section, "jpeg", RS_FIELD(member.jpeg)));                                                   \
+    t.push_back(key(group, section, "gif", RS_FIELD(member.gif)));                                                     \
+    t.push_back(key(group, section, "bmp", RS_FIELD(member.bmp)));                                                     \
+    t.push_back(key(group, section, "png", RS_FIELD(member.png)));                                                     \
     t.push_back(key(group, section, "none", RS_FIELD(member.none)))
     RS_IMAGE_TYPES(6, "DownLoadImageType", downLoadImageType);
     t.push_back(key(6, "DownLoadImageProperty", "src", RS_FIELD(downLoadImageProperty.src)));
@@ -152,11 +156,11 @@ std::vector<KeySpec> buildTable()
     t.push_back(key(17, "DESCEDIT", "PTQBJ", RS_FIELD(descEdit.pt.qbj)));
     t.push_back(key(17, "DESCEDIT", "PTKG", RS_FIELD(descEdit.pt.kg)));
     t.push_back(key(17, "DESCEDIT", "PTHH", RS_FIELD(descEdit.pt.hh)));
-#define RS_KEYWORD_OPTIONS(prefix, suffix, member)                                                                \
-    t.push_back(key(17, "DESCEDIT", prefix "YM" suffix, RS_FIELD(descEdit.member.ym)));                         \
-    t.push_back(key(17, "DESCEDIT", prefix "DXX" suffix, RS_FIELD(descEdit.member.dxx)));                       \
-    t.push_back(key(17, "DESCEDIT", prefix "QBJ" suffix, RS_FIELD(descEdit.member.qbj)));                       \
-    t.push_back(key(17, "DESCEDIT", prefix "KG" suffix, RS_FIELD(descEdit.member.kg)));                         \
+#define RS_KEYWORD_OPTIONS(prefix, suffix, member)                                                                     \
+    t.push_back(key(17, "DESCEDIT", prefix "YM" suffix, RS_FIELD(descEdit.member.ym)));                                \
+    t.push_back(key(17, "DESCEDIT", prefix "DXX" suffix, RS_FIELD(descEdit.member.dxx)));                              \
+    t.push_back(key(17, "DESCEDIT", prefix "QBJ" suffix, RS_FIELD(descEdit.member.qbj)));                              \
+    t.push_back(key(17, "DESCEDIT", prefix "KG" suffix, RS_FIELD(descEdit.member.kg)));                                \
     t.push_back(key(17, "DESCEDIT", prefix "HH" suffix, RS_FIELD(descEdit.member.hh)))
     RS_KEYWORD_OPTIONS("QSTZ", "", qstz);
     RS_KEYWORD_OPTIONS("JSTZ", "", jstz);
@@ -190,19 +194,19 @@ std::vector<KeySpec> buildTable()
     t.push_back(key(24, "DESCIMAGEFAIL", "TryRepeatTimes", RS_FIELD(descImageFail.tryRepeatTimes)));
     t.push_back(key(24, "DESCIMAGEFAIL", "TryDeleteHtml", RS_FIELD(descImageFail.tryDeleteHtml)));
     // LOGOIMAGEFAI, SALEIMAGEFAI
-#define RS_IMAGE_FAIL(group, section, prefix, member)                                                             \
-    t.push_back(key(group, section, prefix "1Sel", RS_FIELD(member.sel[0])));                                   \
-    t.push_back(key(group, section, prefix "2Sel", RS_FIELD(member.sel[1])));                                   \
-    t.push_back(key(group, section, prefix "3Sel", RS_FIELD(member.sel[2])));                                   \
-    t.push_back(key(group, section, prefix "4Sel", RS_FIELD(member.sel[3])));                                   \
-    t.push_back(key(group, section, prefix "5Sel", RS_FIELD(member.sel[4])));                                   \
-    t.push_back(key(group, section, prefix "6Sel", RS_FIELD(member.sel[5])));                                   \
-    t.push_back(key(group, section, prefix "1RT", RS_FIELD(member.retries[0])));                                \
-    t.push_back(key(group, section, prefix "2RT", RS_FIELD(member.retries[1])));                                \
-    t.push_back(key(group, section, prefix "3RT", RS_FIELD(member.retries[2])));                                \
-    t.push_back(key(group, section, prefix "4RT", RS_FIELD(member.retries[3])));                                \
-    t.push_back(key(group, section, prefix "5RT", RS_FIELD(member.retries[4])));                                \
-    t.push_back(key(group, section, prefix "6RT", RS_FIELD(member.retries[5])));                                \
+#define RS_IMAGE_FAIL(group, section, prefix, member)                                                                  \
+    t.push_back(key(group, section, prefix "1Sel", RS_FIELD(member.sel[0])));                                          \
+    t.push_back(key(group, section, prefix "2Sel", RS_FIELD(member.sel[1])));                                          \
+    t.push_back(key(group, section, prefix "3Sel", RS_FIELD(member.sel[2])));                                          \
+    t.push_back(key(group, section, prefix "4Sel", RS_FIELD(member.sel[3])));                                          \
+    t.push_back(key(group, section, prefix "5Sel", RS_FIELD(member.sel[4])));                                          \
+    t.push_back(key(group, section, prefix "6Sel", RS_FIELD(member.sel[5])));                                          \
+    t.push_back(key(group, section, prefix "1RT", RS_FIELD(member.retries[0])));                                       \
+    t.push_back(key(group, section, prefix "2RT", RS_FIELD(member.retries[1])));                                       \
+    t.push_back(key(group, section, prefix "3RT", RS_FIELD(member.retries[2])));                                       \
+    t.push_back(key(group, section, prefix "4RT", RS_FIELD(member.retries[3])));                                       \
+    t.push_back(key(group, section, prefix "5RT", RS_FIELD(member.retries[4])));                                       \
+    t.push_back(key(group, section, prefix "6RT", RS_FIELD(member.retries[5])));                                       \
     t.push_back(key(group, section, prefix "FailSel", RS_FIELD(member.failSel)))
     RS_IMAGE_FAIL(25, "LOGOIMAGEFAI", "LImage", logoImageFail);
     RS_IMAGE_FAIL(26, "SALEIMAGEFAI", "SImage", saleImageFail);
@@ -256,8 +260,8 @@ std::vector<KeySpec> buildTable()
     t.push_back(key(U, "UPDATEINFO", "BaseNumber", RS_FIELD(updateInfo.baseNumber)));
     t.push_back(key(U, "UPDATEINFO", "IsPropsFile", RS_FIELD(updateInfo.isPropsFile)));
     t.push_back(key(U, "UPDATEINFO", "ForceIndex", RS_FIELD(updateInfo.forceIndex)));
-    t.push_back(key(U, "UPDATEINFO", "DownLoadImageMode", RS_FIELD(updateInfo.downLoadImageMode), NoFlags,
-                    imageModeOrNone));
+    t.push_back(
+        key(U, "UPDATEINFO", "DownLoadImageMode", RS_FIELD(updateInfo.downLoadImageMode), NoFlags, imageModeOrNone));
     t.push_back(key(U, "UPDATEINFO", "RealTimeDisplay", RS_FIELD(updateInfo.realTimeDisplay)));
     t.push_back(key(U, "UPDATEINFO", "AutoDetectMul", RS_FIELD(updateInfo.autoDetectMul)));
     t.push_back(key(U, "UPDATEINFO", "ImageDirName", RS_FIELD(updateInfo.imageDirName)));
@@ -310,23 +314,36 @@ std::vector<SettingsList> groupLists(int group)
 {
     using L = SettingsList;
     switch (group) {
-    case 6: return {L::ImageFilterList};
-    case 7: return {L::ImageDeleteList};
-    case 8: return {L::PriceFilterList};
-    case 9: return {L::SalePriceFilterList};
-    case 10: return {L::NumberFilterList};
-    case 11: return {L::SaleNumberFilterList};
-    case 12: return {L::AddressList};
+    case 6:
+        return {L::ImageFilterList};
+    case 7:
+        return {L::ImageDeleteList};
+    case 8:
+        return {L::PriceFilterList};
+    case 9:
+        return {L::SalePriceFilterList};
+    case 10:
+        return {L::NumberFilterList};
+    case 11:
+        return {L::SaleNumberFilterList};
+    case 12:
+        return {L::AddressList};
     case 17:
         return {L::PT1ReplaceList,  L::PT2ReplaceList,  L::TZ1ReplaceList,  L::TZ2ReplaceList,
                 L::TZ3ReplaceList,  L::DelContent1List, L::DelContent2List, L::AddContent1List,
                 L::AddContent2List, L::NewContentList,  L::ZZ1ReplaceList,  L::ZZ2ReplaceList};
-    case 21: return {L::ImageChar1List, L::ImageChar2List};
-    case 22: return {L::TbiChar1List, L::TbiChar2List};
-    case 23: return {L::TbiChar3List, L::TbiChar4List};
-    case 32: return {L::TitleChar1List, L::TitleChar2List};
-    case 33: return {L::BabyTitleChar1List, L::BabyTitleChar2List};
-    default: return {};
+    case 21:
+        return {L::ImageChar1List, L::ImageChar2List};
+    case 22:
+        return {L::TbiChar1List, L::TbiChar2List};
+    case 23:
+        return {L::TbiChar3List, L::TbiChar4List};
+    case 32:
+        return {L::TitleChar1List, L::TitleChar2List};
+    case 33:
+        return {L::BabyTitleChar1List, L::BabyTitleChar2List};
+    default:
+        return {};
     }
 }
 

@@ -124,12 +124,10 @@ bool appliesTo(const KeySpec &spec, bool whole)
 } // namespace
 
 SettingsStore::SettingsStore(const QString &dataDir, std::shared_ptr<SecretStore> secrets, QObject *parent)
-    : QObject(parent),
-      m_dataDir(QDir(dataDir).absolutePath()),
-      m_settingsDir(QDir(m_dataDir).filePath(u"settings"_s)),
+    : QObject(parent), m_dataDir(QDir(dataDir).absolutePath()), m_settingsDir(QDir(m_dataDir).filePath(u"settings"_s)),
       m_secrets(secrets ? std::move(secrets) : std::make_shared<SessionSecretStore>()),
-      m_values(std::make_shared<const SettingsValues>(
-          SettingsValues::defaults(m_dataDir, QDateTime::currentDateTime())))
+      m_values(
+          std::make_shared<const SettingsValues>(SettingsValues::defaults(m_dataDir, QDateTime::currentDateTime())))
 {
 }
 

@@ -46,12 +46,12 @@ TEST_P(LoadListCases, SplitIntoLines)
     EXPECT_EQ(list, GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoadListCases,
-    testing::Values(LoadCase{"", {}}, LoadCase{"a\r\nb\r\n", {u"a"_s, u"b"_s}},
-                    LoadCase{"a\r\nb", {u"a"_s, u"b"_s}}, LoadCase{"a\nb\rc\r\n", {u"a"_s, u"b"_s, u"c"_s}},
-                    LoadCase{"\r\n\r\nx\r\n", {QString(), QString(), u"x"_s}},
-                    LoadCase{"\xc8\xf4\xc9\xbd\r\n\xb1\xea\xcc\xe2", {u"若山"_s, u"标题"_s}}));
+INSTANTIATE_TEST_SUITE_P(Files, LoadListCases,
+                         testing::Values(LoadCase{"", {}}, LoadCase{"a\r\nb\r\n", {u"a"_s, u"b"_s}},
+                                         LoadCase{"a\r\nb", {u"a"_s, u"b"_s}},
+                                         LoadCase{"a\nb\rc\r\n", {u"a"_s, u"b"_s, u"c"_s}},
+                                         LoadCase{"\r\n\r\nx\r\n", {QString(), QString(), u"x"_s}},
+                                         LoadCase{"\xc8\xf4\xc9\xbd\r\n\xb1\xea\xcc\xe2", {u"若山"_s, u"标题"_s}}));
 
 TEST(ListFile, MissingFileGivesAnEmptyListAndCreatesNothing)
 {

@@ -383,7 +383,8 @@ TEST_F(SettingsStoreTest, RestoreTwice)
 
 TEST_F(SettingsStoreTest, LastCatAliHasItsOwnAccess)
 {
-    writeIni("[LASTCATALI]\r\nLastCat_Ali=1\r\nLastCatID_Ali=|12|34|\r\nLastCatTotle_Ali=20\r\nLastCatCurr_Ali=2\r\n"_ba);
+    writeIni(
+        "[LASTCATALI]\r\nLastCat_Ali=1\r\nLastCatID_Ali=|12|34|\r\nLastCatTotle_Ali=20\r\nLastCatCurr_Ali=2\r\n"_ba);
     ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
     EXPECT_FALSE(v().lastCatAli.lastCat);
     ASSERT_TRUE(m_store.ReadLastCatAli());
