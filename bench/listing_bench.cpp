@@ -27,27 +27,29 @@ QString productBlock(int layout, int i)
     const QString link = u"http://detail.1688.com/offer/52000%1.html"_s.arg(i, 7, 10, QChar(u'0'));
     const QString title = u"2014夏季新款 韩版 雪纺 连衣裙 &amp; 短裙 %1号 ガールズ"_s.arg(i);
     const QString picture = u"<div class=\"image\"><a href=\"%1\" target=\"_blank\"><img src=\"http://img.example.test/"
-                            u"p%2.jpg\" alt=\"%3\"></a></div>\r\n"_s.arg(link).arg(i).arg(title);
+                            u"p%2.jpg\" alt=\"%3\"></a></div>\r\n"_s.arg(link)
+                                .arg(i)
+                                .arg(title);
     const QString price = u"<div class=\"price\"><em>￥</em>45.00 起批 2 件</div>"
                           u"<div class=\"company\"><a href=\"http://shop%1.1688.com/\">鸿达服饰</a></div>\r\n"_s.arg(i);
     switch (layout) {
     case 0:
-        return u"<li>"_s + picture + u"<h3 class=\"summary\"><a href=\""_s + link
-               + u"\" onmousedown=\"track(this,'pos=%1')\" target=\"_blank\" title=\""_s.arg(i) + title + u"\">"_s + title
-               + u"</a></h3>"_s + price + u"</li>\r\n"_s;
+        return u"<li>"_s + picture + u"<h3 class=\"summary\"><a href=\""_s + link +
+               u"\" onmousedown=\"track(this,'pos=%1')\" target=\"_blank\" title=\""_s.arg(i) + title + u"\">"_s +
+               title + u"</a></h3>"_s + price + u"</li>\r\n"_s;
     case 1:
-        return u"<li>"_s + picture + u"<div class=\"title\"><a href=\""_s + link + u"\" target=\"_blank\" title=\""_s
-               + title + u"\">"_s + title + u"</a></div>"_s + price + u"</li>\r\n"_s;
+        return u"<li>"_s + picture + u"<div class=\"title\"><a href=\""_s + link + u"\" target=\"_blank\" title=\""_s +
+               title + u"\">"_s + title + u"</a></div>"_s + price + u"</li>\r\n"_s;
     default:
-        return u"<li>"_s + picture + u"<div class=\"textBd\"><a title=\""_s + title + u"\" href=\""_s + link
-               + u"\" target=\"_blank\">"_s + title + u"</a></div>"_s + price + u"</li>\r\n"_s;
+        return u"<li>"_s + picture + u"<div class=\"textBd\"><a title=\""_s + title + u"\" href=\""_s + link +
+               u"\" target=\"_blank\">"_s + title + u"</a></div>"_s + price + u"</li>\r\n"_s;
     }
 }
 
 QString listPage(int layout)
 {
-    QString page = u"<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>列表</title>\r\n"_s + filler(250)
-                   + u"</head><body>\r\n"_s + filler(150);
+    QString page = u"<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>列表</title>\r\n"_s + filler(250) +
+                   u"</head><body>\r\n"_s + filler(150);
     page += layout == 0 ? u"<ul class=\"sm-offer-list\">\r\n"_s : u"<div class=\"offer-list-main\"><ul>\r\n"_s;
     for (int i = 0; i < 40; ++i)
         page += productBlock(layout, i);

@@ -18,8 +18,8 @@ QString detailPagePattern(const SiteHosts &hosts)
     const qsizetype dot = host.indexOf(u'.');
     const QStringView label = dot < 0 ? QStringView(host) : QStringView(host).left(dot);
     const QStringView rest = dot < 0 ? QStringView() : QStringView(host).mid(dot);
-    return u"^http://"_s + listing_detail::hostPattern(label) + u"(p4p)?"_s + listing_detail::hostPattern(rest)
-           + u".+"_s;
+    return u"^http://"_s + listing_detail::hostPattern(label) + u"(p4p)?"_s + listing_detail::hostPattern(rest) +
+           u".+"_s;
 }
 
 QString searchPagePattern(const SiteHosts &hosts)

@@ -119,9 +119,9 @@ PageRangeResult PageRange(int currentPage, int pageCount, const PageRangeOptions
     }
     range.valid = range.lastPage >= range.firstPage;
     range.storeEnteredPage = options.singlePage || currentPage >= options.startPage;
-    range.needsOtherPages = range.valid && !options.singlePage
-                            && (range.firstPage < range.lastPage
-                                || (currentPage < options.startPage && range.lastPage == range.firstPage));
+    range.needsOtherPages =
+        range.valid && !options.singlePage &&
+        (range.firstPage < range.lastPage || (currentPage < options.startPage && range.lastPage == range.firstPage));
     if (range.needsOtherPages) {
         // When the entered page lies before the range it was not stored and every page of the range remains;
         // otherwise it was page firstPage.
@@ -185,8 +185,7 @@ PageLinkResult ReadPageLink(QStringView page, AddressKind kind)
 
 QString PageAddress(QStringView pageLinkTemplate, AddressKind kind, int pageNo)
 {
-    return replaceNumberAfter(pageLinkTemplate, kind == AddressKind::SearchResult ? u"beginPage=" : u"sale-",
-                              pageNo);
+    return replaceNumberAfter(pageLinkTemplate, kind == AddressKind::SearchResult ? u"beginPage=" : u"sale-", pageNo);
 }
 
 namespace {

@@ -30,26 +30,26 @@ TEST_P(ClassifyAddressTest, GivesTheKindOfTheNormalisedAddress)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, ClassifyAddressTest,
-    ::testing::Values(
-        KindCase{u"http://detail.1688.com/offer/520000000001.html", AddressKind::SingleProduct},
-        KindCase{u"  http://detailp4p.1688.com/offer/520000000001.html ", AddressKind::SingleProduct},
-        KindCase{u"detail.1688.com/offer/520000000001.html", AddressKind::SingleProduct},
-        KindCase{u"http://hongda.1688.com/athena/offerdetail/sale/hongda-520000000001.html", AddressKind::SingleProduct},
-        // The product test wants something after the host.
-        KindCase{u"http://detail.1688.com", AddressKind::Shop},
-        // https:// is not recognised: NormalizeAddress puts http:// in front of it.
-        KindCase{u"https://detail.1688.com/offer/1.html", AddressKind::Shop},
-        KindCase{u"http://hongda.1688.com/athena/offerlist/hongda-sale-2.html", AddressKind::OfferList},
-        KindCase{u"hongda.1688.com/athena/offerlist/hongda.html", AddressKind::OfferList},
-        KindCase{u"http://hongda.1688.com/athena/offerlist/", AddressKind::Shop},
-        KindCase{u"http://s.1688.com/selloffer/offer_search.htm?keywords=abc", AddressKind::SearchResult},
-        KindCase{u"http://s.1688.com/selloffer/offer search.htm", AddressKind::SearchResult},
-        // The search host's dots are literal.
-        KindCase{u"http://sx1688.com/selloffer/offer_search.htm", AddressKind::Shop},
-        KindCase{u"http://s.1688.com/company/company_search.htm", AddressKind::Shop},
-        KindCase{u"http://hongda.1688.com/", AddressKind::Shop},
-        KindCase{u"http://hongda.1688.com/page/offerlist.htm", AddressKind::Shop},
-        KindCase{u"", AddressKind::Shop}));
+    ::testing::Values(KindCase{u"http://detail.1688.com/offer/520000000001.html", AddressKind::SingleProduct},
+                      KindCase{u"  http://detailp4p.1688.com/offer/520000000001.html ", AddressKind::SingleProduct},
+                      KindCase{u"detail.1688.com/offer/520000000001.html", AddressKind::SingleProduct},
+                      KindCase{u"http://hongda.1688.com/athena/offerdetail/sale/hongda-520000000001.html",
+                               AddressKind::SingleProduct},
+                      // The product test wants something after the host.
+                      KindCase{u"http://detail.1688.com", AddressKind::Shop},
+                      // https:// is not recognised: NormalizeAddress puts http:// in front of it.
+                      KindCase{u"https://detail.1688.com/offer/1.html", AddressKind::Shop},
+                      KindCase{u"http://hongda.1688.com/athena/offerlist/hongda-sale-2.html", AddressKind::OfferList},
+                      KindCase{u"hongda.1688.com/athena/offerlist/hongda.html", AddressKind::OfferList},
+                      KindCase{u"http://hongda.1688.com/athena/offerlist/", AddressKind::Shop},
+                      KindCase{u"http://s.1688.com/selloffer/offer_search.htm?keywords=abc", AddressKind::SearchResult},
+                      KindCase{u"http://s.1688.com/selloffer/offer search.htm", AddressKind::SearchResult},
+                      // The search host's dots are literal.
+                      KindCase{u"http://sx1688.com/selloffer/offer_search.htm", AddressKind::Shop},
+                      KindCase{u"http://s.1688.com/company/company_search.htm", AddressKind::Shop},
+                      KindCase{u"http://hongda.1688.com/", AddressKind::Shop},
+                      KindCase{u"http://hongda.1688.com/page/offerlist.htm", AddressKind::Shop},
+                      KindCase{u"", AddressKind::Shop}));
 
 TEST(ClassifyAddress, TakesTheHostsFromTheSettings)
 {

@@ -80,38 +80,73 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Anchors with onmousedown inside the summary headings; the shop link is skipped, the anchor without a
         // title gives no entry.
-        LayoutCase{"search_summary.html", AddressKind::SearchResult, false, ListLayout::SearchSummary, 4, 1,
+        LayoutCase{"search_summary.html",
+                   AddressKind::SearchResult,
+                   false,
+                   ListLayout::SearchSummary,
+                   4,
+                   1,
                    {{u"http://detail.1688.com/offer/520000000001.html"_s, u"2014夏季新款 雪纺 连衣裙 & 短裙"_s},
                     {u"http://detailp4p.1688.com/offer/520000000002.html"_s, u"韩版 \"甜美\" 蕾丝裙"_s},
                     {u"http://detail.1688.com/offer/520000000005.html"_s, u"j30ACールj30BA It's 夏装"_s}}},
         // Without onmousedown the plain anchors count; single-page mode does not change a search page.
-        LayoutCase{"search_plain.html", AddressKind::SearchResult, true, ListLayout::SearchSummary, 3, 0,
+        LayoutCase{"search_plain.html",
+                   AddressKind::SearchResult,
+                   true,
+                   ListLayout::SearchSummary,
+                   3,
+                   0,
                    {{u"http://detail.1688.com/offer/530000000001.html"_s, u"杭州真丝围巾 100%桑蚕丝"_s},
                     // Tags are cut out before the entities are decoded.
                     {u"http://detail.1688.com/offer/530000000002.html"_s, u"<b>特价</b> 长款丝巾"_s},
                     {u"http://detail.1688.com/offer/530000000003.html"_s, u"待定"_s}}},
         // Title before href; an anchor with href first gives no entry.
-        LayoutCase{"offerlist_danai_textbox.html", AddressKind::OfferList, false, ListLayout::TextBoxTitle, 3, 1,
+        LayoutCase{"offerlist_danai_textbox.html",
+                   AddressKind::OfferList,
+                   false,
+                   ListLayout::TextBoxTitle,
+                   3,
+                   1,
                    {{u"http://detail.1688.com/offer/540000000001.html"_s, u"真丝围巾 女 春秋 长款"_s},
                     {u"http://detail.1688.com/offer/540000000002.html"_s, u"桑蚕丝 方巾 × 2 条装"_s}}},
         // Single-page mode on an offer list keeps the layout rules.
-        LayoutCase{"offerlist_danai_textbox.html", AddressKind::OfferList, true, ListLayout::TextBoxTitle, 3, 1,
+        LayoutCase{"offerlist_danai_textbox.html",
+                   AddressKind::OfferList,
+                   true,
+                   ListLayout::TextBoxTitle,
+                   3,
+                   1,
                    {{u"http://detail.1688.com/offer/540000000001.html"_s, u"真丝围巾 女 春秋 长款"_s},
                     {u"http://detail.1688.com/offer/540000000002.html"_s, u"桑蚕丝 方巾 × 2 条装"_s}}},
         // Only the first offer list counts; a click-counter prefix is dropped; old shop product pages count.
-        LayoutCase{"offerlist_main.html", AddressKind::OfferList, false, ListLayout::OfferListMain, 3, 0,
-                   {{u"http://detail.1688.com/offer/550000000001.html"_s, u"2014 新款 男士 T恤 纯棉"_s},
-                    {u"http://detail.1688.com/buyer/offerdetail/550000000002.html"_s, u"男士 短袖 POLO衫"_s},
-                    {u"http://hongda.1688.com/athena/offerdetail/sale/hongda-550000000003.html"_s,
-                     u"休闲 短裤 “沙滩”"_s}}},
+        LayoutCase{
+            "offerlist_main.html",
+            AddressKind::OfferList,
+            false,
+            ListLayout::OfferListMain,
+            3,
+            0,
+            {{u"http://detail.1688.com/offer/550000000001.html"_s, u"2014 新款 男士 T恤 纯棉"_s},
+             {u"http://detail.1688.com/buyer/offerdetail/550000000002.html"_s, u"男士 短袖 POLO衫"_s},
+             {u"http://hongda.1688.com/athena/offerdetail/sale/hongda-550000000003.html"_s, u"休闲 短裤 “沙滩”"_s}}},
         // textBd wins over the offer list; line breaks inside an anchor are removed; five-digit references and
         // table entities are decoded, others stay.
-        LayoutCase{"offerlist_textbd.html", AddressKind::Shop, false, ListLayout::TextBd, 3, 0,
+        LayoutCase{"offerlist_textbd.html",
+                   AddressKind::Shop,
+                   false,
+                   ListLayout::TextBd,
+                   3,
+                   0,
                    {{u"http://detail.1688.com/offer/560000000001.html"_s, u"纯棉 婴儿 连体衣 & 帽子"_s},
                     {u"http://detail.1688.com/offer/560000000002.html"_s, u"儿童 雨衣 卡通 (特价)"_s},
                     {u"http://detail.1688.com/offer/560000000003.html"_s, u"あい 日式 围兜 Α &copy;"_s}}},
         // Single-page mode on a shop page: every anchor with href then title, product pages only.
-        LayoutCase{"shop_home.html", AddressKind::Shop, true, ListLayout::AllAnchors, 5, 3,
+        LayoutCase{"shop_home.html",
+                   AddressKind::Shop,
+                   true,
+                   ListLayout::AllAnchors,
+                   5,
+                   3,
                    {{u"http://detail.1688.com/offer/570000000001.html"_s, u"推荐 连衣裙 A款"_s},
                     {u"http://detail.1688.com/offer/570000000004.html"_s, u"推荐 连衣裙 B款"_s}}},
         // The same page outside single-page mode has no list.
@@ -122,7 +157,8 @@ TEST(ListEntries, EntryLinesCarryLinkThenTitle)
     const ListEntriesResult entries =
         ListEntries(test::listingPage("offerlist_danai_textbox.html"), AddressKind::OfferList, false);
     ASSERT_EQ(entries.lines.size(), 3);
-    EXPECT_EQ(entries.lines[0], u"href=\"http://detail.1688.com/offer/540000000001.html\" title=\"真丝围巾 女 春秋 长款\""_s);
+    EXPECT_EQ(entries.lines[0],
+              u"href=\"http://detail.1688.com/offer/540000000001.html\" title=\"真丝围巾 女 春秋 长款\""_s);
     EXPECT_EQ(entries.lines[1],
               u"href=\"http://detail.1688.com/offer/540000000002.html\" title=\"桑蚕丝 方巾 &times; 2 条装\""_s);
 }
@@ -195,7 +231,8 @@ TEST(ParseEntry, UsesTheDetailHostOfTheSettings)
 {
     SiteHosts hosts;
     hosts.aliDetailHost = u"item.shop.test"_s;
-    const ListEntry local = ParseEntry(u"href=\"http://r.test/?u=http://item.shop.test/buyer/offerdetail/1.html\" title=\"a\"", hosts);
+    const ListEntry local =
+        ParseEntry(u"href=\"http://r.test/?u=http://item.shop.test/buyer/offerdetail/1.html\" title=\"a\"", hosts);
     EXPECT_TRUE(local.isProduct);
     EXPECT_EQ(local.link, u"http://item.shop.test/buyer/offerdetail/1.html"_s);
     EXPECT_FALSE(ParseEntry(u"href=\"http://detail.1688.com/offer/1.html\" title=\"a\"", hosts).isProduct);
@@ -309,8 +346,7 @@ TEST(MalformedPages, BacktrackingBaitGivesAClearResult)
 TEST(ListEntries, ParsesTheSameOnManyThreads)
 {
     const QString page = test::listingPage("search_summary.html");
-    const std::vector<Product> expected =
-        productsOf(ReadListPage(page, AddressKind::SearchResult, false, SiteHosts{}));
+    const std::vector<Product> expected = productsOf(ReadListPage(page, AddressKind::SearchResult, false, SiteHosts{}));
     ASSERT_EQ(expected.size(), 3u);
     std::vector<int> mismatches(4, 0);
     std::vector<std::thread> threads;

@@ -152,8 +152,7 @@ TEST(ReadPageLink, SearchResultsTakeTheLinkAfterTheCurrentPage)
 
 TEST(ReadPageLink, DanaiPagerLinkIsFixedUp)
 {
-    const PageLinkResult link =
-        ReadPageLink(test::listingPage("offerlist_danai_textbox.html"), AddressKind::OfferList);
+    const PageLinkResult link = ReadPageLink(test::listingPage("offerlist_danai_textbox.html"), AddressKind::OfferList);
     ASSERT_TRUE(link.ok) << link.error.toStdString();
     EXPECT_EQ(link.link,
               u"http://hongda.1688.com/athena/offerlist/hongda-sale-3.html/?showType=window&keywords=真丝+围巾"
@@ -182,12 +181,12 @@ TEST(ReadPageLink, SearchLinksAreOnlyNormalised)
 
 TEST(ReadPageLink, NoLinkIsAFailure)
 {
-    for (const auto &[page, kind] : {std::pair{u"<span class=\"page-cur\">1</span></div>"_s, AddressKind::SearchResult},
-                                     std::pair{u"<span class=\"page-cur\">1</span><a href=\"\"></div>"_s,
-                                               AddressKind::SearchResult},
-                                     std::pair{test::listingPage("shop_home.html"), AddressKind::Shop},
-                                     std::pair{u"<a class=\"current\" href=\"x\">1</a>"_s, AddressKind::OfferList},
-                                     std::pair{QString(), AddressKind::OfferList}}) {
+    for (const auto &[page, kind] :
+         {std::pair{u"<span class=\"page-cur\">1</span></div>"_s, AddressKind::SearchResult},
+          std::pair{u"<span class=\"page-cur\">1</span><a href=\"\"></div>"_s, AddressKind::SearchResult},
+          std::pair{test::listingPage("shop_home.html"), AddressKind::Shop},
+          std::pair{u"<a class=\"current\" href=\"x\">1</a>"_s, AddressKind::OfferList},
+          std::pair{QString(), AddressKind::OfferList}}) {
         const PageLinkResult link = ReadPageLink(page, kind);
         EXPECT_FALSE(link.ok);
         EXPECT_TRUE(link.link.isEmpty());
@@ -212,16 +211,20 @@ TEST(PageLinkFixUps, SlashBeforeQueryAndKeywordBlanksToPlus)
         {u"http://a.test/l?x=1&keywords=a b&y=c d", u"http://a.test/l/?x=1&keywords=a b&y=c d",
          u"http://a.test/l?x=1&keywords=a+b&y=c+d"},
         // The keywords parameter needs an "&" after it, and it is the one that must hold the blank.
-        {u"http://a.test/l?x=1&keywords=a b", u"http://a.test/l/?x=1&keywords=a b", u"http://a.test/l?x=1&keywords=a b"},
-        {u"http://a.test/l?keywords=a b&y=1", u"http://a.test/l/?keywords=a b&y=1", u"http://a.test/l?keywords=a b&y=1"},
+        {u"http://a.test/l?x=1&keywords=a b", u"http://a.test/l/?x=1&keywords=a b",
+         u"http://a.test/l?x=1&keywords=a b"},
+        {u"http://a.test/l?keywords=a b&y=1", u"http://a.test/l/?keywords=a b&y=1",
+         u"http://a.test/l?keywords=a b&y=1"},
         {u"http://a.test/l?x=c d&keywords=ab&y", u"http://a.test/l/?x=c d&keywords=ab&y",
          u"http://a.test/l?x=c d&keywords=ab&y"},
         {u"http://a.test/l?&keywords=ab&x&keywords=c d&", u"http://a.test/l/?&keywords=ab&x&keywords=c d&",
          u"http://a.test/l?&keywords=ab&x&keywords=c+d&"},
     };
     for (const FixUpCase &c : cases) {
-        EXPECT_EQ(SlashBeforeQuery(QStringView(c.link)), QString::fromUtf16(c.slashed)) << QString::fromUtf16(c.link).toStdString();
-        EXPECT_EQ(KeywordBlanksToPlus(QStringView(c.link)), QString::fromUtf16(c.plussed)) << QString::fromUtf16(c.link).toStdString();
+        EXPECT_EQ(SlashBeforeQuery(QStringView(c.link)), QString::fromUtf16(c.slashed))
+            << QString::fromUtf16(c.link).toStdString();
+        EXPECT_EQ(KeywordBlanksToPlus(QStringView(c.link)), QString::fromUtf16(c.plussed))
+            << QString::fromUtf16(c.link).toStdString();
     }
 }
 
@@ -252,7 +255,8 @@ TEST(ShopAddressRedirect, FollowsTheOffersLinkAsWritten)
     EXPECT_EQ(redirect.address, u"http://hongda.1688.com/page/offerlist.htm"_s);
     EXPECT_EQ(FindSupplyPage(test::listingPage("shop_home.html")), redirect.address);
 
-    const QString raw = u"<li data-page-type=\"gy\">\r\n<a href=\"//hongda.test/offers.htm?a=1&amp;b=2\">供应产品</a>"_s;
+    const QString raw =
+        u"<li data-page-type=\"gy\">\r\n<a href=\"//hongda.test/offers.htm?a=1&amp;b=2\">供应产品</a>"_s;
     EXPECT_EQ(ShopAddressRedirect(raw).address, u"//hongda.test/offers.htm?a=1&amp;b=2"_s);
 }
 
