@@ -53,6 +53,36 @@ TEST_F(FetchPageTest, ReusesOneConnectionForManyRequests)
     EXPECT_EQ(site().count(u"www.1688.com/_gen/page"_s), 5);
 }
 
+TEST_F(FetchPageTest, ClientsOnManyThreadsWorkIndependently)
+{
+    constexpr int Threads = 12;
+    constexpr int PagesEach = 5;
+    site().addFault({.match = u"size=13"_s, .status = 404});
+    std::atomic<int> succeeded = 0;
+    std::atomic<int> failedAsExpected = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            PageFetcher fetcher(viaSite());
+            fetcher.setCookieHeader(u"worker="_s + QString::number(t) + u';');
+            for (int i = 0; i < PagesEach; ++i) {
+                const int size = 10 + t;
+                const FetchResult result =
+                    fetcher.FetchPage(u"http://www.1688.com/_gen/page?size="_s + QString::number(size));
+                if (result.ok && result.body.size() == size)
+                    ++succeeded;
+                else if (size == 13 && result.errorText == u"Not Found ErrorCode:404"_s)
+                    ++failedAsExpected;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(succeeded, (Threads - 1) * PagesEach);
+    EXPECT_EQ(failedAsExpected, PagesEach);
+    EXPECT_EQ(site().count(u"www.1688.com/_gen/page"_s), Threads * PagesEach);
+}
+
 struct StatusCase
 {
     const char *name;
