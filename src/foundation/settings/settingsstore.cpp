@@ -482,7 +482,11 @@ bool SettingsStore::LoadList(SettingsList list)
 {
     QStringList entries;
     QString error;
-    const bool ok = rs::LoadList(ListPath(list), entries, &error);
+    bool ok;
+    {
+        const QMutexLocker lock(&m_fileMutex);
+        ok = rs::LoadList(ListPath(list), entries, &error);
+    }
     if (!ok)
         setError(u"cannot read "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
     setList(list, entries);
@@ -491,6 +495,7 @@ bool SettingsStore::LoadList(SettingsList list)
 
 bool SettingsStore::SaveList(SettingsList list)
 {
+    const QMutexLocker lock(&m_fileMutex);
     if (!ensureFolder())
         return false;
     QString error;
