@@ -13,10 +13,8 @@
 class QSaveFile;
 
 namespace rs {
-struct FetchTransfer;
-}
 
-namespace rs {
+struct FetchTransfer;
 
 // The outcome of one request. Failures come back as ok == false with a text; nothing is thrown.
 struct FetchResult
