@@ -1,0 +1,326 @@
+#include "product/savefile/savefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+constexpr char LineEnd[] = {'\r', 0, '\n', 0};
+
+// Reads exactly len bytes at offset; false on an error or an early end.
+bool readAt(int fd, qint64 offset, char *out, qint64 len)
+{
+    while (len > 0) {
+        const ssize_t n = ::pread(fd, out, size_t(len), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += n;
+        len -= n;
+    }
+    return true;
+}
+
+// The position just after the last CR LF that starts at an even offset (a whole UTF-16 pair), searching the first
+// `limit` bytes; 0 when there is none, -1 on a read error.
+qint64 endOfLastLine(int fd, qint64 limit)
+{
+    constexpr qint64 Window = 64 * 1024;
+    qint64 end = limit & ~qint64(1);
+    QByteArray buf;
+    while (end >= 4) {
+        const qint64 start = std::max<qint64>(0, end - Window);
+        buf.resize(end - start);
+        if (!readAt(fd, start, buf.data(), end - start))
+            return -1;
+        for (qint64 i = end - 4; i >= start; i -= 2) {
+            if (std::memcmp(buf.constData() + (i - start), LineEnd, 4) == 0)
+                return i + 4;
+        }
+        if (start == 0)
+            break;
+        end = start + 2; // a CR LF across the window's edge is seen by the next window
+    }
+    return 0;
+}
+
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+int dataSync(int fd)
+{
+#if defined(__linux__)
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+}
+
+} // namespace
+
+QString saveFileOpenFailedText(int errorNumber)
+{
+    return u"打开“保存文件”失败，错误号："_s + QString::number(errorNumber) + u"！"_s
+        + u"请重新下载，仍有问题请联系软件开发商！"_s;
+}
+
+QString saveFileWriteFailedText()
+{
+    return u"写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！"_s;
+}
+
+QString saveFileShortWriteText()
+{
+    return u"写入“保存文件”大小不符！请重新下载，仍有问题请联系软件开发商！"_s;
+}
+
+QString saveFileForeignTornTailText()
+{
+    return u"“保存文件”的最后一行不完整，而且该文件不是本软件生成的，无法在其末尾追加数据！"_s
+        + u"请选择重写该文件，或者更换保存文件。"_s;
+}
+
+QString saveFileTailRepairedText(qint64 droppedBytes)
+{
+    return u"“保存文件”末尾有上次中断时没有写完的一行（"_s + QString::number(droppedBytes)
+        + u" 字节），已经删除。"_s;
+}
+
+QString saveFileAccessError(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    QString error;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        error = e == EWOULDBLOCK ? u"另一个程序正在使用此文件，进程无法访问。"_s
+                                 : QString::fromLocal8Bit(std::strerror(e));
+    }
+    ::close(fd); // closing the only descriptor also drops the lock when it was taken
+    return error;
+}
+
+SaveFile::SaveFile(QString path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+
+SaveFile::~SaveFile()
+{
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+}
+
+SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, SaveFileLayout layout)
+{
+    OpenResult result;
+    auto fail = [&result](int errorNumber) -> OpenResult & {
+        result.file.reset();
+        result.errorNumber = errorNumber;
+        result.errorText = saveFileOpenFailedText(errorNumber);
+        return result;
+    };
+
+    const QByteArray native = QFile::encodeName(path);
+    const int flags = O_RDWR | O_CLOEXEC | (mode == SaveFileMode::Replace ? O_CREAT : 0);
+    const int fd = ::open(native.constData(), flags, 0666);
+    if (fd < 0)
+        {
+        fail(errno);
+        return result;
+    }
+    // The file object owns the descriptor from here, so every way out closes it.
+    result.file.reset(new SaveFile(path, fd));
+    SaveFile &file = *result.file;
+
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+        fail(errno);
+        return result;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        {
+        fail(errno);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode))
+        {
+        fail(EINVAL);
+        return result;
+    }
+    file.m_size = st.st_size;
+
+    auto writeHeader = [&]() -> bool {
+        if (::ftruncate(fd, 0) != 0) {
+            fail(errno);
+            return false;
+        }
+        file.m_size = 0;
+        int error = 0;
+        switch (file.append(saveFileHeaderBytes(layout), &error)) {
+        case AppendStatus::Written:
+            return true;
+        case AppendStatus::WriteFailed:
+            fail(error).errorText = saveFileWriteFailedText();
+            return false;
+        case AppendStatus::ShortWrite:
+            fail(0).errorText = saveFileShortWriteText();
+            return false;
+        }
+        return false;
+    };
+
+    if (mode == SaveFileMode::Replace || file.m_size == 0) {
+        if (!writeHeader())
+            return result;
+        if (mode == SaveFileMode::Replace)
+            syncFolderOf(path);
+        return result;
+    }
+
+    // Adding: the content must end with a whole line.
+    char tail[4] = {};
+    char head[2] = {};
+    const bool even = file.m_size % 2 == 0;
+    if (file.m_size >= 4 && !readAt(fd, file.m_size - 4, tail, 4))
+        {
+        fail(errno ? errno : EIO);
+        return result;
+    }
+    if (even && file.m_size >= 4 && std::memcmp(tail, LineEnd, 4) == 0)
+        return result;
+    if (file.m_size >= 2 && !readAt(fd, 0, head, 2))
+        {
+        fail(errno ? errno : EIO);
+        return result;
+    }
+    const bool ours = file.m_size >= 2 && head[0] == '\xFF' && head[1] == '\xFE';
+    if (!ours) {
+        fail(0).errorText = saveFileForeignTornTailText();
+        return result;
+    }
+    const qint64 keep = endOfLastLine(fd, file.m_size);
+    if (keep < 0)
+        {
+        fail(errno ? errno : EIO);
+        return result;
+    }
+    const qint64 dropped = file.m_size - keep;
+    if (keep == 0) {
+        // Not even the header line is whole.
+        if (!writeHeader())
+            return result;
+    } else {
+        if (::ftruncate(fd, off_t(keep)) != 0 || dataSync(fd) != 0)
+            {
+        fail(errno);
+        return result;
+    }
+        file.m_size = keep;
+    }
+    file.m_tailNote = saveFileTailRepairedText(dropped);
+    return result;
+}
+
+bool SaveFile::rollBack(qint64 size)
+{
+    if (::ftruncate(m_fd, off_t(size)) != 0)
+        return false;
+    dataSync(m_fd);
+    return true;
+}
+
+SaveFile::AppendStatus SaveFile::append(const QByteArray &bytes, int *errorNumber)
+{
+    if (errorNumber)
+        *errorNumber = 0;
+    if (bytes.isEmpty())
+        return AppendStatus::Written;
+    ssize_t n;
+    do {
+        n = ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), off_t(m_size));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errorNumber)
+            *errorNumber = errno;
+        rollBack(m_size);
+        return AppendStatus::WriteFailed;
+    }
+    if (n < bytes.size()) {
+        rollBack(m_size);
+        return AppendStatus::ShortWrite;
+    }
+    if (dataSync(m_fd) != 0) {
+        // Whether the bytes reached the disk is unknown: take them back so that the rows stay pending.
+        if (errorNumber)
+            *errorNumber = errno;
+        rollBack(m_size);
+        return AppendStatus::WriteFailed;
+    }
+    m_size += n;
+    return AppendStatus::Written;
+}
+
+QStringList SaveFile::rowLinks() const
+{
+    QStringList links;
+    constexpr qint64 Chunk = 1024 * 1024;
+    QByteArray buf;
+    QString pending;
+    qint64 offset = 0;
+    bool first = true;
+    while (offset < m_size) {
+        const qint64 len = std::min(Chunk, m_size - offset);
+        buf.resize(len);
+        if (!readAt(m_fd, offset, buf.data(), len))
+            break;
+        offset += len;
+        QString text = pending
+            + QString::fromUtf16(reinterpret_cast<const char16_t *>(buf.constData()), len / 2);
+        if (first && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        first = false;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype eol = text.indexOf(u"\r\n", from);
+            if (eol < 0)
+                break;
+            const QStringView line = QStringView(text).mid(from, eol - from);
+            from = eol + 2;
+            if (!line.endsWith(u'\t'))
+                continue; // the header line
+            const QStringView fields = line.chopped(1);
+            QStringView last = fields.mid(fields.lastIndexOf(u'\t') + 1);
+            if (last.size() >= 2 && last.startsWith(u'"') && last.endsWith(u'"'))
+                last = last.mid(1, last.size() - 2);
+            links.append(last.toString());
+        }
+        pending = text.mid(from);
+    }
+    return links;
+}
+
+} // namespace rs

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "product/savefile/savefileformat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace rs {
+
+enum class SaveFileMode {
+    Replace, // start the file afresh: byte-order mark and header, any old content is lost
+    Append   // keep the content and add the rows after it
+};
+
+// Texts of the save file's failures, as the run shows them.
+QString saveFileOpenFailedText(int errorNumber);
+QString saveFileWriteFailedText();
+QString saveFileShortWriteText();
+QString saveFileForeignTornTailText();
+QString saveFileTailRepairedText(qint64 droppedBytes);
+
+// Why the file cannot be opened for reading and writing right now (it is missing, read-only, or held by another
+// run): a readable text, or empty when it can. The lock is only tried, never kept.
+QString saveFileAccessError(const QString &path);
+
+// The save file, opened for one run. The run holds an exclusive lock on it (flock on the open descriptor) from
+// open to destruction, so a second run or a second program that locks the file is refused and never truncates or
+// interleaves with it. Every append lands whole or not at all: a failed or short write is cut back, so the file
+// holds whole rows only, and a successful append is on the disk (fdatasync) when it returns.
+class SaveFile final
+{
+public:
+    enum class AppendStatus { Written, WriteFailed, ShortWrite };
+
+    struct OpenResult
+    {
+        std::unique_ptr<SaveFile> file; // null when the file could not be opened
+        QString errorText;              // why not
+        int errorNumber = 0;            // the system error number, 0 when none applies
+    };
+
+    // Replace creates the file when it is missing; Append wants an existing file. Both take the lock first and
+    // refuse a file locked elsewhere. Replace, and Append on an empty file, write the byte-order mark and the header.
+    // Append checks the end of the content: a last line without CR LF in a file of ours (it starts with the
+    // byte-order mark) is a row torn by an interrupted run and is cut off (tailRepairNote() tells); in a file
+    // without the mark it is refused, since its last line is not known to be a row.
+    static OpenResult open(const QString &path, SaveFileMode mode, SaveFileLayout layout);
+
+    ~SaveFile();
+    SaveFile(const SaveFile &) = delete;
+    SaveFile &operator=(const SaveFile &) = delete;
+
+    // One write at the end of the file, then fdatasync. Anything but Written leaves the file as it was before.
+    AppendStatus append(const QByteArray &bytes, int *errorNumber = nullptr);
+
+    const QString &path() const { return m_path; }
+    qint64 size() const { return m_size; }
+    // Set when opening cut a torn last row off; empty otherwise.
+    const QString &tailRepairNote() const { return m_tailNote; }
+    // The link column of every product line the file holds, in file order. The product in the file are done, so
+    // a run that adds to the file drops these links from its pending list (a product written just before an
+    // interruption may not have been removed there yet).
+    QStringList rowLinks() const;
+
+private:
+    SaveFile(QString path, int fd);
+    bool rollBack(qint64 size);
+
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QString m_tailNote;
+};
+
+} // namespace rs

@@ -1,0 +1,157 @@
+#include "product/savefile/savefilewriter.h"
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+SaveFileWriter::SaveFileWriter(std::unique_ptr<SaveFile> file, Handlers handlers,
+                               std::chrono::milliseconds interval)
+    : m_file(std::move(file)), m_handlers(std::move(handlers)), m_interval(interval)
+{
+}
+
+SaveFileWriter::~SaveFileWriter()
+{
+    closeInput();
+    wait();
+}
+
+void SaveFileWriter::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+bool SaveFileWriter::append(PendingRow row, QString *errorText)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_ok) {
+        if (errorText)
+            *errorText = m_error;
+        return false;
+    }
+    if (m_inputClosed) {
+        if (errorText)
+            *errorText = u"“保存文件”已经关闭，不再写入数据！"_s;
+        return false;
+    }
+    m_buffer.append(std::move(row));
+    return true;
+}
+
+void SaveFileWriter::closeInput()
+{
+    bool fire = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_inputClosed)
+            return;
+        m_inputClosed = true;
+        // A writer that failed earlier has ended without telling; the last one to close its side tells.
+        if (m_threadEnded && !m_finishedSent)
+            fire = m_finishedSent = true;
+    }
+    m_wake.notify_all();
+    if (fire && m_handlers.finished)
+        m_handlers.finished();
+}
+
+void SaveFileWriter::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool SaveFileWriter::writerOk() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ok;
+}
+
+QString SaveFileWriter::writerError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+QList<PendingRow> SaveFileWriter::unwrittenRows() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unwritten;
+}
+
+qint64 SaveFileWriter::writtenRowCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writtenRows;
+}
+
+void SaveFileWriter::run()
+{
+    QByteArray bytes;
+    QList<qint64> ids;
+    for (;;) {
+        QList<PendingRow> batch;
+        bool last = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, m_interval, [this] { return m_inputClosed; });
+            batch.swap(m_buffer);
+            last = m_inputClosed;
+        }
+        if (!batch.isEmpty()) {
+            bytes.clear();
+            ids.clear();
+            ids.reserve(batch.size());
+            qsizetype total = 0;
+            for (const PendingRow &row : std::as_const(batch))
+                total += row.Text.size() * 2;
+            bytes.reserve(total);
+            for (const PendingRow &row : std::as_const(batch)) {
+                appendUtf16Le(bytes, row.Text);
+                ids.append(row.RowId);
+            }
+            const SaveFile::AppendStatus status = m_file->append(bytes);
+            if (status != SaveFile::AppendStatus::Written) {
+                fail(status == SaveFile::AppendStatus::ShortWrite ? saveFileShortWriteText()
+                                                                   : saveFileWriteFailedText(),
+                     std::move(batch));
+                break;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_writtenRows += batch.size();
+            }
+            if (m_handlers.written)
+                m_handlers.written(ids);
+        }
+        if (last)
+            break;
+    }
+    ended();
+}
+
+void SaveFileWriter::fail(const QString &text, QList<PendingRow> batch)
+{
+    std::lock_guard lock(m_mutex);
+    m_ok = false;
+    m_error = text;
+    m_unwritten = std::move(batch);
+    m_unwritten.append(std::move(m_buffer));
+    m_buffer.clear();
+}
+
+void SaveFileWriter::ended()
+{
+    m_file.reset(); // unlocks and closes
+    bool fire = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_threadEnded = true;
+        if (m_inputClosed && !m_finishedSent)
+            fire = m_finishedSent = true;
+    }
+    if (fire && m_handlers.finished)
+        m_handlers.finished();
+}
+
+} // namespace rs

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "product/savefile/savefile.h"
+
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace rs {
+
+// One formatted product line and the ID of its product's row in the product list.
+struct PendingRow final
+{
+    qint64 RowId = 0;
+    QString Text;
+};
+
+// The single writer of a product run. Product workers hand it whole lines (append); a thread of its own takes
+// everything they handed in every 100 ms and writes it to the save file with one write, which it then syncs to the
+// disk. Only after that does it report the row IDs of that batch as written, so the run removes a product from its
+// pending list once its line is on the disk and never before: a failed write, a stop or a crash leaves the product
+// pending.
+//
+// The output buffer, WriterOk and WriterError are guarded by the writer's own lock, which is held only to move rows
+// in or out (never during the disk write), so a worker may call append while it holds the run's lock. Handlers are
+// called without that lock.
+class SaveFileWriter final
+{
+public:
+    struct Handlers
+    {
+        // After a batch is on the disk, on the writer thread; the IDs in file order.
+        std::function<void(const QList<qint64> &rowIds)> written;
+        // Once per run, when the writer has ended and no more rows will come (closeInput): on the writer thread,
+        // or on the thread that called closeInput when the writer had already failed.
+        std::function<void()> finished;
+    };
+
+    explicit SaveFileWriter(std::unique_ptr<SaveFile> file, Handlers handlers,
+                            std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+    // Closes the input and waits for the thread: whatever is buffered is written first.
+    ~SaveFileWriter();
+    SaveFileWriter(const SaveFileWriter &) = delete;
+    SaveFileWriter &operator=(const SaveFileWriter &) = delete;
+
+    void start();
+
+    // Hands a line to the writer. False once the writer has failed (errorText = WriterError) or its input is
+    // closed; the row then stays with the caller and its product stays pending.
+    bool append(PendingRow row, QString *errorText = nullptr);
+
+    // No more rows will come: all product workers are done, or the run was stopped. The writer writes what is
+    // buffered, closes the file and ends.
+    void closeInput();
+    // Blocks until the writer thread has ended.
+    void wait();
+
+    bool writerOk() const;
+    QString writerError() const;
+    // Rows handed in but not on the disk: those of the failed write and those buffered after it. Complete once the
+    // writer has ended; empty when every write succeeded.
+    QList<PendingRow> unwrittenRows() const;
+    qint64 writtenRowCount() const;
+
+private:
+    void run();
+    void fail(const QString &text, QList<PendingRow> batch);
+    void ended();
+
+    std::unique_ptr<SaveFile> m_file;
+    Handlers m_handlers;
+    std::chrono::milliseconds m_interval;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QList<PendingRow> m_buffer; // OutputBuffer
+    bool m_ok = true;           // WriterOk
+    QString m_error;            // WriterError
+    bool m_inputClosed = false;
+    bool m_threadEnded = false;
+    bool m_finishedSent = false;
+    QList<PendingRow> m_unwritten;
+    qint64 m_writtenRows = 0;
+
+    std::thread m_thread;
+};
+
+} // namespace rs
