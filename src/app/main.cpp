@@ -1,5 +1,8 @@
+#include "cli/commands.h"
+#include "shell/datalocation.h"
+#include "shell/messages.h"
+
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -9,39 +12,39 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ProgramVersion = 106;
-
-QString windowTitle()
+struct CommandLine
 {
-    return u"若山货源采集器 V"_s + QString::asprintf("%.2f", ProgramVersion / 100.0);
-}
+    QString dataDir;
+    QStringList command; // empty: the window
+    bool broken = false;
+};
 
-bool isHeadlessCommand(int argc, char **argv)
+CommandLine parseCommandLine(int argc, char **argv)
 {
+    CommandLine line;
     for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--data-dir") {
-            ++i;
-            continue;
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (line.command.isEmpty() && argument == u"--data-dir"_s) {
+            if (i + 1 >= argc) {
+                line.broken = true;
+                return line;
+            }
+            line.dataDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (line.command.isEmpty() && argument.startsWith(u"-"_s)) {
+            line.broken = true;
+            return line;
+        } else {
+            line.command.append(argument);
         }
-        if (!arg.startsWith('-'))
-            return true;
     }
-    return false;
-}
-
-int runHeadless(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: ruoshan [--data-dir DIR] [list ADDRESS [--keyword K] [--save FILE]]\n");
-    return 2;
+    return line;
 }
 
 int runWindow(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.setWindowTitle(windowTitle());
+    window.setWindowTitle(rs::Messages::windowTitle());
     window.resize(1000, 700);
     window.show();
     return app.exec();
@@ -51,7 +54,15 @@ int runWindow(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (isHeadlessCommand(argc, argv))
-        return runHeadless(argc, argv);
-    return runWindow(argc, argv);
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (line.broken) {
+        std::fprintf(stderr, "%s\n", rs::usageText().toUtf8().constData());
+        return rs::ExitRefused;
+    }
+    if (line.command.isEmpty())
+        return runWindow(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const QString dataDir = rs::resolveDataLocation(line.dataDir, QCoreApplication::applicationDirPath());
+    return rs::runCommand(line.command, dataDir);
 }

@@ -54,21 +54,21 @@ class Fault:
     and whose method is `method` when one is given, get the fault with probability `share`, drawn from a
     generator seeded with `seed`, at most `times` times."""
 
-    def __init__(self, spec, default_seed):
-        self.kind = spec.get("kind", "status")
+    def __init__(self, fault_options, default_seed):
+        self.kind = fault_options.get("kind", "status")
         if self.kind not in FAULT_KINDS:
             raise ValueError("unknown fault kind: " + str(self.kind))
-        self.match = re.compile(spec.get("match", ""))
-        self.method = spec.get("method") or None
-        self.share = float(spec.get("share", 1.0))
-        self.rng = random.Random(int(spec.get("seed", default_seed)))
-        self.times = int(spec.get("times", -1))
-        self.status = int(spec.get("status", 500))
-        self.reason = spec.get("reason")
-        self.body = spec.get("body", "")
-        self.delay_ms = int(spec.get("delay_ms", 0))
-        self.chunk_bytes = max(1, int(spec.get("chunk_bytes", 1024)))
-        self.cut_bytes = spec.get("cut_bytes")
+        self.match = re.compile(fault_options.get("match", ""))
+        self.method = fault_options.get("method") or None
+        self.share = float(fault_options.get("share", 1.0))
+        self.rng = random.Random(int(fault_options.get("seed", default_seed)))
+        self.times = int(fault_options.get("times", -1))
+        self.status = int(fault_options.get("status", 500))
+        self.reason = fault_options.get("reason")
+        self.body = fault_options.get("body", "")
+        self.delay_ms = int(fault_options.get("delay_ms", 0))
+        self.chunk_bytes = max(1, int(fault_options.get("chunk_bytes", 1024)))
+        self.cut_bytes = fault_options.get("cut_bytes")
 
     def fires(self, method, url):
         """Called under the state lock."""
@@ -314,9 +314,9 @@ def load_route_modules():
         names += [os.path.join(routes_dir, name) for name in sorted(os.listdir(routes_dir))
                   if name.endswith(".py") and not name.startswith("_")]
     for path in names:
-        spec = importlib.util.spec_from_file_location("site_routes_" + os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        fault_options = importlib.util.spec_from_file_location("site_routes_" + os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(fault_options)
+        fault_options.loader.exec_module(module)
 
 
 class Server(ThreadingHTTPServer):

@@ -22,10 +22,10 @@ namespace settingskeys {
 namespace {
 
 template <class Lambda>
-KeySpec key(int group, const char *section, const char *name, Lambda field, unsigned flags = NoFlags,
+KeyDefinition key(int group, const char *section, const char *name, Lambda field, unsigned flags = NoFlags,
             int (*normalize)(int) = nullptr)
 {
-    return KeySpec{group, section, name, FieldRef(+field), flags, normalize};
+    return KeyDefinition{group, section, name, FieldRef(+field), flags, normalize};
 }
 
 #define RS_FIELD(path)                                                                                                 \
@@ -49,9 +49,9 @@ int imageModeOrNone(int value)
     return value == 0 || value == 1 ? value : 2;
 }
 
-std::vector<KeySpec> buildTable()
+std::vector<KeyDefinition> buildTable()
 {
-    std::vector<KeySpec> t;
+    std::vector<KeyDefinition> t;
     // CLOSEINFO
     t.push_back(key(0, "CLOSEINFO", "MinWhenClose", RS_FIELD(closeInfo.minWhenClose)));
     t.push_back(key(0, "CLOSEINFO", "noticeagain", RS_FIELD(closeInfo.noticeAgain)));
@@ -294,18 +294,18 @@ std::vector<KeySpec> buildTable()
 
 } // namespace
 
-const std::vector<KeySpec> &keyTable()
+const std::vector<KeyDefinition> &keyTable()
 {
-    static const std::vector<KeySpec> table = buildTable();
+    static const std::vector<KeyDefinition> table = buildTable();
     return table;
 }
 
-std::vector<const KeySpec *> groupKeys(int group)
+std::vector<const KeyDefinition *> groupKeys(int group)
 {
-    std::vector<const KeySpec *> keys;
-    for (const KeySpec &spec : keyTable()) {
-        if (spec.group == group)
-            keys.push_back(&spec);
+    std::vector<const KeyDefinition *> keys;
+    for (const KeyDefinition &definition : keyTable()) {
+        if (definition.group == group)
+            keys.push_back(&definition);
     }
     return keys;
 }

@@ -30,7 +30,7 @@ enum Flag : unsigned {
     WholeOnly = 4, // read and written only as part of the whole file
 };
 
-struct KeySpec
+struct KeyDefinition
 {
     int group;
     const char *section;
@@ -45,10 +45,10 @@ inline constexpr int UpdateInfoGroup = 100; // read and written after all groups
 inline constexpr int SitesGroup = 101;      // read after UPDATEINFO by the whole-file read; never written
 inline constexpr int LastCatGroup = 102;    // LASTCATALI, its own read and write
 
-const std::vector<KeySpec> &keyTable();
+const std::vector<KeyDefinition> &keyTable();
 
 // The keys of one group (or of UpdateInfoGroup, SitesGroup, LastCatGroup), in table order.
-std::vector<const KeySpec *> groupKeys(int group);
+std::vector<const KeyDefinition *> groupKeys(int group);
 
 // The list files that a group loads and saves.
 std::vector<SettingsList> groupLists(int group);

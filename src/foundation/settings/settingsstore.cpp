@@ -70,14 +70,14 @@ struct KeyReader
     const std::optional<QByteArray> &stored;
     SettingsValues &values;
     SettingsValues &defaults;
-    const KeySpec &spec;
+    const KeyDefinition &definition;
 
     void operator()(IntRef field) const
     {
         const std::optional<int> parsed = stored ? parseInt(*stored) : std::nullopt;
         int value = parsed ? *parsed : field(defaults);
-        if (spec.normalize)
-            value = spec.normalize(value);
+        if (definition.normalize)
+            value = definition.normalize(value);
         field(values) = value;
     }
     void operator()(BoolRef field) const
@@ -116,9 +116,9 @@ struct KeyWriter
     QByteArray operator()(TimeRef field) const { return field(values).toString(TimeFormat).toLatin1(); }
 };
 
-bool appliesTo(const KeySpec &spec, bool whole)
+bool appliesTo(const KeyDefinition &definition, bool whole)
 {
-    return whole || !(spec.flags & WholeOnly);
+    return whole || !(definition.flags & WholeOnly);
 }
 
 } // namespace
@@ -270,9 +270,9 @@ SettingsStore::Secrets SettingsStore::readSecrets(const QList<int> &groups, bool
     if (whole)
         all << UpdateInfoGroup;
     for (int group : std::as_const(all)) {
-        for (const KeySpec *spec : groupKeys(group)) {
-            if ((spec->flags & Secret) && appliesTo(*spec, whole)) {
-                const QString name = secretKey(IniName, spec->section, spec->key);
+        for (const KeyDefinition *definition : groupKeys(group)) {
+            if ((definition->flags & Secret) && appliesTo(*definition, whole)) {
+                const QString name = secretKey(IniName, definition->section, definition->key);
                 secrets.insert(name, m_secrets->read(name));
             }
         }
@@ -317,18 +317,18 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const Secre
     std::vector<std::pair<SettingsList, QStringList>> lists;
 
     const auto readKeys = [&](int group) {
-        for (const KeySpec *spec : groupKeys(group)) {
-            if (!appliesTo(*spec, whole))
+        for (const KeyDefinition *definition : groupKeys(group)) {
+            if (!appliesTo(*definition, whole))
                 continue;
-            std::optional<QByteArray> stored = ini->value(spec->section, spec->key);
-            if (spec->flags & Secret) {
+            std::optional<QByteArray> stored = ini->value(definition->section, definition->key);
+            if (definition->flags & Secret) {
                 // A value in the file itself comes from an older file; it moves to the secret store with the
                 // next write of its group.
-                const std::optional<QString> secret = secrets.value(secretKey(IniName, spec->section, spec->key));
+                const std::optional<QString> secret = secrets.value(secretKey(IniName, definition->section, definition->key));
                 if (secret)
                     stored = toGbk(*secret);
             }
-            std::visit(KeyReader{stored, values, defaults, *spec}, spec->field);
+            std::visit(KeyReader{stored, values, defaults, *definition}, definition->field);
         }
     };
 
@@ -391,17 +391,17 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &s
     const QByteArray before = ini->content();
     SettingsValues values = *this->values();
     const auto writeKeys = [&](int group) {
-        for (const KeySpec *spec : groupKeys(group)) {
-            if (!appliesTo(*spec, whole) || (spec->flags & NoWrite))
+        for (const KeyDefinition *definition : groupKeys(group)) {
+            if (!appliesTo(*definition, whole) || (definition->flags & NoWrite))
                 continue;
-            if (spec->flags & Secret) {
-                const QString secret = std::get<StringRef>(spec->field)(values);
-                secrets.insert(secretKey(IniName, spec->section, spec->key),
+            if (definition->flags & Secret) {
+                const QString secret = std::get<StringRef>(definition->field)(values);
+                secrets.insert(secretKey(IniName, definition->section, definition->key),
                                secret.isEmpty() ? std::nullopt : std::optional<QString>(secret));
-                ini->remove(spec->section, spec->key);
+                ini->remove(definition->section, definition->key);
                 continue;
             }
-            ini->setValue(spec->section, spec->key, std::visit(KeyWriter{values}, spec->field));
+            ini->setValue(definition->section, definition->key, std::visit(KeyWriter{values}, definition->field));
         }
     };
     for (int group : groups)
@@ -462,11 +462,11 @@ bool SettingsStore::BackupAndReset()
     }
     if (moved) {
         // The secrets go with the file they belong to.
-        for (const KeySpec &spec : keyTable()) {
-            if (!(spec.flags & Secret))
+        for (const KeyDefinition &definition : keyTable()) {
+            if (!(definition.flags & Secret))
                 continue;
-            const QString current = secretKey(IniName, spec.section, spec.key);
-            const QString backup = secretKey(BackupName, spec.section, spec.key);
+            const QString current = secretKey(IniName, definition.section, definition.key);
+            const QString backup = secretKey(BackupName, definition.section, definition.key);
             if (const std::optional<QString> secret = m_secrets->read(current)) {
                 m_secrets->write(backup, *secret);
                 m_secrets->remove(current);

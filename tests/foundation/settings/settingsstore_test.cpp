@@ -246,13 +246,13 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
     using namespace settingskeys;
     SettingsValues changed = *m_store.values();
     int counter = 0;
-    for (const KeySpec &spec : keyTable()) {
+    for (const KeyDefinition &definition : keyTable()) {
         ++counter;
         std::visit(
             [&](auto field) {
                 using Ref = decltype(field);
                 if constexpr (std::is_same_v<Ref, IntRef>)
-                    field(changed) = spec.normalize ? 1 : 1000 + counter;
+                    field(changed) = definition.normalize ? 1 : 1000 + counter;
                 else if constexpr (std::is_same_v<Ref, BoolRef>)
                     field(changed) = !field(changed);
                 else if constexpr (std::is_same_v<Ref, CurrencyRef>)
@@ -264,7 +264,7 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
                 else
                     field(changed) = QTime(4, 5, 6).addSecs(counter);
             },
-            spec.field);
+            definition.field);
     }
     m_store.setValues(changed);
     ASSERT_TRUE(m_store.WriteSettings(SettingsStore::WholeFile));
@@ -275,15 +275,15 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
     ASSERT_TRUE(fresh.ReadLastCatAli());
     SettingsValues back = *fresh.values();
     SettingsValues defaults = *SettingsStore(m_dir.filePath(u"other"_s)).values();
-    for (const KeySpec &spec : keyTable()) {
+    for (const KeyDefinition &definition : keyTable()) {
         std::visit(
             [&](auto field) {
-                if (spec.flags & NoWrite)
-                    EXPECT_EQ(field(back), field(defaults)) << spec.section << "/" << spec.key;
+                if (definition.flags & NoWrite)
+                    EXPECT_EQ(field(back), field(defaults)) << definition.section << "/" << definition.key;
                 else
-                    EXPECT_EQ(field(back), field(changed)) << spec.section << "/" << spec.key;
+                    EXPECT_EQ(field(back), field(changed)) << definition.section << "/" << definition.key;
             },
-            spec.field);
+            definition.field);
     }
 }
 

@@ -1,0 +1,120 @@
+#include "cli/commands.h"
+
+#include "cli/consolehost.h"
+#include "cli/interruptwatch.h"
+#include "listing/productstore.h"
+#include "shell/engine.h"
+#include "shell/runcontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+struct ListArguments
+{
+    QString address;
+    QString keyword;
+    QString saveFile;
+    QString error;
+};
+
+ListArguments parseListArguments(const QStringList &arguments)
+{
+    ListArguments parsed;
+    bool haveAddress = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--keyword"_s || argument == u"--save"_s) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = argument + u" 缺少参数"_s;
+                return parsed;
+            }
+            (argument == u"--keyword"_s ? parsed.keyword : parsed.saveFile) = arguments.at(++i);
+        } else if (!haveAddress) {
+            parsed.address = argument;
+            haveAddress = true;
+        } else {
+            parsed.error = u"多余的参数："_s + argument;
+            return parsed;
+        }
+    }
+    if (!haveAddress)
+        parsed.error = u"缺少要下载的阿里巴巴地址"_s;
+    return parsed;
+}
+
+int runList(const QStringList &arguments, const QString &dataDir)
+{
+    ConsoleHost console;
+    const ListArguments parsed = parseListArguments(arguments);
+    if (!parsed.error.isEmpty()) {
+        console.error(parsed.error + u"\n"_s + usageText());
+        return ExitRefused;
+    }
+
+    Engine engine(dataDir, makeDesktopSecretStore());
+    if (const EngineStartup startup = engine.start(); !startup.ok()) {
+        console.error(startup.message);
+        return ExitBroken;
+    }
+    const QString saveFile =
+        parsed.saveFile.isEmpty() ? engine.defaultSaveFile() : QDir::current().absoluteFilePath(parsed.saveFile);
+    if (const DbResult adopted = engine.adoptLeftovers(saveFile); !adopted) {
+        console.error(adopted.error);
+        return ExitBroken;
+    }
+
+    RunControl control(engine, console, console);
+    InterruptWatch interrupts;
+    bool interrupted = false;
+    bool badAddress = false;
+    QEventLoop loop;
+    QObject::connect(&control, &RunControl::listRunEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&control, &RunControl::badAddressStopped, &loop, [&] { badAddress = true; });
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &loop, [&] {
+        interrupted = true;
+        control.stop();
+    });
+
+    switch (control.startListRun(parsed.address, saveFile)) {
+    case RunControl::ListStart::Refused:
+        return ExitRefused;
+    case RunControl::ListStart::SingleProductStored:
+        break;
+    case RunControl::ListStart::Started:
+        loop.exec();
+        break;
+    }
+
+    qint64 total = 0;
+    ProductStore(engine.data().db()).CountProducts(saveFile, parsed.keyword, total);
+    console.information(u"产品总数："_s + QString::number(total));
+    if (badAddress)
+        return ExitRefused;
+    return interrupted ? ExitInterrupted : ExitCompleted;
+}
+
+} // namespace
+
+QString usageText()
+{
+    return u"用法: ruoshan [--data-dir 目录] [list 地址 [--keyword 关键字] [--save 文件]]"_s;
+}
+
+int runCommand(const QStringList &arguments, const QString &dataDir)
+{
+    const QString command = arguments.value(0);
+    if (command == u"list"_s)
+        return runList(arguments, dataDir);
+    ConsoleHost console;
+    console.error(u"未知的命令："_s + command + u"\n"_s + usageText());
+    return ExitRefused;
+}
+
+} // namespace rs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+namespace rs {
+
+// Exit statuses of the headless commands.
+enum ExitStatus : int {
+    ExitCompleted = 0,
+    ExitBroken = 1,      // the database or the settings could not be opened
+    ExitRefused = 2,     // the run was not started (the reason is on standard error)
+    ExitInterrupted = 130,
+};
+
+// Runs a headless command: `list ADDRESS [--keyword K] [--save FILE]`. `arguments` starts with the command name;
+// `dataDir` is the resolved data folder. Needs a QCoreApplication.
+int runCommand(const QStringList &arguments, const QString &dataDir);
+
+QString usageText();
+
+} // namespace rs

@@ -1,0 +1,100 @@
+#include "shell/engine.h"
+
+#include "listing/productstore.h"
+#include "shell/messages.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+constexpr int ProxyGroup = 16;
+constexpr int AddressHistoryGroup = 12;
+
+QString databaseFailureMessage(const DatabaseStartup &startup)
+{
+    return startup.prefix() + u"\r\n"_s + startup.error + u"\r\n\r\n"_s +
+           u"选择“是”：将退出程序，同时可查看该错误的相关解决方法；\r\n选择“否”：将退出程序。\r\n\r\n"_s +
+           u"请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！"_s +
+           Messages::contactBlock();
+}
+
+} // namespace
+
+Engine::Engine(const QString &dataDir, std::shared_ptr<SecretStore> secrets)
+    : m_dataDir(dataDir), m_settings(dataDir, std::move(secrets))
+{
+}
+
+QString Engine::databasePath() const
+{
+    return DataModule::databasePath(m_dataDir);
+}
+
+EngineStartup Engine::start()
+{
+    if (!m_settings.ReadSettings(ProxyGroup))
+        return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
+    if (!QDir().mkpath(m_dataDir)) {
+        DatabaseStartup failed;
+        failed.failedStep = DatabaseStartup::Step::Create;
+        failed.error = u"无法创建数据文件夹："_s + QDir::toNativeSeparators(m_dataDir);
+        return {EngineStartup::Failure::Database, databaseFailureMessage(failed), u"help/UnRegisterOLEDB.asp"_s};
+    }
+    const DatabaseStartup database = m_data.startUp(databasePath());
+    if (!database.ok())
+        return {EngineStartup::Failure::Database, databaseFailureMessage(database), u"help/UnRegisterOLEDB.asp"_s};
+    if (!m_settings.ReadSettings(SettingsStore::WholeFile))
+        return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
+    return {};
+}
+
+QString Engine::defaultSaveFile(const QDateTime &now) const
+{
+    QString folder = m_settings.values()->saveFile.saveFilePath;
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + u"csv"_s + now.toString(u"MMddHHmm"_s) + u".csv"_s;
+}
+
+qint64 Engine::leftoverCount()
+{
+    return ProductStore(m_data.db()).countAll();
+}
+
+DbResult Engine::adoptLeftovers(const QString &saveFile)
+{
+    return ProductStore(m_data.db()).RelabelAll(saveFile, true);
+}
+
+DbResult Engine::dropLeftovers()
+{
+    return ProductStore(m_data.db()).ClearAll();
+}
+
+bool Engine::promoteAddress(const QString &address)
+{
+    QStringList history = m_settings.list(SettingsList::AddressList);
+    if (!PromoteAddress(history, address))
+        return true;
+    m_settings.setList(SettingsList::AddressList, history);
+    return m_settings.WriteSettings(AddressHistoryGroup);
+}
+
+bool PromoteAddress(QStringList &history, const QString &address)
+{
+    const qsizetype at = history.indexOf(address);
+    if (at == 0)
+        return false;
+    if (at > 0)
+        history.removeAt(at);
+    history.prepend(address);
+    return true;
+}
+
+} // namespace rs

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/database/datamodule.h"
+#include "foundation/settings/settingsstore.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace rs {
+
+// Why the start-up of the engine stopped, with the message the user is shown.
+struct EngineStartup
+{
+    enum class Failure { None, Settings, Database };
+    Failure failure = Failure::None;
+    QString message;
+    // For a database failure: the help page that explains it.
+    QString helpPage;
+
+    bool ok() const { return failure == Failure::None; }
+};
+
+// What the window and the command line share: the data folder, the settings store and the GUI thread's database.
+// Lives on the main thread.
+class Engine final
+{
+public:
+    Engine(const QString &dataDir, std::shared_ptr<SecretStore> secrets);
+
+    // Reads the proxy options, creates (when missing), opens and completes DB.MDB, then reads every option.
+    EngineStartup start();
+
+    const QString &dataDir() const { return m_dataDir; }
+    SettingsStore &settings() { return m_settings; }
+    DataModule &data() { return m_data; }
+    QString databasePath() const;
+
+    // The save file proposed at start: the saved folder, "csv", the time as MMDDHHmm, ".csv".
+    QString defaultSaveFile(const QDateTime &now = QDateTime::currentDateTime()) const;
+
+    // Rows left in the product list by an earlier run.
+    qint64 leftoverCount();
+    // Keeps them: every row becomes pending again and belongs to the given save file.
+    DbResult adoptLeftovers(const QString &saveFile);
+    DbResult dropLeftovers();
+
+    // Puts the address at the top of the history and saves the history when it changed. False when saving failed.
+    bool promoteAddress(const QString &address);
+
+private:
+    QString m_dataDir;
+    SettingsStore m_settings;
+    DataModule m_data;
+};
+
+// The address history, most recent first: the address moves (or is added) to the top. False when nothing changed.
+bool PromoteAddress(QStringList &history, const QString &address);
+
+} // namespace rs

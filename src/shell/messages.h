@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace rs::Messages {
+
+// The maker's contact block that follows the sentences asking the user to get in touch.
+QString contactBlock();
+
+// The program's name and version as the window title and the caption of its message boxes.
+QString windowTitle();
+
+QString settingsReadFailed();
+
+} // namespace rs::Messages
