@@ -42,4 +42,10 @@ bool ConsoleHost::question(const QString &text, const QString &)
     return false;
 }
 
+Prompter::Answer ConsoleHost::questionWithCancel(const QString &text, const QString &)
+{
+    write(m_err, text);
+    return Answer::Cancel;
+}
+
 } // namespace rs

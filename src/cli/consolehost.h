@@ -24,6 +24,7 @@ public:
     void information(const QString &text, const QString &caption = {}) override;
     void error(const QString &text) override;
     bool question(const QString &text, const QString &caption = {}) override;
+    Answer questionWithCancel(const QString &text, const QString &caption = {}) override;
     void openHelp(const QString &) override {}
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace rs {
 
@@ -21,6 +22,11 @@ public:
     virtual void addressChanged(const QString &address) = 0;
     // An unexpected error inside a worker step: shown in an error box with the window title as caption.
     virtual void showError(const QString &text) = 0;
+
+    // A product run starts its workers: one own log (and tab) per worker, numbered from 1.
+    virtual void productWorkersStarted(int count) { Q_UNUSED(count); }
+    // A product worker starts (busy) or finishes (not busy) a product; the window marks its tab.
+    virtual void productWorkerBusy(int workerNo, bool busy) { Q_UNUSED(workerNo); Q_UNUSED(busy); }
 };
 
 } // namespace rs

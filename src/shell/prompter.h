@@ -15,6 +15,9 @@ public:
     virtual void error(const QString &text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString &text, const QString &caption = {}) = 0;
+    enum class Answer { Yes, No, Cancel };
+    // A Yes/No/Cancel question.
+    virtual Answer questionWithCancel(const QString &text, const QString &caption = {}) = 0;
     // Opens one of the program's help pages, e.g. "help/Help.asp#AddressFormat".
     virtual void openHelp(const QString &page) = 0;
 };

@@ -4,13 +4,19 @@
 #include "foundation/text/addresskind.h"
 #include "listing/addressclassifier.h"
 #include "listing/listrun.h"
+#include "foundation/text/names.h"
 #include "listing/productstore.h"
+#include "product/parser/productsteps.h"
+#include "product/run/productrun.h"
 #include "run/fetchersetup.h"
 #include "run/logtime.h"
 #include "run/runhost.h"
 #include "shell/engine.h"
 #include "shell/messages.h"
 #include "shell/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +26,17 @@ namespace {
 
 const QString AskAddressFormat = u"请输入正确的阿里巴巴地址，是否查看软件支持下载的地址格式？"_s;
 const QString AddressFormatHelp = u"help/Help.asp#AddressFormat"_s;
+
+} // namespace
+
+QString existingSaveFileQuestion()
+{
+    return u"当前保存文件已经存在，继续下载将重写或者合并该文件！\r\n下载之前，建议将该文件转移到其它位置或者重命名该名件。"
+           u"\r\n\r\n选择“是”：将重写已有文件，该文件原有内容将丢失。\r\n选择“否”：将合并已有文件，数据将会追加到该文件末尾。"
+           u"\r\n选择“取消”：暂时退出不下载。"_s;
+}
+
+namespace {
 
 } // namespace
 
@@ -102,36 +119,222 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
     return ListStart::Started;
 }
 
+void RunControl::logEverywhere(const QString &text)
+{
+    log(text);
+    for (int i = 1; i <= m_workerCount; ++i)
+        m_host.appendLog(i, text);
+}
+
 void RunControl::pause()
 {
-    if (m_mode != RunMode::List || m_paused)
+    if (m_mode == RunMode::Idle || m_paused)
         return;
-    log(logTime() + u"  正在暂停程序..."_s);
-    m_listRun->pause();
+    if (m_mode == RunMode::List) {
+        log(logTime() + u"  正在暂停程序..."_s);
+        m_listRun->pause();
+    } else {
+        for (int i = 1; i <= m_workerCount; ++i)
+            m_host.productWorkerBusy(i, false);
+        logEverywhere(logTime() + u"  正在暂停程序..."_s);
+        m_productRun->pause();
+    }
     m_paused = true;
     Q_EMIT stateChanged();
-    log(logTime() + u" : 成功..."_s);
+    logEverywhere(logTime() + u" : 成功..."_s);
 }
 
 void RunControl::resume()
 {
-    if (m_mode != RunMode::List || !m_paused)
+    if (m_mode == RunMode::Idle || !m_paused)
         return;
-    log(logTime() + u"  正在恢复程序..."_s);
-    m_listRun->resume();
-    setMode(RunMode::List);
+    if (m_mode == RunMode::List) {
+        log(logTime() + u"  正在恢复程序..."_s);
+        m_listRun->resume();
+    } else {
+        for (int i = 1; i <= m_workerCount; ++i)
+            m_host.productWorkerBusy(i, true);
+        logEverywhere(logTime() + u" : 正在恢复程序..."_s);
+        ProductStore(m_engine.data().db()).CountProducts(m_saveFile, m_keyword, m_productTotal);
+        m_productRun->raiseProductTotal(m_productTotal);
+        m_productRun->resume();
+    }
+    setMode(m_mode);
 }
 
 void RunControl::stop()
 {
-    if (m_mode != RunMode::List || m_stopping)
+    if (m_mode == RunMode::Idle || m_stopping)
         return;
     m_stopping = true;
-    log(logTime() + u"  正在终止程序..."_s);
-    m_listRun->stop();
-    log(logTime() + u" : 成功..."_s);
     m_lastRunStopped = true;
-    onListDone();
+    if (m_mode == RunMode::List) {
+        log(logTime() + u"  正在终止程序..."_s);
+        m_listRun->stop();
+        log(logTime() + u" : 成功..."_s);
+        onListDone();
+        return;
+    }
+    logEverywhere(logTime() + u"  正在终止程序..."_s);
+    const int givenUp = m_productRun->failedCount();
+    m_productRun->stop();
+    logEverywhere(logTime() + u" : 成功..."_s);
+    const ProductRunCounts counts = m_productRun->counts();
+    m_claimed = counts.claimed;
+    m_succeeded = counts.succeeded;
+    m_failed = givenUp + m_productRun->unwrittenCount();
+    m_failedProducts = counts.failedProducts;
+    m_runCompleted = false;
+    onProductsDone();
+}
+
+QString RunControl::correctedSaveFile(const QString &saveFile)
+{
+    const QFileInfo file(saveFile.trimmed());
+    QString base = file.completeBaseName();
+    const QString suffix = file.suffix();
+    if (HasBadNameChar(base)) {
+        m_prompter.information(u"保存文件名包含了下面字符之一:\\ / * ? \" : < > |，程序将自动将这些字符去掉！"_s);
+        base = RemoveBadNameChars(base);
+    }
+    if (base != base.trimmed()) {
+        m_prompter.information(u"保存文件名前后带空格，程序将自动将空格去掉！"_s);
+        base = base.trimmed();
+    }
+    QString name = suffix.isEmpty() ? base : base + u'.' + suffix;
+    if (!name.endsWith(u".csv"_s, Qt::CaseInsensitive)) {
+        m_prompter.information(u"保存文件没有后缀名，程序将自动添加！"_s);
+        name += u".csv"_s;
+    }
+    return file.dir().filePath(name);
+}
+
+RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QString &keyword,
+                                                     ExistingSaveFile existing)
+{
+    if (isRunning())
+        return ProductStart::Refused;
+    if (saveFile.trimmed().isEmpty()) {
+        m_prompter.information(u"请输入保存文件！"_s);
+        return ProductStart::Refused;
+    }
+    const QString corrected = correctedSaveFile(saveFile);
+    ProductStore store(m_engine.data().db());
+    if (corrected != saveFile) {
+        saveFile = corrected;
+        store.RelabelAll(saveFile, false);
+        m_host.listChanged(0);
+    }
+
+    qint64 total = 0;
+    store.CountProducts(saveFile, keyword, total);
+    if (total == 0) {
+        m_prompter.information(u"请先下载(或添加)产品列表再执行下载！"_s);
+        return ProductStart::Refused;
+    }
+
+    SaveFileMode mode = SaveFileMode::Replace;
+    if (QFileInfo::exists(saveFile)) {
+        if (existing == ExistingSaveFile::Ask) {
+            switch (m_prompter.questionWithCancel(existingSaveFileQuestion())) {
+            case Prompter::Answer::Yes:
+                existing = ExistingSaveFile::Replace;
+                break;
+            case Prompter::Answer::No:
+                existing = ExistingSaveFile::Append;
+                break;
+            case Prompter::Answer::Cancel:
+                return ProductStart::Refused;
+            }
+        }
+        mode = existing == ExistingSaveFile::Append ? SaveFileMode::Append : SaveFileMode::Replace;
+    }
+
+    const auto values = m_engine.settings().values();
+    const QFileInfo file(saveFile);
+    QDir().mkpath(file.absolutePath());
+    m_mainImageFolder = values->updateInfo.imageDirName == 1
+                            ? file.dir().filePath(u"images"_s)
+                            : file.absolutePath() + u'/' + file.completeBaseName();
+    const bool createdImageFolder = !QFileInfo::exists(m_mainImageFolder) && QDir().mkpath(m_mainImageFolder);
+
+    ProductRunConfig config;
+    config.databasePath = m_engine.databasePath();
+    config.saveFile = saveFile;
+    config.keyword = keyword;
+    config.mode = mode;
+    config.fetcher = fetcherSettings(*values);
+    config.options = makeProductRunOptions(m_engine.settings());
+    config.babyError = values->updateInfo.babyError;
+    config.threadNum = values->updateInfo.dbThreadNum;
+    config.productTotal = total;
+    config.realTimeDisplay = values->updateInfo.realTimeDisplay;
+    config.mainImageFolder = m_mainImageFolder;
+
+    store.ClearImages();
+    m_steps = std::make_unique<ProductSteps>();
+    auto run = std::make_unique<ProductRun>(config, m_host, *m_steps);
+    QString error;
+    if (!run->start(&error)) {
+        if (createdImageFolder)
+            QDir().rmdir(m_mainImageFolder);
+        m_prompter.information(error);
+        return ProductStart::Refused;
+    }
+    m_productRun = std::move(run);
+    connect(m_productRun.get(), &ProductRun::finished, this, [this] {
+        const ProductRunCounts counts = m_productRun->counts();
+        m_claimed = counts.claimed;
+        m_succeeded = counts.succeeded;
+        m_failed = counts.failed;
+        m_failedProducts = counts.failedProducts;
+        m_runCompleted = counts.runCompleted;
+        onProductsDone();
+    });
+
+    m_saveFile = saveFile;
+    m_keyword = keyword;
+    m_productTotal = total;
+    m_workerCount = m_productRun->workerCount();
+    m_lastRunStopped = false;
+    m_stopping = false;
+    setMode(RunMode::Product);
+    return ProductStart::Started;
+}
+
+void RunControl::onProductsDone()
+{
+    if (m_mode != RunMode::Product)
+        return;
+    ProductStore(m_engine.data().db()).ReleaseClaims();
+    m_host.listChanged(0);
+    writeProductSummary();
+    QDir().rmdir(m_mainImageFolder); // only when empty
+
+    m_productRun.reset();
+    m_steps.reset();
+    m_stopping = false;
+    const int finishTask = m_runCompleted ? m_engine.settings().values()->updateInfo.finishTask : 0;
+    setMode(RunMode::Idle);
+    m_workerCount = 0;
+    Q_EMIT productRunEnded(finishTask > 0 ? finishTask : 0);
+}
+
+void RunControl::writeProductSummary()
+{
+    QString line = logTime() + u" : 程序执行完毕，共下载 "_s + QString::number(m_claimed) + u" 个产品, 成功 "_s +
+                   QString::number(m_succeeded) + u" 个，失败 "_s + QString::number(m_failed);
+    const int inProgress = m_claimed - m_succeeded - m_failed;
+    line += inProgress == 0 ? u" 个"_s : u" 个，正在下载 "_s + QString::number(inProgress) + u" 个"_s;
+    log(line);
+    log(u"程序起始于 "_s + logDateTime(m_runStart));
+    log(u"程序结束于 "_s + logDateTime(QDateTime::currentDateTime()));
+    if (!m_failedProducts.isEmpty()) {
+        log(u"读取失败的产品页面地址："_s);
+        for (const QString &product : std::as_const(m_failedProducts))
+            log(product);
+    }
+    log(QString());
 }
 
 void RunControl::onBadAddress()

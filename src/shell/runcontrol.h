@@ -10,10 +10,15 @@ namespace rs {
 
 class Engine;
 class ListRun;
+class ProductRun;
+class ProductSteps;
 class Prompter;
 class RunHost;
 
 enum class RunMode { Idle = 0, List = 1, Product = 2 };
+
+// The question asked when the save file of a product run exists already.
+QString existingSaveFileQuestion();
 
 // Starting, pausing, resuming and stopping the runs, and what happens when they end: shared by the window and the
 // command line. Lives on the main thread; the host and the prompter are the face of the program.
@@ -29,6 +34,14 @@ public:
     // The start of a list run for the address box's text, the save file and the keyword box.
     ListStart startListRun(const QString &addressText, const QString &saveFile);
 
+    // What to do with a save file that exists already.
+    enum class ExistingSaveFile { Ask, Replace, Append };
+    enum class ProductStart { Started, Refused };
+    // The start of a product run for the save file box's text and the keyword box. The save file's name may be
+    // corrected (forbidden characters, blanks, the .csv ending); `saveFile` then holds the name used.
+    ProductStart startProductRun(QString &saveFile, const QString &keyword,
+                                 ExistingSaveFile existing = ExistingSaveFile::Ask);
+
     void pause();
     void resume();
     // Stops the run in progress and writes its summary.
@@ -36,12 +49,18 @@ public:
 
     RunMode runMode() const { return m_mode; }
     bool isPaused() const { return m_paused; }
+    const QString &saveFile() const { return m_saveFile; }
     bool isRunning() const { return m_mode != RunMode::Idle; }
 
     // The last run's figures, for the summary and for callers that report them.
     int listedTotal() const { return m_listedTotal; }
     QStringList failedPages() const { return m_failedPages; }
     bool lastRunStopped() const { return m_lastRunStopped; }
+    int claimedCount() const { return m_claimed; }
+    int succeededCount() const { return m_succeeded; }
+    int failedCount() const { return m_failed; }
+    QStringList failedProducts() const { return m_failedProducts; }
+    bool runCompleted() const { return m_runCompleted; }
 
 Q_SIGNALS:
     void stateChanged();
@@ -49,11 +68,17 @@ Q_SIGNALS:
     void listRunEnded();
     // The entered page was no shop page; the run was stopped.
     void badAddressStopped();
+    // The product run has ended and its summary is written; finishTask is the task to carry out now (0: none).
+    void productRunEnded(int finishTask);
 
 private:
     void onListDone();
     void onBadAddress();
     void writeListSummary();
+    void onProductsDone();
+    void writeProductSummary();
+    QString correctedSaveFile(const QString &saveFile);
+    void logEverywhere(const QString &text);
     void log(const QString &line);
     void setMode(RunMode mode);
 
@@ -67,6 +92,17 @@ private:
     QDateTime m_runStart;
     QString m_saveFile;
     std::unique_ptr<ListRun> m_listRun;
+    std::unique_ptr<ProductSteps> m_steps;
+    std::unique_ptr<ProductRun> m_productRun;
+    QString m_mainImageFolder;
+    qint64 m_productTotal = 0;
+    QString m_keyword;
+    int m_workerCount = 0;
+    int m_claimed = 0;
+    int m_succeeded = 0;
+    int m_failed = 0;
+    QStringList m_failedProducts;
+    bool m_runCompleted = false;
     int m_listedTotal = 0;
     QStringList m_failedPages;
 };

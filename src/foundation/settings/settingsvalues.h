@@ -112,7 +112,7 @@ struct ImageProperties
 };
 
 // PRICE (group 8) and SALEPRICE (group 9).
-struct PriceRule
+struct PriceSettings
 {
     int operate = 0;  // 0..5, other stored values read as 0
     int operate1 = 0; // rounding 0..3, other stored values read as 0
@@ -121,7 +121,7 @@ struct PriceRule
 };
 
 // NUMBER (group 10) and SALENUMBER (group 11).
-struct QuantityRule
+struct QuantitySettings
 {
     int operate = 0; // 0..5, other stored values read as 0
     int value = 0;
@@ -330,10 +330,10 @@ struct SettingsValues
     ImageRange deleteImageRange;
     ImageTypes deleteImageType;
     ImageProperties deleteImageProperty;
-    PriceRule price;
-    PriceRule salePrice;
-    QuantityRule number;
-    QuantityRule saleNumber;
+    PriceSettings price;
+    PriceSettings salePrice;
+    QuantitySettings number;
+    QuantitySettings saleNumber;
     WelcomeInfo welcome;
     TopApp topApp;
     ReplaceOption replaceOption;

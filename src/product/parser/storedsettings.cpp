@@ -44,12 +44,12 @@ UserDefineOptions userDefineOptions(const UserDefine &stored)
     return options;
 }
 
-StoredRule storedRule(const PriceRule &rule)
+StoredRule storedRule(const PriceSettings &rule)
 {
     return {rule.operate, rule.operate1, rule.value, rule.range};
 }
 
-StoredRule storedRule(const QuantityRule &rule)
+StoredRule storedRule(const QuantitySettings &rule)
 {
     return {rule.operate, 0, rule.value, rule.range};
 }
