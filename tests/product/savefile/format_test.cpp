@@ -151,6 +151,11 @@ struct RowCase
     std::map<int, QString> changed; // columns that differ from the sample, numbered from 1 in the layout
 };
 
+void PrintTo(const RowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 Currency yuan(double v)
 {
     return *Currency::fromDouble(v);

@@ -1,0 +1,255 @@
+#include "childprocess.h"
+#include "product/parser/productrecord.h"
+#include "product/savefile/productrow.h"
+#include "product/savefile/savefile.h"
+#include "strictreader.h"
+#include "support/tempdir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+namespace {
+
+QByteArray rowBytes(int id, SaveFileLayout layout = SaveFileLayout::V4)
+{
+    ProductRecord r;
+    r.RowId = id;
+    r.Link = u"http://detail.example/offer/%1.html"_s.arg(id);
+    r.OfferId = QString::number(id);
+    r.RowTitle = u"商品 %1"_s.arg(id);
+    r.Description = u"<p>\"\"quoted\"\"</p>"_s;
+    ProductRowOptions options;
+    options.layout = layout;
+    return toUtf16Le(FormatProductRow(r, options));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class SaveFileTest : public ::testing::Test
+{
+protected:
+    test::TempDir m_dir;
+    QString m_path = m_dir.filePath(u"货源.csv"_s);
+    QByteArray m_header = saveFileHeaderBytes(SaveFileLayout::V4);
+};
+
+TEST_F(SaveFileTest, ReplaceLeavesOnlyMarkAndHeaderWhateverWasThere)
+{
+    for (const auto layout : {SaveFileLayout::V4, SaveFileLayout::V5}) {
+        for (const bool existed : {false, true}) {
+            QFile::remove(m_path);
+            if (existed)
+                writeFile(m_path, m_header + rowBytes(1) + rowBytes(2));
+            auto opened = SaveFile::open(m_path, SaveFileMode::Replace, layout);
+            ASSERT_TRUE(opened.file) << opened.errorText.toStdString();
+            EXPECT_TRUE(opened.file->tailRepairNote().isEmpty());
+            EXPECT_EQ(test::fileBytes(m_path), saveFileHeaderBytes(layout));
+            EXPECT_EQ(opened.file->size(), saveFileHeaderBytes(layout).size());
+        }
+    }
+}
+
+TEST_F(SaveFileTest, AppendKeepsTheContentAndAddsRowsAfterItWithoutASecondHeader)
+{
+    const QByteArray old = m_header + rowBytes(1);
+    writeFile(m_path, old);
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
+    ASSERT_TRUE(opened.file) << opened.errorText.toStdString();
+    EXPECT_EQ(test::fileBytes(m_path), old);
+    ASSERT_EQ(opened.file->append(rowBytes(2) + rowBytes(3)), SaveFile::AppendStatus::Written);
+    EXPECT_EQ(test::fileBytes(m_path), old + rowBytes(2) + rowBytes(3));
+    const test::StrictFile strict = test::readStrictFile(m_path, SaveFileLayout::V4);
+    EXPECT_TRUE(strict.error.isEmpty()) << strict.error.toStdString();
+    EXPECT_EQ(strict.rows.size(), 3);
+    EXPECT_EQ(opened.file->rowLinks(),
+              QStringList({u"http://detail.example/offer/1.html"_s, u"http://detail.example/offer/2.html"_s,
+                           u"http://detail.example/offer/3.html"_s}));
+}
+
+TEST_F(SaveFileTest, AppendWantsAnExistingFile)
+{
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
+    EXPECT_FALSE(opened.file);
+    EXPECT_EQ(opened.errorNumber, ENOENT);
+    EXPECT_EQ(opened.errorText, u"打开“保存文件”失败，错误号：2！请重新下载，仍有问题请联系软件开发商！"_s);
+    EXPECT_FALSE(QFile::exists(m_path));
+}
+
+TEST_F(SaveFileTest, AppendToAnEmptyFileStartsItWithTheHeader)
+{
+    writeFile(m_path, {});
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V5);
+    ASSERT_TRUE(opened.file);
+    EXPECT_EQ(test::fileBytes(m_path), saveFileHeaderBytes(SaveFileLayout::V5));
+}
+
+TEST_F(SaveFileTest, ALockedFileIsRefusedAndNeverTruncated)
+{
+    auto first = SaveFile::open(m_path, SaveFileMode::Replace, SaveFileLayout::V4);
+    ASSERT_TRUE(first.file);
+    ASSERT_EQ(first.file->append(rowBytes(1)), SaveFile::AppendStatus::Written);
+    const QByteArray content = test::fileBytes(m_path);
+
+    for (const auto mode : {SaveFileMode::Replace, SaveFileMode::Append}) {
+        auto second = SaveFile::open(m_path, mode, SaveFileLayout::V4);
+        EXPECT_FALSE(second.file);
+        EXPECT_EQ(second.errorNumber, EWOULDBLOCK);
+        EXPECT_EQ(second.errorText, saveFileOpenFailedText(EWOULDBLOCK));
+        EXPECT_EQ(test::fileBytes(m_path), content);
+    }
+    EXPECT_EQ(saveFileAccessError(m_path), u"另一个程序正在使用此文件，进程无法访问。"_s);
+
+    first.file.reset();
+    EXPECT_TRUE(saveFileAccessError(m_path).isEmpty());
+    auto again = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
+    EXPECT_TRUE(again.file) << again.errorText.toStdString();
+}
+
+TEST_F(SaveFileTest, AccessErrorOfAMissingFile)
+{
+    EXPECT_FALSE(saveFileAccessError(m_path).isEmpty());
+}
+
+struct TornCase
+{
+    const char *name;
+    QByteArray content;  // what an interrupted run left
+    QByteArray repaired; // what the file holds after opening for adding
+    qint64 dropped;      // bytes of the interrupted line that were cut off
+};
+
+void PrintTo(const TornCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+QByteArray withoutLast(const QByteArray &bytes, int n)
+{
+    return bytes.left(bytes.size() - n);
+}
+
+std::vector<TornCase> tornCases()
+{
+    const QByteArray header = saveFileHeaderBytes(SaveFileLayout::V4);
+    const QByteArray whole = header + rowBytes(1) + rowBytes(2);
+    return {
+        {"HalfARow", whole + rowBytes(3).left(30), whole, 30},
+        {"RowWithoutItsLineEnd", withoutLast(whole, 4), header + rowBytes(1), rowBytes(2).size() - 4},
+        {"CrWithoutLf", withoutLast(whole, 2), header + rowBytes(1), rowBytes(2).size() - 2},
+        {"HalfACharacter", whole + "\x41"_ba, whole, 1},
+        {"OddCutOfARow", whole + rowBytes(3).left(31), whole, 31},
+        {"TornHeader", header.left(41), header, 41},
+        {"MarkOnly", "\xFF\xFE"_ba, header, 2},
+    };
+}
+
+class TornTail : public SaveFileTest, public ::testing::WithParamInterface<TornCase>
+{
+};
+
+TEST_P(TornTail, IsCutOffWhenAddingAndTheFileReadsStrictly)
+{
+    const TornCase &c = GetParam();
+    writeFile(m_path, c.content);
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
+    ASSERT_TRUE(opened.file) << opened.errorText.toStdString();
+    EXPECT_EQ(test::fileBytes(m_path), c.repaired);
+    EXPECT_EQ(opened.file->tailRepairNote(), saveFileTailRepairedText(c.dropped));
+
+    ASSERT_EQ(opened.file->append(rowBytes(9)), SaveFile::AppendStatus::Written);
+    const test::StrictFile strict = test::readStrictFile(m_path, SaveFileLayout::V4);
+    EXPECT_TRUE(strict.error.isEmpty()) << strict.error.toStdString();
+    EXPECT_EQ(test::rowLink(strict.rows.last()), u"http://detail.example/offer/9.html"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TornTail, ::testing::ValuesIn(tornCases()),
+                         [](const ::testing::TestParamInfo<TornCase> &p) { return std::string(p.param.name); });
+
+TEST_F(SaveFileTest, AForeignFileWithAnUnfinishedLastLineIsRefusedUntouched)
+{
+    const QByteArray foreign = "name\tprice\r\nshirt\t12"_ba;
+    writeFile(m_path, foreign);
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
+    EXPECT_FALSE(opened.file);
+    EXPECT_EQ(opened.errorText, saveFileForeignTornTailText());
+    EXPECT_EQ(test::fileBytes(m_path), foreign);
+}
+
+TEST_F(SaveFileTest, AForeignFileEndingWithALineIsAddedToAsItIs)
+{
+    const QByteArray foreign = QByteArray("n\0\r\0\n\0", 6);
+    writeFile(m_path, foreign);
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
+    ASSERT_TRUE(opened.file);
+    ASSERT_EQ(opened.file->append(rowBytes(1)), SaveFile::AppendStatus::Written);
+    EXPECT_EQ(test::fileBytes(m_path), foreign + rowBytes(1));
+}
+
+// A write that the disk refuses half way (a file size limit stands in for a full disk) or altogether: the append
+// reports it and the file is as it was, whole rows only.
+struct LimitCase
+{
+    const char *name;
+    qint64 roomForRows; // in bytes after the header and one row, in halves of a row
+    SaveFile::AppendStatus status;
+};
+
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteRefused : public SaveFileTest, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+TEST_P(WriteRefused, LeavesTheFileAsItWas)
+{
+    const LimitCase &c = GetParam();
+    auto opened = SaveFile::open(m_path, SaveFileMode::Replace, SaveFileLayout::V4);
+    ASSERT_TRUE(opened.file);
+    ASSERT_EQ(opened.file->append(rowBytes(1)), SaveFile::AppendStatus::Written);
+    const QByteArray before = test::fileBytes(m_path);
+    const qint64 limit = before.size() + c.roomForRows * rowBytes(2).size() / 2;
+
+    SaveFile *file = opened.file.get();
+    const int code = test::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            return 90;
+        int error = 0;
+        const auto status = file->append(rowBytes(2) + rowBytes(3), &error);
+        if (status != c.status)
+            return 91;
+        if (status == SaveFile::AppendStatus::WriteFailed && error != EFBIG)
+            return 92;
+        return file->size() == before.size() ? 0 : 93;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test::fileBytes(m_path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteRefused,
+                         ::testing::Values(LimitCase{"NoRoomAtAll", 0, SaveFile::AppendStatus::WriteFailed},
+                                           LimitCase{"RoomForHalfARow", 1, SaveFile::AppendStatus::ShortWrite},
+                                           LimitCase{"RoomForOneRowOfTwo", 2,
+                                                     SaveFile::AppendStatus::ShortWrite}),
+                         [](const ::testing::TestParamInfo<LimitCase> &p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace rs
