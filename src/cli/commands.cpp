@@ -100,11 +100,81 @@ int runList(const QStringList &arguments, const QString &dataDir)
     return interrupted ? ExitInterrupted : ExitCompleted;
 }
 
+struct ProductsArguments
+{
+    QString saveFile;
+    QString keyword;
+    RunControl::ExistingSaveFile existing = RunControl::ExistingSaveFile::Ask;
+    QString error;
+};
+
+ProductsArguments parseProductsArguments(const QStringList &arguments)
+{
+    ProductsArguments parsed;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--save"_s || argument == u"--keyword"_s) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = argument + u" 缺少参数"_s;
+                return parsed;
+            }
+            (argument == u"--save"_s ? parsed.saveFile : parsed.keyword) = arguments.at(++i);
+        } else if (argument == u"--replace"_s) {
+            parsed.existing = RunControl::ExistingSaveFile::Replace;
+        } else if (argument == u"--append"_s) {
+            parsed.existing = RunControl::ExistingSaveFile::Append;
+        } else {
+            parsed.error = u"多余的参数："_s + argument;
+            return parsed;
+        }
+    }
+    if (parsed.saveFile.isEmpty() && parsed.error.isEmpty())
+        parsed.error = u"请输入保存文件！"_s;
+    return parsed;
+}
+
+int runProducts(const QStringList &arguments, const QString &dataDir)
+{
+    ConsoleHost console;
+    const ProductsArguments parsed = parseProductsArguments(arguments);
+    if (!parsed.error.isEmpty()) {
+        console.error(parsed.error + u"\n"_s + usageText());
+        return ExitRefused;
+    }
+
+    Engine engine(dataDir, makeDesktopSecretStore());
+    if (const EngineStartup startup = engine.start(); !startup.ok()) {
+        console.error(startup.message);
+        return ExitBroken;
+    }
+    QString saveFile = QDir::current().absoluteFilePath(parsed.saveFile);
+    if (const DbResult adopted = engine.adoptLeftovers(saveFile); !adopted) {
+        console.error(adopted.error);
+        return ExitBroken;
+    }
+
+    RunControl control(engine, console, console);
+    InterruptWatch interrupts;
+    bool interrupted = false;
+    QEventLoop loop;
+    QObject::connect(&control, &RunControl::productRunEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &loop, [&] {
+        interrupted = true;
+        control.stop();
+    });
+    if (control.startProductRun(saveFile, parsed.keyword, parsed.existing) == RunControl::ProductStart::Refused)
+        return ExitRefused;
+    loop.exec();
+    return interrupted ? ExitInterrupted : ExitCompleted;
+}
+
 } // namespace
 
 QString usageText()
 {
-    return u"用法: ruoshan [--data-dir 目录] [list 地址 [--keyword 关键字] [--save 文件]]"_s;
+    return u"用法: ruoshan [--data-dir 目录]\n"
+           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件]\n"
+           u"      ruoshan [--data-dir 目录] products --save 文件.csv [--keyword 关键字] [--replace|--append]"_s;
 }
 
 int runCommand(const QStringList &arguments, const QString &dataDir)
@@ -112,6 +182,8 @@ int runCommand(const QStringList &arguments, const QString &dataDir)
     const QString command = arguments.value(0);
     if (command == u"list"_s)
         return runList(arguments, dataDir);
+    if (command == u"products"_s)
+        return runProducts(arguments, dataDir);
     ConsoleHost console;
     console.error(u"未知的命令："_s + command + u"\n"_s + usageText());
     return ExitRefused;

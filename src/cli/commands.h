@@ -12,7 +12,8 @@ enum ExitStatus : int {
     ExitInterrupted = 130,
 };
 
-// Runs a headless command: `list ADDRESS [--keyword K] [--save FILE]`. `arguments` starts with the command name;
+// Runs a headless command: `list ADDRESS [--keyword K] [--save FILE]` or
+// `products --save FILE.csv [--keyword K] [--replace|--append]`. `arguments` starts with the command name;
 // `dataDir` is the resolved data folder. Needs a QCoreApplication.
 int runCommand(const QStringList &arguments, const QString &dataDir);
 
