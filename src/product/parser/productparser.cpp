@@ -311,10 +311,10 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     const auto fromPage = [&pageText](int choice, const Pattern &pattern) {
         return choice == 1 || choice == 2 ? QString() : RegexCollect(pageText, pattern, u"$1");
     };
-    record.Invoice = customYesNoFlag(options.userDefine.UDinvoice,
-                                     fromPage(options.userDefine.UDinvoice, invoicePattern()));
-    record.Warranty = customYesNoFlag(options.userDefine.UDguarantee,
-                                      fromPage(options.userDefine.UDguarantee, warrantyPattern()));
+    record.Invoice =
+        customYesNoFlag(options.userDefine.UDinvoice, fromPage(options.userDefine.UDinvoice, invoicePattern()));
+    record.Warranty =
+        customYesNoFlag(options.userDefine.UDguarantee, fromPage(options.userDefine.UDguarantee, warrantyPattern()));
 
     // Description.
     switch (descriptionSource(options.userDefine)) {

@@ -61,10 +61,10 @@ struct ProductRecord final
 // The result of one attempt.
 struct ParseOutcome final
 {
-    bool Ok = false;           // the record is complete and may be written
-    bool RetryAllowed = true;  // false only for a product that a time filter skips
-    QString ErrorText;         // the failure as the logs show it; empty on success
-    bool Unexpected = false;   // the failure is an error raised inside a step: the worker also shows it in a box
+    bool Ok = false;          // the record is complete and may be written
+    bool RetryAllowed = true; // false only for a product that a time filter skips
+    QString ErrorText;        // the failure as the logs show it; empty on success
+    bool Unexpected = false;  // the failure is an error raised inside a step: the worker also shows it in a box
 
     static ParseOutcome success() { return {true, true, {}, false}; }
     static ParseOutcome failure(QString text, bool retryAllowed = true)

@@ -15,12 +15,12 @@ struct ProductRunOptions;
 
 // Stage codes a product attempt reports to its worker, which writes the stage's log lines.
 enum class ProductStage {
-    Start = 5,              // downloading product k/T: the current title
-    StartUntitled = 7,      // starting while the title is still the placeholder
-    DescriptionStart = 20,  // downloading the description
-    DescriptionDone = 21,   // description done
-    MainImagesDone = 26,    // main pictures done
-    SaleImagesDone = 29,    // sale pictures done
+    Start = 5,             // downloading product k/T: the current title
+    StartUntitled = 7,     // starting while the title is still the placeholder
+    DescriptionStart = 20, // downloading the description
+    DescriptionDone = 21,  // description done
+    MainImagesDone = 26,   // main pictures done
+    SaleImagesDone = 29,   // sale pictures done
 };
 
 // The worker's side of one attempt.
@@ -75,7 +75,7 @@ struct ProductAttempt final
 struct ImageStepResult final
 {
     ParseOutcome outcome = ParseOutcome::success();
-    QString newImages; // the new-images text of the step
+    QString newImages;  // the new-images text of the step
     bool saved = false; // at least one picture was saved
 };
 

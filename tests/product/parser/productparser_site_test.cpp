@@ -110,8 +110,8 @@ TEST_F(ParserSiteTest, FailuresOfThePageAndOfTheDescription)
     EXPECT_FALSE(outcome.Ok);
     EXPECT_TRUE(outcome.RetryAllowed);
     EXPECT_TRUE(outcome.ErrorText.startsWith(u"下载产品描述失败: "_s)) << outcome.ErrorText.toStdString();
-    EXPECT_TRUE(outcome.ErrorText.endsWith(
-        u"\r\n 失败链接：http://desc.1688.com/desc/1001.js?offerId=1001&callback=rnd"_s));
+    EXPECT_TRUE(
+        outcome.ErrorText.endsWith(u"\r\n 失败链接：http://desc.1688.com/desc/1001.js?offerId=1001&callback=rnd"_s));
 }
 
 } // namespace

@@ -62,8 +62,8 @@ QString page(const PageParts &p)
                 "\"1627207:28320;\":{\"price\":\"20\",\"stock\":\"5\"},"
                 "\"1627207:28321;\":{\"price\":\"18.5\",\"stock\":\"7\"}}}};\n</script>\n"_s;
     }
-    text += u"<ul><li><span>发票:</span>"_s + p.invoice + u"</li><li><span>保修:</span>"_s + p.warranty +
-            u"</li></ul>\n"_s;
+    text +=
+        u"<ul><li><span>发票:</span>"_s + p.invoice + u"</li><li><span>保修:</span>"_s + p.warranty + u"</li></ul>\n"_s;
     if (!p.descUrl.isEmpty())
         text += u"<div id=\"desc-lazyload-container\" data-url=\""_s + p.descUrl + u"\">加载中...</div>\n"_s;
     return text + u"</body></html>"_s;
@@ -255,8 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocationTest,
                                          LocationCase{u"浙江 杭州市 萧山", u"浙江", u"杭州"},
                                          LocationCase{u"黑龙江", u"", u"黑龙江"},
                                          LocationCase{u"广东  深圳", u"广东", u"深圳"},
-                                         LocationCase{u"北京", u"北京", u"北京"},
-                                         LocationCase{u"", u"", u""}));
+                                         LocationCase{u"北京", u"北京", u"北京"}, LocationCase{u"", u"", u""}));
 
 TEST_F(ParserTest, LocationFromThePageUnlessBothCustomFieldsAreSet)
 {
@@ -310,17 +309,16 @@ const PriceRule NoRule;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceTest,
-    testing::Values(
-        PriceCase{"WholesaleWhenNoRetailBlock", true, u"", u"12.50", NoRule, u"12.50", u"12.5"},
-        PriceCase{"RetailWhenShown", true, u" 39.90 ", u"12.50", NoRule, u"39.90", u"39.9"},
-        PriceCase{"WholesaleWhenBasePriceOff", false, u"39.90", u"12.50", NoRule, u"12.50", u"12.5"},
-        PriceCase{"RuleAddsOne", true, u"", u"12.50", priceRule(1, u"1"), u"13.5", u"13.5"},
-        PriceCase{"RuleForListedLinks", true, u"", u"12.50", priceRule(1, u"1", 1, {u"offer/2001"_s}), u"13.5",
-                  u"13.5"},
-        PriceCase{"RuleNotForOtherLinks", true, u"", u"12.50", priceRule(1, u"1", 1, {u"offer/9"_s}), u"12.50",
-                  u"12.5"},
-        PriceCase{"RangeIsNoNumber", true, u"", u"10-20", priceRule(1, u"1"), u"10-20", u"0"},
-        PriceCase{"NoPrice", true, u"", u"", priceRule(1, u"1"), u"", u"0"}),
+    testing::Values(PriceCase{"WholesaleWhenNoRetailBlock", true, u"", u"12.50", NoRule, u"12.50", u"12.5"},
+                    PriceCase{"RetailWhenShown", true, u" 39.90 ", u"12.50", NoRule, u"39.90", u"39.9"},
+                    PriceCase{"WholesaleWhenBasePriceOff", false, u"39.90", u"12.50", NoRule, u"12.50", u"12.5"},
+                    PriceCase{"RuleAddsOne", true, u"", u"12.50", priceRule(1, u"1"), u"13.5", u"13.5"},
+                    PriceCase{"RuleForListedLinks", true, u"", u"12.50", priceRule(1, u"1", 1, {u"offer/2001"_s}),
+                              u"13.5", u"13.5"},
+                    PriceCase{"RuleNotForOtherLinks", true, u"", u"12.50", priceRule(1, u"1", 1, {u"offer/9"_s}),
+                              u"12.50", u"12.5"},
+                    PriceCase{"RangeIsNoNumber", true, u"", u"10-20", priceRule(1, u"1"), u"10-20", u"0"},
+                    PriceCase{"NoPrice", true, u"", u"", priceRule(1, u"1"), u"", u"0"}),
     [](const testing::TestParamInfo<PriceCase> &param) { return std::string(param.param.name); });
 
 TEST_F(ParserTest, QuantityIsBaseNumberChangedByTheRule)
@@ -371,9 +369,9 @@ TEST_P(FlagTest, InvoiceAndWarranty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlagTest,
-                         testing::Values(FlagCase{0, u"有", u"1"}, FlagCase{0, u" 有 ", u"1"},
-                                         FlagCase{0, u"无", u"0"}, FlagCase{0, u"有发票", u"0"},
-                                         FlagCase{1, u"有", u"0"}, FlagCase{2, u"无", u"1"}));
+                         testing::Values(FlagCase{0, u"有", u"1"}, FlagCase{0, u" 有 ", u"1"}, FlagCase{0, u"无", u"0"},
+                                         FlagCase{0, u"有发票", u"0"}, FlagCase{1, u"有", u"0"},
+                                         FlagCase{2, u"无", u"1"}));
 
 // ---- description ----
 
@@ -599,8 +597,7 @@ TEST_F(StepsTest, StepsRunInOrderAndFillTheirFields)
     const ParseOutcome outcome = parse({}, descAnswer(u"<p>旺旺</p>"_s));
     ASSERT_TRUE(outcome.Ok) << outcome.ErrorText.toStdString();
     EXPECT_EQ(recording.calls,
-              (QStringList{u"attributes"_s, u"custom"_s, u"chat"_s, u"descImages"_s, u"edit"_s, u"main"_s,
-                           u"sale"_s}));
+              (QStringList{u"attributes"_s, u"custom"_s, u"chat"_s, u"descImages"_s, u"edit"_s, u"main"_s, u"sale"_s}));
     EXPECT_TRUE(scratch.isEmpty());
     EXPECT_EQ(record.TaobaoCategoryId, u"50010850"_s);
     EXPECT_EQ(record.Description, u"<p></p><p>edited</p>"_s);
