@@ -57,8 +57,8 @@ void BM_WriteRows(benchmark::State &state)
     QTemporaryDir dir;
     qint64 bytes = 0;
     for (auto _ : state) {
-        auto opened = rs::SaveFile::open(dir.filePath(u"bench.csv"_s), rs::SaveFileMode::Replace,
-                                         rs::SaveFileLayout::V5);
+        auto opened =
+            rs::SaveFile::open(dir.filePath(u"bench.csv"_s), rs::SaveFileMode::Replace, rs::SaveFileLayout::V5);
         if (!opened.file) {
             state.SkipWithError("save file not opened");
             return;

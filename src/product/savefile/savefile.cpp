@@ -81,8 +81,8 @@ int dataSync(int fd)
 
 QString saveFileOpenFailedText(int errorNumber)
 {
-    return u"打开“保存文件”失败，错误号："_s + QString::number(errorNumber) + u"！"_s
-        + u"请重新下载，仍有问题请联系软件开发商！"_s;
+    return u"打开“保存文件”失败，错误号："_s + QString::number(errorNumber) + u"！"_s +
+           u"请重新下载，仍有问题请联系软件开发商！"_s;
 }
 
 QString saveFileWriteFailedText()
@@ -97,14 +97,13 @@ QString saveFileShortWriteText()
 
 QString saveFileForeignTornTailText()
 {
-    return u"“保存文件”的最后一行不完整，而且该文件不是本软件生成的，无法在其末尾追加数据！"_s
-        + u"请选择重写该文件，或者更换保存文件。"_s;
+    return u"“保存文件”的最后一行不完整，而且该文件不是本软件生成的，无法在其末尾追加数据！"_s +
+           u"请选择重写该文件，或者更换保存文件。"_s;
 }
 
 QString saveFileTailRepairedText(qint64 droppedBytes)
 {
-    return u"“保存文件”末尾有上次中断时没有写完的一行（"_s + QString::number(droppedBytes)
-        + u" 字节），已经删除。"_s;
+    return u"“保存文件”末尾有上次中断时没有写完的一行（"_s + QString::number(droppedBytes) + u" 字节），已经删除。"_s;
 }
 
 QString saveFileAccessError(const QString &path)
@@ -116,8 +115,8 @@ QString saveFileAccessError(const QString &path)
     QString error;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
-        error = e == EWOULDBLOCK ? u"另一个程序正在使用此文件，进程无法访问。"_s
-                                 : QString::fromLocal8Bit(std::strerror(e));
+        error =
+            e == EWOULDBLOCK ? u"另一个程序正在使用此文件，进程无法访问。"_s : QString::fromLocal8Bit(std::strerror(e));
     }
     ::close(fd); // closing the only descriptor also drops the lock when it was taken
     return error;
@@ -146,8 +145,7 @@ SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, Save
     const QByteArray native = QFile::encodeName(path);
     const int flags = O_RDWR | O_CLOEXEC | (mode == SaveFileMode::Replace ? O_CREAT : 0);
     const int fd = ::open(native.constData(), flags, 0666);
-    if (fd < 0)
-        {
+    if (fd < 0) {
         fail(errno);
         return result;
     }
@@ -155,19 +153,16 @@ SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, Save
     result.file.reset(new SaveFile(path, fd));
     SaveFile &file = *result.file;
 
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         fail(errno);
         return result;
     }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        {
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
         fail(errno);
         return result;
     }
-    if (!S_ISREG(st.st_mode))
-        {
+    if (!S_ISREG(st.st_mode)) {
         fail(EINVAL);
         return result;
     }
@@ -205,15 +200,13 @@ SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, Save
     char tail[4] = {};
     char head[2] = {};
     const bool even = file.m_size % 2 == 0;
-    if (file.m_size >= 4 && !readAt(fd, file.m_size - 4, tail, 4))
-        {
+    if (file.m_size >= 4 && !readAt(fd, file.m_size - 4, tail, 4)) {
         fail(errno ? errno : EIO);
         return result;
     }
     if (even && file.m_size >= 4 && std::memcmp(tail, LineEnd, 4) == 0)
         return result;
-    if (file.m_size >= 2 && !readAt(fd, 0, head, 2))
-        {
+    if (file.m_size >= 2 && !readAt(fd, 0, head, 2)) {
         fail(errno ? errno : EIO);
         return result;
     }
@@ -223,8 +216,7 @@ SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, Save
         return result;
     }
     const qint64 keep = endOfLastLine(fd, file.m_size);
-    if (keep < 0)
-        {
+    if (keep < 0) {
         fail(errno ? errno : EIO);
         return result;
     }
@@ -234,11 +226,10 @@ SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, Save
         if (!writeHeader())
             return result;
     } else {
-        if (::ftruncate(fd, off_t(keep)) != 0 || dataSync(fd) != 0)
-            {
-        fail(errno);
-        return result;
-    }
+        if (::ftruncate(fd, off_t(keep)) != 0 || dataSync(fd) != 0) {
+            fail(errno);
+            return result;
+        }
         file.m_size = keep;
     }
     file.m_tailNote = saveFileTailRepairedText(dropped);
@@ -298,8 +289,7 @@ QStringList SaveFile::rowLinks() const
         if (!readAt(m_fd, offset, buf.data(), len))
             break;
         offset += len;
-        QString text = pending
-            + QString::fromUtf16(reinterpret_cast<const char16_t *>(buf.constData()), len / 2);
+        QString text = pending + QString::fromUtf16(reinterpret_cast<const char16_t *>(buf.constData()), len / 2);
         if (first && text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         first = false;

@@ -4,10 +4,10 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-SaveFileWriter::SaveFileWriter(std::unique_ptr<SaveFile> file, Handlers handlers,
-                               std::chrono::milliseconds interval)
+SaveFileWriter::SaveFileWriter(std::unique_ptr<SaveFile> file, Handlers handlers, std::chrono::milliseconds interval)
     : m_file(std::move(file)), m_handlers(std::move(handlers)), m_interval(interval)
 {
+    Q_ASSERT(m_file);
 }
 
 SaveFileWriter::~SaveFileWriter()
@@ -113,7 +113,7 @@ void SaveFileWriter::run()
             const SaveFile::AppendStatus status = m_file->append(bytes);
             if (status != SaveFile::AppendStatus::Written) {
                 fail(status == SaveFile::AppendStatus::ShortWrite ? saveFileShortWriteText()
-                                                                   : saveFileWriteFailedText(),
+                                                                  : saveFileWriteFailedText(),
                      std::move(batch));
                 break;
             }

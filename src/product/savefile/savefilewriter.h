@@ -42,6 +42,7 @@ public:
         std::function<void()> finished;
     };
 
+    // file: the run's opened save file (SaveFile::open); the writer owns it and closes it when it ends.
     explicit SaveFileWriter(std::unique_ptr<SaveFile> file, Handlers handlers,
                             std::chrono::milliseconds interval = std::chrono::milliseconds(100));
     // Closes the input and waits for the thread: whatever is buffered is written first.

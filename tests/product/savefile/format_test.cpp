@@ -164,21 +164,31 @@ Currency yuan(double v)
 const RowCase RowCases[] = {
     {"SampleV4", SaveFileLayout::V4, [](auto &, auto &, bool &) {}, {}},
     {"SampleV5", SaveFileLayout::V5, [](auto &, auto &, bool &) {}, {}},
-    {"SkuMinPriceReplacesThePrice", SaveFileLayout::V4, [](auto &r, auto &, bool &) { r.SkuMinPrice = u"9.5"_s; },
+    {"SkuMinPriceReplacesThePrice",
+     SaveFileLayout::V4,
+     [](auto &r, auto &, bool &) { r.SkuMinPrice = u"9.5"_s; },
      {{8, u"9.5"_s}}},
-    {"NoSaleAttributesEmptiesTheCombinations", SaveFileLayout::V4,
-     [](auto &, auto &, bool &sale) { sale = false; }, {{38, u"\"\""_s}}},
-    {"EmptyDescriptionChoice", SaveFileLayout::V4, [](auto &, auto &u, bool &) { u.UserDetail = 1; },
+    {"NoSaleAttributesEmptiesTheCombinations",
+     SaveFileLayout::V4,
+     [](auto &, auto &, bool &sale) { sale = false; },
+     {{38, u"\"\""_s}}},
+    {"EmptyDescriptionChoice",
+     SaveFileLayout::V4,
+     [](auto &, auto &u, bool &) { u.UserDetail = 1; },
      {{25, u"\"\""_s}}},
-    {"LinkAsDescription", SaveFileLayout::V4,
+    {"LinkAsDescription",
+     SaveFileLayout::V4,
      [](auto &r, auto &u, bool &) {
          u.UserDetail = 2;
          r.Description = r.Link;
      },
      {{25, u"\"http://detail.example/offer/5512.html\""_s}}},
-    {"SellerPaysShipping", SaveFileLayout::V4, [](auto &, auto &u, bool &) { u.ShipCost = 1; },
+    {"SellerPaysShipping",
+     SaveFileLayout::V4,
+     [](auto &, auto &u, bool &) { u.ShipCost = 1; },
      {{12, u"2"_s}, {13, u"0"_s}, {14, u"0"_s}, {15, u"0"_s}}},
-    {"BuyerPaysTheSetCosts", SaveFileLayout::V4,
+    {"BuyerPaysTheSetCosts",
+     SaveFileLayout::V4,
      [](auto &, auto &u, bool &) {
          u.ShipCost = 2;
          u.PostalCost = yuan(8);
@@ -186,15 +196,17 @@ const RowCase RowCases[] = {
          u.ExpressCost = yuan(12.5);
      },
      {{12, u"1"_s}, {13, u"8"_s}, {14, u"20"_s}, {15, u"12.5"_s}}},
-    {"CostsAsCurrencyText", SaveFileLayout::V5,
+    {"CostsAsCurrencyText",
+     SaveFileLayout::V5,
      [](auto &, auto &u, bool &) {
          u.ShipCost = 2;
-         u.PostalCost = Currency::fromUnits(1);        // 0.0001
-         u.EMSCost = Currency::fromUnits(100000);      // 10.0000
+         u.PostalCost = Currency::fromUnits(1);         // 0.0001
+         u.EMSCost = Currency::fromUnits(100000);       // 10.0000
          u.ExpressCost = Currency::fromUnits(12345678); // 1234.5678, no thousands separator
      },
      {{12, u"1"_s}, {13, u"0.0001"_s}, {14, u"10"_s}, {15, u"1234.5678"_s}}},
-    {"CustomFlags", SaveFileLayout::V4,
+    {"CustomFlags",
+     SaveFileLayout::V4,
      [](auto &, auto &u, bool &) {
          u.UDValiDate = 2;
          u.UDapprovestatus = 1;
@@ -202,14 +214,16 @@ const RowCase RowCases[] = {
          u.UDdiscount = 2;
      },
      {{11, u"14"_s}, {21, u"-2"_s}, {22, u"1"_s}, {31, u"1"_s}}},
-    {"OtherCustomChoicesKeepDefaults", SaveFileLayout::V4,
+    {"OtherCustomChoicesKeepDefaults",
+     SaveFileLayout::V4,
      [](auto &, auto &u, bool &) {
          u.UDValiDate = 1;
          u.UDshopwindow = 2;
          u.UDdiscount = 1;
      },
      {}},
-    {"TabCrLfInPageValuesBecomeBlanks", SaveFileLayout::V5,
+    {"TabCrLfInPageValuesBecomeBlanks",
+     SaveFileLayout::V5,
      [](auto &r, auto &, bool &) {
          r.RowTitle = u"a\tb"_s;
          r.Province = u"浙\t江"_s;
@@ -237,9 +251,12 @@ const RowCase RowCases[] = {
       {44, u"\"55 12\""_s},
       {45, u"\"55 12\""_s},
       {46, u"\"http://x/ \""_s}}},
-    {"QuotesOutsideTitleAndDescriptionStayAsTheyAre", SaveFileLayout::V4,
-     [](auto &r, auto &, bool &) { r.Province = u"浙\"江"_s; }, {{5, u"\"浙\"江\""_s}}},
-    {"EmptyRecord", SaveFileLayout::V4,
+    {"QuotesOutsideTitleAndDescriptionStayAsTheyAre",
+     SaveFileLayout::V4,
+     [](auto &r, auto &, bool &) { r.Province = u"浙\"江"_s; },
+     {{5, u"\"浙\"江\""_s}}},
+    {"EmptyRecord",
+     SaveFileLayout::V4,
      [](auto &r, auto &, bool &) { r = ProductRecord{}; },
      {{1, u"\"\""_s},
       {2, u""_s},

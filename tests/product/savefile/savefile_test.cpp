@@ -247,8 +247,7 @@ TEST_P(WriteRefused, LeavesTheFileAsItWas)
 INSTANTIATE_TEST_SUITE_P(Cases, WriteRefused,
                          ::testing::Values(LimitCase{"NoRoomAtAll", 0, SaveFile::AppendStatus::WriteFailed},
                                            LimitCase{"RoomForHalfARow", 1, SaveFile::AppendStatus::ShortWrite},
-                                           LimitCase{"RoomForOneRowOfTwo", 2,
-                                                     SaveFile::AppendStatus::ShortWrite}),
+                                           LimitCase{"RoomForOneRowOfTwo", 2, SaveFile::AppendStatus::ShortWrite}),
                          [](const ::testing::TestParamInfo<LimitCase> &p) { return std::string(p.param.name); });
 
 } // namespace

@@ -52,8 +52,7 @@ QList<qint64> fileIds(const test::StrictFile &f)
     return ids;
 }
 
-template<typename Predicate>
-bool waitFor(Predicate done)
+template <typename Predicate> bool waitFor(Predicate done)
 {
     for (int i = 0; i < 1000 && !done(); ++i)
         std::this_thread::sleep_for(5ms);
@@ -251,8 +250,8 @@ TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            auto opened = SaveFile::open(m_path, round == 0 ? SaveFileMode::Replace : SaveFileMode::Append,
-                                         SaveFileLayout::V4);
+            auto opened =
+                SaveFile::open(m_path, round == 0 ? SaveFileMode::Replace : SaveFileMode::Append, SaveFileLayout::V4);
             if (!opened.file)
                 ::_exit(3);
             const int out = fds[1];
