@@ -356,6 +356,23 @@ TEST_F(ListCommand, WithoutRetriesAFailingPageGetsOneAttempt)
     EXPECT_TRUE(run.hasLine(productTotal(9)));
 }
 
+TEST_F(ListCommand, ShopRedirectSurvivesAFailedOffersPage)
+{
+    // The retry starts again from the offers page, which carries the shop marker and its navigation too.
+    SiteFault fault;
+    fault.match = u"main2x3\\.1688\\.com/page/offerlist\\.htm"_s;
+    fault.status = 502;
+    fault.times = 1;
+    site().addFault(fault);
+    const CommandResult run = runList(u"http://main2x3.1688.com/"_s);
+    ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
+    EXPECT_EQ(run.linesWith(u"本页链接：http://main2x3.1688.com/page/offerlist.htm"_s).size(), 1)
+        << run.dump().toStdString();
+    EXPECT_TRUE(run.failedPages().isEmpty()) << run.dump().toStdString();
+    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main2x3"_s, 1, 2, 3));
+    EXPECT_EQ(rows().size(), 6);
+}
+
 TEST_F(ListCommand, FirstPageFailingEveryTimeEndsWithNothingStored)
 {
     writeSettings({{u"UPDATEINFO/ListError"_s, u"2"_s}});

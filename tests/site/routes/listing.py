@@ -139,20 +139,29 @@ def _list_page(shop, page, offers=None):
     else:
         body = ('<div id="offer-list" class="offer-list-main offer-list-window">\n<ul>\n%s</ul>\n</div>\n%s'
                 % ("".join(blocks), _standard_pager(label, page, shop["pages"])))
+    # Every page of a shop carries the shop's configuration and navigation, its offer lists included.
     return gbk_page('<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv="Content-Type" content="text/html; '
-                    'charset=gbk">\n<title>%s - 供应产品 第%d页</title>\n</head>\n<body>\n%s\n</body>\n</html>\n'
-                    % (label, page, body))
+                    'charset=gbk">\n<title>%s - 供应产品 第%d页</title>\n%s\n</head>\n<body>\n%s\n%s\n</body>\n'
+                    '</html>\n' % (label, page, _site_config(label), _navigation(label), body))
 
 
-def _home_page(label, marker=True, supply=True):
-    config = '{"memberId":"%s","alibabaServer":"http://%s","styleServer":"http://style.example.test"}' % (
-        label, MAIN_HOST if marker else "www.example.test")
+def _site_config(label, marker=True):
+    return ('<script type="text/javascript">\nvar siteConfig = {"memberId":"%s","alibabaServer":"http://%s",'
+            '"styleServer":"http://style.example.test"};\n</script>' % (label, MAIN_HOST if marker else
+                                                                          "www.example.test"))
+
+
+def _navigation(label, supply=True):
     nav = ['<li data-page-type="home"><a href="http://%s.1688.com/" title="首页">首页</a></li>' % label]
     if supply:
         nav.append('<li data-page-type="gy"><a href="http://%s.1688.com/page/offerlist.htm" title="供应产品">供应产品'
                    '</a></li>' % label)
     nav.append('<li data-page-type="about"><a href="http://%s.1688.com/page/creditdetail.htm" title="公司档案">'
                '公司档案</a></li>' % label)
+    return '<ul class="nav">\n%s\n</ul>' % "\n".join(nav)
+
+
+def _home_page(label, marker=True, supply=True):
     recommended = []
     for index in range(1, 4):
         recommended.append('<a href="http://detail.1688.com/offer/%d.html" title="%s 推荐%d"><img src="http://img.'
@@ -160,9 +169,9 @@ def _home_page(label, marker=True, supply=True):
     recommended.append('<a title="%s 推荐4" href="http://detail.1688.com/offer/6000004.html">推荐4</a>' % label)
     recommended.append('<a href="http://detail.1688.com/offer/6000005.html">推荐5</a>')
     return gbk_page('<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv="Content-Type" content="text/html; '
-                    'charset=gbk">\n<title>%s - 首页</title>\n<script type="text/javascript">\nvar siteConfig = %s;\n'
-                    '</script>\n</head>\n<body>\n<ul class="nav">\n%s\n</ul>\n<div class="recommend">\n%s\n</div>\n'
-                    '</body>\n</html>\n' % (label, config, "\n".join(nav), "\n".join(recommended)))
+                    'charset=gbk">\n<title>%s - 首页</title>\n%s\n</head>\n<body>\n%s\n<div class="recommend">\n%s\n'
+                    '</div>\n</body>\n</html>\n' % (label, _site_config(label, marker), _navigation(label, supply),
+                                                      "\n".join(recommended)))
 
 
 @route(r"^[a-z0-9]+\.1688\.com$", r"^/$", methods=("GET", "HEAD"))
