@@ -60,7 +60,7 @@ public:
     qint64 size() const { return m_size; }
     // Set when opening cut a torn last row off; empty otherwise.
     const QString &tailRepairNote() const { return m_tailNote; }
-    // The link column of every product line the file holds, in file order. The product in the file are done, so
+    // The link column of every product line the file holds, in file order. The products in the file are done, so
     // a run that adds to the file drops these links from its pending list (a product written just before an
     // interruption may not have been removed there yet).
     QStringList rowLinks() const;
