@@ -1,0 +1,216 @@
+// The list run on its own, with a recording host in place of the window: the run's totals and worker slots, pause
+// and stop. The pages come from the local site through the fetcher's proxy option.
+
+#include "foundation/database/datamodule.h"
+#include "listing/listrun.h"
+#include "listing/productstore.h"
+#include "run/runhost.h"
+#include "support/localsite.h"
+#include "support/tempdir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+namespace {
+
+class RecordingHost final : public RunHost
+{
+public:
+    void appendLog(int logNo, const QString &line) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (logNo == 0)
+            m_lines.append(line);
+    }
+    void listChanged(qint64) override
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_listChanges;
+    }
+    void addressChanged(const QString &address) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_addresses.append(address);
+    }
+    void showError(const QString &text) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_errors.append(text);
+    }
+
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+    QStringList errors() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_errors;
+    }
+    int listChanges() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_listChanges;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+    QStringList m_addresses;
+    QStringList m_errors;
+    int m_listChanges = 0;
+};
+
+class ListRunTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_listrun";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            s_app = new QCoreApplication(argc, argv);
+        s_site = new test::LocalSite();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_site;
+        s_site = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_site->isRunning());
+        s_site->reset();
+        s_site->setLatency(0);
+        const DatabaseStartup started = m_data.startUp(m_dir.filePath(u"DB.MDB"_s));
+        ASSERT_TRUE(started.ok()) << started.error.toStdString();
+        m_config.databasePath = m_dir.filePath(u"DB.MDB"_s);
+        m_config.saveFile = m_dir.filePath(u"list.csv"_s);
+        m_config.fetcher.useProxy = 2;
+        m_config.fetcher.proxyHost = s_site->proxyHost();
+        m_config.fetcher.proxyPort = QString::number(s_site->proxyPort());
+        m_config.fetcher.timeoutSlots[0] = 20;
+        m_config.listError = 3;
+        m_config.listThreadNum = 3;
+    }
+
+    void start(const QString &address)
+    {
+        m_run = std::make_unique<ListRun>(m_config, m_host);
+        QObject::connect(m_run.get(), &ListRun::finished, [this] { ++m_finished; });
+        m_run->start(address, AddressKind::OfferList);
+    }
+
+    // Runs the event loop until the condition holds; false after the (generous) time-out.
+    static bool waitFor(const std::function<bool()> &condition, int ms = 30000)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    qint64 stored() { return ProductStore(m_data.db()).countAll(); }
+
+    static QString page(const QString &shop, int number)
+    {
+        return u"http://%1.1688.com/athena/offerlist/%1-sale-%2.html"_s.arg(shop).arg(number);
+    }
+
+    static inline QCoreApplication *s_app = nullptr;
+    static inline test::LocalSite *s_site = nullptr;
+
+    test::TempDir m_dir;
+    DataModule m_data;
+    ListRunConfig m_config;
+    RecordingHost m_host;
+    std::unique_ptr<ListRun> m_run;
+    int m_finished = 0;
+};
+
+TEST_F(ListRunTest, FinishedRunHasItsTotalsAndEverySlotDone)
+{
+    start(page(u"main6x4"_s, 1));
+    ASSERT_TRUE(waitFor([this] { return m_finished > 0; })) << m_host.lines().join(u'\n').toStdString();
+    EXPECT_EQ(m_finished, 1);
+    EXPECT_EQ(m_run->listedTotal(), 24);
+    EXPECT_EQ(stored(), 24);
+    EXPECT_TRUE(m_run->failedPages().isEmpty());
+    EXPECT_EQ(m_run->failedCount(), 0);
+    const RunCounters slots = m_run->counters();
+    ASSERT_EQ(slots.size(), 3);
+    for (qsizetype i = 0; i < slots.size(); ++i) {
+        EXPECT_EQ(slots.at(i).workerNo, i + 1);
+        EXPECT_TRUE(slots.at(i).done);
+        EXPECT_EQ(slots.at(i).failed, 0);
+    }
+    EXPECT_EQ(m_host.listChanges(), 6);
+    EXPECT_TRUE(m_host.errors().isEmpty());
+}
+
+TEST_F(ListRunTest, GivenUpPagesAreCountedInTheSlotsOfTheirWorkers)
+{
+    test::SiteFault fault;
+    fault.match = u"main6x1-sale-[35]\\.html"_s;
+    s_site->addFault(fault);
+    m_config.listError = 1;
+    start(page(u"main6x1"_s, 1));
+    ASSERT_TRUE(waitFor([this] { return m_finished > 0; }));
+    EXPECT_EQ(m_run->listedTotal(), 4);
+    QStringList failed = m_run->failedPages();
+    failed.sort();
+    EXPECT_EQ(failed, (QStringList{page(u"main6x1"_s, 3), page(u"main6x1"_s, 5)}));
+    EXPECT_EQ(m_run->failedCount(), 2);
+    int slotFailures = 0;
+    for (const WorkerSlot &slot : m_run->counters())
+        slotFailures += slot.failed;
+    EXPECT_EQ(slotFailures, 2);
+    EXPECT_EQ(s_site->count(page(u"main6x1"_s, 3).mid(7)), 2);
+}
+
+TEST_F(ListRunTest, PausedRunStoresNothingUntilResumed)
+{
+    start(page(u"main4x2"_s, 1));
+    m_run->pause();
+    EXPECT_TRUE(m_run->isPaused());
+    // An unpaused run of four local pages ends well within this time.
+    EXPECT_FALSE(waitFor([this] { return m_finished > 0 || stored() > 0; }, 1500));
+    EXPECT_EQ(stored(), 0);
+    m_run->resume();
+    ASSERT_TRUE(waitFor([this] { return m_finished > 0; }));
+    EXPECT_EQ(stored(), 8);
+}
+
+TEST_F(ListRunTest, StoppedRunStoresNothingMoreAndDoesNotFinish)
+{
+    s_site->setLatency(200);
+    m_config.listThreadNum = 2;
+    start(page(u"main30x1"_s, 1));
+    ASSERT_TRUE(waitFor([this] { return stored() >= 2; }));
+    m_run->stop();
+    const qint64 atStop = stored();
+    m_run.reset(); // joins the workers; a transfer in flight is aborted
+    EXPECT_EQ(stored(), atStop);
+    EXPECT_LT(atStop, 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_finished, 0);
+}
+
+} // namespace
+} // namespace rs

@@ -1,0 +1,224 @@
+#include "foundation/database/datamodule.h"
+#include "listing/productstore.h"
+#include "support/tempdir.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+namespace {
+
+class ProductStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const DatabaseStartup started = m_data.startUp(path());
+        ASSERT_TRUE(started.ok()) << started.error.toStdString();
+    }
+
+    QString path() const { return m_dir.filePath(u"DB.MDB"_s); }
+    ProductStore store() { return ProductStore(m_data.db()); }
+
+    void insert(std::initializer_list<std::pair<QString, QString>> products, const QString &saveFile = SaveFile)
+    {
+        QList<StoredProduct> list;
+        for (const auto &[title, link] : products)
+            list.append({title, link});
+        const InsertOutcome stored = store().insertPage(list, saveFile);
+        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    }
+
+    QList<std::pair<qint64, QString>> idsAndLinks()
+    {
+        QList<std::pair<qint64, QString>> rows;
+        Statement statement = m_data.db().prepare(u"SELECT ID, 宝贝链接 FROM baby ORDER BY ID"_s);
+        while (statement.next())
+            rows.append({statement.integer(0), statement.text(1)});
+        return rows;
+    }
+
+    static inline const QString SaveFile = u"/tmp/out/清单.csv"_s;
+
+    test::TempDir m_dir;
+    DataModule m_data;
+};
+
+TEST(StoredTitle, DoublesQuotesAndDropsBackquotes)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"普通标题"_s, u"普通标题"_s}, {u"It's"_s, u"It''s"_s},     {u"\"爆款\""_s, u"\"\"爆款\"\""_s},
+        {u"a`b``c"_s, u"abc"_s},        {u"'`\"'"_s, u"''\"\"''"_s}, {QString(), QString()},
+    };
+    for (const auto &[title, stored] : cases)
+        EXPECT_EQ(storedTitle(title), stored) << title.toStdString();
+}
+
+TEST(SaveFileBase, DropsFolderAndLastExtensionOnly)
+{
+    EXPECT_EQ(SaveFileBase(u"/data/out/list.csv"_s), u"list"_s);
+    EXPECT_EQ(SaveFileBase(u"/data/out/O'Brien.list.csv"_s), u"O'Brien.list"_s);
+    EXPECT_EQ(SaveFileBase(u"noext"_s), u"noext"_s);
+}
+
+TEST_F(ProductStoreTest, InsertedRowsCarryTheStoredTitleAndTheSaveFileBase)
+{
+    const InsertOutcome stored =
+        store().insertPage({{u"It's `新`"_s, u"http://detail.1688.com/offer/1.html"_s}, {u"b"_s, u"l2"_s}}, SaveFile);
+    ASSERT_TRUE(stored.ok);
+    EXPECT_EQ(stored.lastId, 2);
+    Statement row = m_data.db().prepare(u"SELECT 宝贝名称, 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text(0), u"It''s 新"_s);
+    EXPECT_EQ(row.text(1), u"http://detail.1688.com/offer/1.html"_s);
+    EXPECT_EQ(row.text(2), u"清单"_s);
+    EXPECT_EQ(row.integer(3), 0);
+}
+
+TEST_F(ProductStoreTest, APageThatFailsHalfwayLeavesNoRows)
+{
+    ASSERT_TRUE(m_data.db().exec(u"CREATE TRIGGER refuse BEFORE INSERT ON baby WHEN NEW.宝贝链接 = 'bad' "
+                                 u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    insert({{u"before"_s, u"l0"_s}});
+    const InsertOutcome stored =
+        store().insertPage({{u"a"_s, u"l1"_s}, {u"b"_s, u"bad"_s}, {u"c"_s, u"l3"_s}}, SaveFile);
+    EXPECT_FALSE(stored.ok);
+    EXPECT_TRUE(stored.error.startsWith(u"添加产品列表失败: "_s)) << stored.error.toStdString();
+    EXPECT_EQ(stored.lastId, 0);
+    EXPECT_EQ(store().countAll(), 1);
+
+    // Stored again after the cause is gone (a retry), the page's rows are there once.
+    ASSERT_TRUE(m_data.db().exec(u"DROP TRIGGER refuse"_s));
+    insert({{u"a"_s, u"l1"_s}, {u"b"_s, u"bad"_s}, {u"c"_s, u"l3"_s}});
+    EXPECT_EQ(store().countAll(), 4);
+}
+
+TEST_F(ProductStoreTest, SaveFileWithApostropheWorksInEveryStatement)
+{
+    const QString saveFile = u"/tmp/O'Brien's list.csv"_s;
+    insert({{u"x"_s, u"l1"_s}, {u"y"_s, u"l2"_s}}, saveFile);
+    ASSERT_TRUE(store().RelabelAll(saveFile, true));
+    qint64 total = 0;
+    ASSERT_TRUE(store().CountProducts(saveFile, {}, total));
+    EXPECT_EQ(total, 2);
+    const ClaimOutcome claimed = store().ClaimNext(saveFile, {});
+    EXPECT_EQ(claimed.status, ClaimOutcome::Status::Claimed);
+    EXPECT_EQ(claimed.link, u"l1"_s);
+}
+
+TEST_F(ProductStoreTest, CountProductsOnlyRaisesTheRunningMaximum)
+{
+    insert({{u"女装 T恤"_s, u"l1"_s}, {u"连衣裙"_s, u"l2"_s}, {u"鞋"_s, u"l3"_s}});
+    qint64 running = 0;
+    ASSERT_TRUE(store().CountProducts(SaveFile, u"女装 T恤,连衣裙"_s, running));
+    EXPECT_EQ(running, 2);
+    running = 10;
+    ASSERT_TRUE(store().CountProducts(SaveFile, {}, running));
+    EXPECT_EQ(running, 10);
+    running = 0;
+    ASSERT_TRUE(store().CountProducts(u"/tmp/other.csv"_s, {}, running));
+    EXPECT_EQ(running, 0);
+}
+
+TEST_F(ProductStoreTest, ClaimNextTakesPendingMatchingRowsInIdOrder)
+{
+    insert({{u"女装 T恤 夏"_s, u"l1"_s},
+            {u"女装 衬衫"_s, u"l2"_s},
+            {u"T恤 男"_s, u"l3"_s},
+            {u"新款 连衣裙"_s, u"l4"_s},
+            {u"T恤 女装"_s, u"l5"_s}});
+    QStringList claimed;
+    for (;;) {
+        const ClaimOutcome next = store().ClaimNext(SaveFile, u"女装 T恤,连衣裙"_s);
+        ASSERT_NE(next.status, ClaimOutcome::Status::Failed) << next.error.toStdString();
+        if (next.status == ClaimOutcome::Status::NothingLeft) {
+            EXPECT_EQ(next.id, 0);
+            EXPECT_TRUE(next.link.isEmpty());
+            break;
+        }
+        claimed.append(next.link);
+    }
+    EXPECT_EQ(claimed, (QStringList{u"l1"_s, u"l4"_s, u"l5"_s}));
+
+    // Released claims are pending again; a removed row is gone for good.
+    const ClaimOutcome again = [&] {
+        EXPECT_TRUE(store().ReleaseClaims());
+        return store().ClaimNext(SaveFile, {});
+    }();
+    EXPECT_EQ(again.link, u"l1"_s);
+    ASSERT_TRUE(store().RemoveProduct(again.id));
+    ASSERT_TRUE(store().ReleaseClaims());
+    EXPECT_EQ(store().ClaimNext(SaveFile, {}).link, u"l2"_s);
+    EXPECT_EQ(store().countAll(), 4);
+}
+
+TEST_F(ProductStoreTest, ConcurrentClaimsNeverHandOutARowTwice)
+{
+    constexpr int Rows = 300;
+    constexpr int Workers = 4;
+    QList<StoredProduct> products;
+    for (int i = 0; i < Rows; ++i)
+        products.append({u"t"_s, u"l%1"_s.arg(i)});
+    ASSERT_TRUE(store().insertPage(products, SaveFile).ok);
+
+    std::vector<std::vector<qint64>> claims(Workers);
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Workers; ++w) {
+        threads.emplace_back([&, w] {
+            DbResult opened;
+            Database &db = threadConnection(path(), &opened);
+            if (!opened) {
+                ++failures;
+                return;
+            }
+            ProductStore own(db);
+            for (;;) {
+                const ClaimOutcome next = own.ClaimNext(SaveFile, {});
+                if (next.status == ClaimOutcome::Status::Failed)
+                    ++failures;
+                if (next.status != ClaimOutcome::Status::Claimed)
+                    break;
+                claims[static_cast<size_t>(w)].push_back(next.id);
+                if (next.id % 3 == 0 && !own.RemoveProduct(next.id))
+                    ++failures;
+            }
+            closeThreadConnection(path());
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    QSet<qint64> seen;
+    for (const auto &list : claims) {
+        for (const qint64 id : list)
+            EXPECT_TRUE(!seen.contains(id) && (seen.insert(id), true)) << "claimed twice: " << id;
+    }
+    EXPECT_EQ(seen.size(), Rows);
+    EXPECT_EQ(store().countAll(), Rows - Rows / 3);
+}
+
+TEST_F(ProductStoreTest, DuplicateRemovalKeepsTheSmallestIdOfEachGroup)
+{
+    insert({{u"a"_s, u"l1"_s}, {u"b"_s, u"l2"_s}, {u"c"_s, u"l1"_s}, {u"a"_s, u"l3"_s}, {u"d"_s, u"l2"_s}});
+    EXPECT_TRUE(store().HasDuplicateLinks());
+    ASSERT_TRUE(store().RemoveDuplicates(DuplicateKey::Link));
+    EXPECT_EQ(idsAndLinks(), (QList<std::pair<qint64, QString>>{{1, u"l1"_s}, {2, u"l2"_s}, {4, u"l3"_s}}));
+    EXPECT_FALSE(store().HasDuplicateLinks());
+
+    // By title: rows 1 ("a") and 4 ("a") share a title.
+    ASSERT_TRUE(store().RemoveDuplicates(DuplicateKey::Title));
+    EXPECT_EQ(idsAndLinks(), (QList<std::pair<qint64, QString>>{{1, u"l1"_s}, {2, u"l2"_s}}));
+    // The scratch table is gone again.
+    EXPECT_FALSE(m_data.db().scalar(u"SELECT 1 FROM sqlite_master WHERE name = 'BabyDataID'"_s).isValid());
+}
+
+} // namespace
+} // namespace rs
