@@ -32,6 +32,22 @@ public:
     virtual FetchResult FetchPage(const QString &address, int timeoutSlot) = 0;
     // Reports a stage; the worker writes its log lines, showing currentTitle() where a line has the title.
     virtual void ReportStage(ProductStage stage) = 0;
+    // GET of a picture into `path` through the worker's own client, bound by the picture deadline; a failed
+    // transfer leaves no file at `path`. Without a client of its own a port cannot download.
+    virtual FetchResult DownloadFile(const QString &address, const QString &path)
+    {
+        Q_UNUSED(path);
+        FetchResult result;
+        result.errorText = QStringLiteral("无法下载文件（没有下载通道）：") + address;
+        return result;
+    }
+    // One line of a picture or description step for the worker's own log: `stage` is the line's stage code,
+    // `ownLine` the text after the time. Dropped by default.
+    virtual void ReportLine(int stage, const QString &ownLine)
+    {
+        Q_UNUSED(stage);
+        Q_UNUSED(ownLine);
+    }
 };
 
 // A worker port on a PageFetcher, with the stage reports handed to a function (or dropped).
@@ -51,6 +67,10 @@ public:
     {
         if (m_stages)
             m_stages(stage);
+    }
+    FetchResult DownloadFile(const QString &address, const QString &path) override
+    {
+        return m_fetcher.DownloadFile(address, path);
     }
     PageFetcher &fetcher() { return m_fetcher; }
 
