@@ -1,0 +1,99 @@
+#pragma once
+
+#include "foundation/settings/settingslists.h"
+#include "foundation/settings/settingsvalues.h"
+#include "product/parser/productsteps.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWaitCondition>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace rs {
+
+// What a product run gives the picture and description steps when it starts.
+struct MediaRunSetup final
+{
+    std::shared_ptr<const SettingsValues> settings;  // the run's settings; null: the defaults
+    std::function<QStringList(SettingsList)> list;   // lines of a list file; empty: every list empty
+    QString databasePath; // the database file that holds the table images
+    QString saveFilePath; // the run's save file: its base name may name the description-picture folder
+    QString dataDir;      // the data folder: the description-picture base path when none is set
+};
+
+// The custom picture deletion, chat-link removal, description pictures, batch edit and main and sale pictures of
+// a product run. One object serves every worker of the run at the same time: the settings and lists are read once
+// at construction, the run's folder at StartRun(); the images table is reached through each thread's own
+// connection; the failed-picture lists are kept per worker.
+class MediaSteps final
+{
+public:
+    explicit MediaSteps(MediaRunSetup setup);
+    ~MediaSteps();
+    MediaSteps(const MediaSteps &) = delete;
+    MediaSteps &operator=(const MediaSteps &) = delete;
+
+    // Run start: computes the description-picture base folder and its first-level name (a new GUID for the random
+    // rule), creates the folder and empties the images table. False with the reason in `error` when the folder
+    // cannot be made; a failure to empty the table is reported the same way.
+    bool StartRun(QString *error = nullptr);
+    // Run end: removes the base folder when it is empty.
+    void FinishRun();
+    // "读取失败的产品描述图片地址：" followed by the lines of every worker's non-empty list (nothing when all are
+    // empty); the lists are emptied.
+    QStringList TakeDescImageFailLines();
+
+    QString baseFolder() const { return m_baseFolder; }
+    QString firstLevelName() const { return m_firstLevel; }
+
+    // The product steps, called by the product parser on the worker's thread.
+    ParseOutcome DeleteCustomImages(ProductAttempt &attempt, ProductRecord &record, QString &description);
+    ParseOutcome RemoveChatLinks(ProductAttempt &attempt, ProductRecord &record, QString &description);
+    ParseOutcome DownloadDescriptionImages(ProductAttempt &attempt, ProductRecord &record, QString &description);
+    ParseOutcome EditDescription(ProductAttempt &attempt, ProductRecord &record, QString &description);
+    ImageStepResult DownloadImages(ProductAttempt &attempt, ProductRecord &record, ImageKind kind);
+
+    // The description-picture folder of a product and the replacement base address (exposed for the tests).
+    QString productSubfolderName(const ProductRecord &record) const;
+    QString replacementBase(const QString &subfolder) const;
+
+private:
+    struct ImagesRow;
+    const QStringList &list(SettingsList which) const { return m_lists[static_cast<std::size_t>(which)]; }
+    const SettingsValues &values() const { return *m_settings; }
+
+    // The images table.
+    bool lookupImage(const QString &address, ImagesRow &row) const;
+    void insertImage(const QString &address, const QString &localPath, const QString &replaceUrl, bool ok) const;
+    // Only one worker at a time handles a picture address; the others wait for its row.
+    void claimAddress(const QString &address);
+    void releaseAddress(const QString &address);
+
+    // Adds the address to the worker's failed-picture list (after the product's line) and, when `insertRow`, the
+    // failed row to the images table.
+    void recordFailure(const ProductAttempt &attempt, const ProductRecord &record, const QString &address,
+                       bool insertRow);
+
+    std::shared_ptr<const SettingsValues> m_settings;
+    std::array<QStringList, SettingsListCount> m_lists;
+    MediaRunSetup m_setup;
+    QString m_baseFolder;
+    QString m_firstLevel;
+
+    QMutex m_failMutex;
+    QHash<int, QStringList> m_failLists;  // DescImageFailLists, by worker number
+    QHash<int, QString> m_failMarked;     // the product each worker's list last named
+
+    QMutex m_claimMutex;
+    QWaitCondition m_claimReleased;
+    QSet<QString> m_claimed;
+
+};
+
+} // namespace rs
