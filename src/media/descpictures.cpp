@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -56,6 +57,51 @@ const Pattern &backgroundAddressPattern()
 {
     static const Pattern pattern(u"background=\"(.*?)\"");
     return pattern;
+}
+
+bool asciiCaseFreeEqual(QStringView a, QStringView b)
+{
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// ReplaceAll with ASCII letters compared without case, for long descriptions: a Boyer-Moore search without case
+// finds every place where the ASCII rule can match (it admits more, never less), and each is checked by the rule.
+QString replaceEverywhere(const QString &text, QStringView pattern, QStringView replacement)
+{
+    if (pattern.isEmpty())
+        return text;
+    const QStringMatcher matcher(pattern, Qt::CaseInsensitive);
+    qsizetype at = matcher.indexIn(text, 0);
+    if (at < 0)
+        return text;
+    QString out;
+    qsizetype copied = 0;
+    while (at >= 0) {
+        if (asciiCaseFreeEqual(QStringView(text).mid(at, pattern.size()), pattern)) {
+            if (out.isNull())
+                out.reserve(text.size());
+            out += QStringView(text).mid(copied, at - copied);
+            out += replacement;
+            copied = at + pattern.size();
+            at = matcher.indexIn(text, copied);
+        } else {
+            at = matcher.indexIn(text, at + 1);
+        }
+    }
+    if (out.isNull())
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 QString withoutLinkElements(QStringView description)
@@ -222,16 +268,16 @@ void rewriteAddress(QString &description, QStringView candidate, QStringView add
         return;
     if (isLinkElement(candidate)) {
         const QString changed = ReplaceAll(candidate, address, replacement);
-        description = ReplaceAll(description, candidate, changed);
+        description = replaceEverywhere(description, candidate, changed);
     } else {
-        description = ReplaceAll(description, address, replacement);
+        description = replaceEverywhere(description, address, replacement);
     }
 }
 
 void deleteCandidate(QString &description, QStringView candidate)
 {
     if (!candidate.isEmpty())
-        description = ReplaceAll(description, candidate, {});
+        description = replaceEverywhere(description, candidate, {});
 }
 
 bool hasPictureSignature(QByteArrayView head)

@@ -97,6 +97,13 @@ TEST(Rewrite, LinkElementChangesOnlyInsideItself)
     QString loose = u"<img src=\"http://h/b.jpg\"><i style=\"x:url(http://h/b.jpg)\">"_s;
     rewriteAddress(loose, u"<img src=\"http://h/b.jpg\">"_s, u"http://h/b.jpg"_s, u"L"_s);
     EXPECT_EQ(loose, u"<img src=\"L\"><i style=\"x:url(L)\">"_s);
+    // ASCII letters compare without case, every other character exactly; matches never overlap.
+    QString mixed = u"[HTTP://H/Ä.JPG][http://h/ä.jpg][http://h/Ä.jpg]"_s;
+    rewriteAddress(mixed, u"<img src=\"http://h/Ä.jpg\">"_s, u"http://h/Ä.jpg"_s, u"L"_s);
+    EXPECT_EQ(mixed, u"[L][http://h/ä.jpg][L]"_s);
+    QString repeated = u"aaaa"_s;
+    rewriteAddress(repeated, u"aa"_s, u"aa"_s, u"b"_s);
+    EXPECT_EQ(repeated, u"bb"_s);
 }
 
 TEST(CustomDeletion, FollowsTypesAsWrittenHostsAndKeywords)
