@@ -1,9 +1,8 @@
 #include "cli/commands.h"
 #include "shell/datalocation.h"
-#include "shell/messages.h"
+#include "ui/main/startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QStringList>
 
 #include <cstdio>
@@ -40,14 +39,10 @@ CommandLine parseCommandLine(int argc, char **argv)
     return line;
 }
 
-int runWindow(int argc, char **argv)
+int runWindow(int argc, char **argv, const QString &commandLineDir)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(rs::Messages::windowTitle());
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    return rs::runDesktop(rs::resolveDataLocation(commandLineDir, QCoreApplication::applicationDirPath()));
 }
 
 } // namespace
@@ -60,7 +55,7 @@ int main(int argc, char **argv)
         return rs::ExitRefused;
     }
     if (line.command.isEmpty())
-        return runWindow(argc, argv);
+        return runWindow(argc, argv, line.dataDir);
 
     QCoreApplication app(argc, argv);
     const QString dataDir = rs::resolveDataLocation(line.dataDir, QCoreApplication::applicationDirPath());

@@ -1,0 +1,189 @@
+#include "ui/listing/listexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+QString xmlEscaped(const QString &text)
+{
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(u"\r"_s, u"&#13;"_s).replace(u"\n"_s, u"&#10;"_s);
+    return escaped;
+}
+
+QByteArray spreadsheetXml(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString out = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                  u"<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                  u"xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                  u"<Worksheet ss:Name=\"Sheet1\">\n<Table>\n"_s;
+    const auto row = [&out](const QStringList &cells) {
+        out += u"<Row>"_s;
+        for (const QString &cell : cells)
+            out += u"<Cell><Data ss:Type=\"String\">"_s + xmlEscaped(cell) + u"</Data></Cell>"_s;
+        out += u"</Row>\n"_s;
+    };
+    row(header);
+    for (const QStringList &cells : rows)
+        row(cells);
+    out += u"</Table>\n</Worksheet>\n</Workbook>\n"_s;
+    return out.toUtf8();
+}
+
+QString rtfText(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += u"\\line "_s;
+        else if (c == u'\r')
+            continue;
+        else if (code < 0x80)
+            out += c;
+        else // \uN takes a signed 16-bit number, followed by the replacement for readers without Unicode
+            out += u"\\u"_s + QString::number(static_cast<qint16>(code)) + u'?';
+    }
+    return out;
+}
+
+QByteArray rtfTable(const QStringList &header, const QList<QStringList> &rows)
+{
+    const int columns = static_cast<int>(header.size());
+    QString out = u"{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n"_s;
+    const auto row = [&](const QStringList &cells, bool bold) {
+        out += u"\\trowd\\trgaph108"_s;
+        for (int i = 1; i <= columns; ++i)
+            out += u"\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"_s +
+                   QString::number(i * 5000);
+        out += u"\n"_s;
+        for (const QString &cell : cells)
+            out += u"\\pard\\intbl\\f0\\fs20"_s + (bold ? u"\\b "_s : u" "_s) + rtfText(cell) +
+                   (bold ? u"\\b0"_s : QString()) + u"\\cell\n"_s;
+        out += u"\\row\n"_s;
+    };
+    row(header, true);
+    for (const QStringList &cells : rows)
+        row(cells, false);
+    out += u"\\pard\n}\n"_s;
+    return out.toLatin1();
+}
+
+QByteArray htmlTable(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString out = u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>产品列表</title>\n</head>\n"
+                  u"<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>"_s;
+    for (const QString &cell : header)
+        out += u"<th>"_s + cell.toHtmlEscaped() + u"</th>"_s;
+    out += u"</tr>\n"_s;
+    for (const QStringList &cells : rows) {
+        out += u"<tr>"_s;
+        for (const QString &cell : cells)
+            out += u"<td>"_s + cell.toHtmlEscaped() + u"</td>"_s;
+        out += u"</tr>\n"_s;
+    }
+    out += u"</table>\n</body>\n</html>\n"_s;
+    return out.toUtf8();
+}
+
+QString csvCell(const QString &cell)
+{
+    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+        return cell;
+    QString quoted = cell;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString txtCell(QString cell)
+{
+    return cell.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+QByteArray separated(const QStringList &header, const QList<QStringList> &rows, bool csv)
+{
+    QString out;
+    const auto row = [&](const QStringList &cells) {
+        QStringList line;
+        for (const QString &cell : cells)
+            line.append(csv ? csvCell(cell) : txtCell(cell));
+        out += line.join(csv ? u","_s : u"\t"_s) + u"\r\n"_s;
+    };
+    row(header);
+    for (const QStringList &cells : rows)
+        row(cells);
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+} // namespace
+
+QStringList exportFilters()
+{
+    return {u"Excel 文件(*.xls)"_s, u"RTF文件(*.rtf)"_s, u"网页文件(*.htm)"_s, u"逗号分隔符文件(*.csv)"_s,
+            u"文本文档 (*.txt)"_s};
+}
+
+QString exportExtension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Xls:
+        return u"xls"_s;
+    case ExportFormat::Rtf:
+        return u"rtf"_s;
+    case ExportFormat::Htm:
+        return u"htm"_s;
+    case ExportFormat::Csv:
+        return u"csv"_s;
+    case ExportFormat::Txt:
+        break;
+    }
+    return u"txt"_s;
+}
+
+QString withExportExtension(const QString &fileName, ExportFormat format)
+{
+    const QString extension = exportExtension(format);
+    if (fileName.right(3).compare(extension, Qt::CaseInsensitive) == 0)
+        return fileName;
+    return fileName + u'.' + extension;
+}
+
+QByteArray formatTable(ExportFormat format, const QStringList &header, const QList<QStringList> &rows)
+{
+    switch (format) {
+    case ExportFormat::Xls:
+        return spreadsheetXml(header, rows);
+    case ExportFormat::Rtf:
+        return rtfTable(header, rows);
+    case ExportFormat::Htm:
+        return htmlTable(header, rows);
+    case ExportFormat::Csv:
+        return separated(header, rows, true);
+    case ExportFormat::Txt:
+        break;
+    }
+    return separated(header, rows, false);
+}
+
+bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header,
+                const QList<QStringList> &rows, QString *error)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(formatTable(format, header, rows)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace rs

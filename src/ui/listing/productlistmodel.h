@@ -1,0 +1,67 @@
+#pragma once
+
+#include "listing/productstore.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+namespace rs {
+
+class Database;
+
+// The product list view's rows: the query of the list view, read page by page in ID order as the table scrolls,
+// so that a list of a hundred thousand rows opens at once. Columns: "产品名称" and "产品链接"; claimed rows are
+// painted sky blue.
+class ProductListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PageSize = 1000;
+
+    explicit ProductListModel(Database &db, QObject *parent = nullptr);
+
+    struct Row
+    {
+        qint64 id = 0;
+        QString title;
+        QString link;
+        bool claimed = false;
+    };
+
+    // Runs the query again from its start: the rows up to `keepId` (or the first page) are read.
+    bool open(const ListViewQuery &query, qint64 keepId = 0);
+    void close();
+    bool isOpen() const { return m_open; }
+    const QString &lastError() const { return m_lastError; }
+
+    // Rows of the whole query (not only those read so far); -1 when closed or on error.
+    qint64 totalCount() const;
+    // Reads on until the row with the ID is read; its row, or -1 when the query has none.
+    int rowOfId(qint64 id);
+    qint64 idAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0; }
+    const Row &rowAt(int row) const { return m_rows.at(row); }
+    void fetchAll();
+    // Rows were added at the end: when every row was read, the new ones are read too.
+    void readNewRows();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    bool readPage(QList<Row> &rows, int limit);
+
+    Database &m_db;
+    bool m_open = false;
+    bool m_atEnd = true;
+    QString m_inner; // the list view's statement without its ORDER BY
+    QVariantList m_values;
+    QList<Row> m_rows;
+    QString m_lastError;
+};
+
+} // namespace rs

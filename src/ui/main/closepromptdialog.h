@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QRadioButton;
+
+namespace rs {
+
+// "关闭提示": asked when the main window is closed, while the close prompt is on.
+class ClosePromptDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ClosePromptDialog(QWidget *parent = nullptr);
+
+    bool minimiseChosen() const;
+    bool dontAskAgain() const;
+
+private:
+    QRadioButton *m_minimiseRadioButton;
+    QRadioButton *m_quitRadioButton;
+    QCheckBox *m_dontAskCheckBox;
+};
+
+} // namespace rs

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/main/windowprompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace rs {
+
+// The real dialogs: message boxes with the window title as caption, file dialogs, the close prompt, the welcome
+// notice and the countdown dialog.
+class MessageBoxPrompter final : public WindowPrompter
+{
+public:
+    explicit MessageBoxPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void information(const QString &text, const QString &caption = {}) override;
+    void error(const QString &text) override;
+    bool question(const QString &text, const QString &caption = {}) override;
+    Answer questionWithCancel(const QString &text, const QString &caption = {}) override;
+    void openHelp(const QString &page) override;
+
+    void systemError(const QString &text, const QString &caption) override;
+    bool okCancel(const QString &text) override;
+    QString openFileName(const QString &start, const QString &filter) override;
+    SaveChoice saveFileName(const QString &start, const QStringList &filters) override;
+    CloseChoice closePrompt() override;
+    WelcomeChoice welcomeNotice() override;
+    bool countdown(const QString &taskName, int seconds) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+// The address of one of the help pages that ship with the program ("help/Help.asp#AddressFormat").
+QString helpPageUrl(const QString &page);
+
+} // namespace rs

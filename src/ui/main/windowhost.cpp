@@ -1,0 +1,107 @@
+#include "ui/main/windowhost.h"
+
+#include <QMutexLocker>
+
+namespace rs {
+
+WindowHost::WindowHost(QObject *parent) : QObject(parent)
+{
+    m_timer.setInterval(50);
+    connect(&m_timer, &QTimer::timeout, this, &WindowHost::drain);
+    m_timer.start();
+}
+
+void WindowHost::push(Event event)
+{
+    QMutexLocker lock(&m_mutex);
+    m_queue.push_back(std::move(event));
+}
+
+void WindowHost::appendLog(int logNo, const QString &line)
+{
+    push({Kind::Log, logNo, 0, line});
+}
+
+void WindowHost::listChanged(qint64 lastId)
+{
+    push({Kind::List, 0, lastId, {}});
+}
+
+void WindowHost::addressChanged(const QString &address)
+{
+    push({Kind::Address, 0, 0, address});
+}
+
+void WindowHost::showError(const QString &text)
+{
+    push({Kind::Error, 0, 0, text});
+}
+
+void WindowHost::productWorkersStarted(int count)
+{
+    push({Kind::Workers, count, 0, {}});
+}
+
+void WindowHost::productWorkerBusy(int workerNo, bool busy)
+{
+    push({Kind::Busy, workerNo, busy ? 1 : 0, {}});
+}
+
+void WindowHost::drain()
+{
+    // An error box runs its own event loop, in which the timer fires again: the inner call leaves the rest to
+    // the outer one, so that the order holds.
+    if (m_draining)
+        return;
+    m_draining = true;
+    for (;;) {
+        std::vector<Event> events;
+        {
+            QMutexLocker lock(&m_mutex);
+            events.swap(m_queue);
+        }
+        if (events.empty())
+            break;
+        for (size_t i = 0; i < events.size();) {
+            const Event &event = events[i];
+            switch (event.kind) {
+            case Kind::Log: {
+                QStringList lines;
+                size_t j = i;
+                while (j < events.size() && events[j].kind == Kind::Log && events[j].number == event.number)
+                    lines.append(events[j++].text);
+                Q_EMIT logLines(event.number, lines);
+                i = j;
+                continue;
+            }
+            case Kind::List: {
+                // Consecutive changes of the list need one refresh: positioned on the newest row when rows were
+                // only added, a whole one (0) when any change removed or relabelled rows.
+                qint64 lastId = event.id;
+                size_t j = i + 1;
+                for (; j < events.size() && events[j].kind == Kind::List; ++j)
+                    lastId = lastId == 0 || events[j].id == 0 ? 0 : std::max(lastId, events[j].id);
+                Q_EMIT listRowsChanged(lastId);
+                i = j;
+                continue;
+            }
+            case Kind::Address:
+                Q_EMIT addressReplaced(event.text);
+                break;
+            case Kind::Error:
+                Q_EMIT errorReported(event.text);
+                break;
+            case Kind::Workers:
+                Q_EMIT workersStarted(event.number);
+                break;
+            case Kind::Busy:
+                Q_EMIT workerBusy(event.number, event.id != 0);
+                break;
+            }
+            ++i;
+        }
+    }
+    m_draining = false;
+}
+
+} // namespace rs

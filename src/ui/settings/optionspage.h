@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace rs {
+
+class NumberLineEdit;
+class SettingsStore;
+class WindowPrompter;
+struct SettingsValues;
+
+// The "选项" page: the options of UPDATEINFO shown and edited by controls, saved to the settings with "&S保 存",
+// reset with "&R还 原", and tracked: any change marks the options changed until they are saved or dropped.
+class OptionsPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OptionsPage(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
+
+    // Shows the values in the controls (this marks nothing as changed).
+    void load(const SettingsValues &values);
+    // Copies the controls into the values.
+    void store(SettingsValues &values) const;
+
+    bool isChanged() const { return m_changed; }
+    void clearChanged() { m_changed = false; }
+
+    // "&S保 存" and "&R还 原" with their messages.
+    void save();
+    void restore();
+
+    // The text of the task the list shows now (saved or not).
+    QString taskText() const;
+
+Q_SIGNALS:
+    // Restore has put the defaults into the store and the controls.
+    void restored();
+    void proxyRequested();
+    void otherOptionsRequested();
+
+private:
+    QWidget *buildRunGroup();
+    QWidget *buildProductGroup();
+    QWidget *buildImageGroup();
+    QWidget *buildFinishGroup();
+    QWidget *buildMessageGroup();
+    void trackChanges();
+    void markChanged();
+    void updateDependents();
+    void correctPageRange(bool startEdited);
+
+    // Every control carries its member's name without "m_" as its object name.
+    QComboBox *m_taskComboBox;
+    QCheckBox *m_lapseCheckBox;
+    NumberLineEdit *m_lapseTimeLineEdit;
+    QLabel *m_lapseTimeLabel;
+    NumberLineEdit *m_startPageLineEdit;
+    NumberLineEdit *m_endPageLineEdit;
+    NumberLineEdit *m_pageNumLineEdit;
+    NumberLineEdit *m_listThreadLineEdit;
+    NumberLineEdit *m_productThreadLineEdit;
+    NumberLineEdit *m_listErrorLineEdit;
+    NumberLineEdit *m_babyErrorLineEdit;
+    NumberLineEdit *m_pageTimeoutLineEdit;
+    NumberLineEdit *m_imageTimeoutLineEdit;
+    QComboBox *m_downMessageComboBox;
+    NumberLineEdit *m_messClearLineEdit;
+    QLabel *m_messClearLabel;
+    QCheckBox *m_messAllCheckBox;
+    QCheckBox *m_salePropsCheckBox;
+    QCheckBox *m_propsCheckBox;
+    QCheckBox *m_autoKeyProCheckBox;
+    QRadioButton *m_retailPriceRadioButton;
+    QRadioButton *m_tradePriceRadioButton;
+    NumberLineEdit *m_baseNumberLineEdit;
+    QComboBox *m_imageModeComboBox;
+    QComboBox *m_imageDirNameComboBox;
+    QCheckBox *m_downloadImageCheckBox;
+    QCheckBox *m_replaceImageCheckBox;
+    QCheckBox *m_realTimeDisplayCheckBox;
+    QCheckBox *m_autoDetectMulCheckBox;
+    QPushButton *m_saveButton;
+    QPushButton *m_restoreButton;
+    QPushButton *m_proxyButton;
+    QPushButton *m_otherOptionsButton;
+
+
+    SettingsStore &m_settings;
+    WindowPrompter &m_prompter;
+    bool m_changed = false;
+    bool m_loading = false;
+};
+
+} // namespace rs
