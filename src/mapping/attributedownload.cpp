@@ -1,0 +1,508 @@
+#include "mapping/attributedownload.h"
+
+#include "foundation/database/database.h"
+#include "foundation/text/pattern.h"
+#include "mapping/categorylist.h"
+#include "run/logtime.h"
+#include "run/runhost.h"
+#include "web/pagefetcher.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+QString n(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString randomDigits(int count)
+{
+    QString digits;
+    for (int i = 0; i < count; ++i)
+        digits += QChar(u'0' + QRandomGenerator::global()->bounded(10));
+    return digits;
+}
+
+// A store that failed: the read fails with the store's text.
+struct StoreFailure final
+{
+    QString text;
+};
+
+// A text the answer should hold as a boolean and does not: an unexpected error of the read.
+class BadAnswer final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+struct AttributeDownload::Worker
+{
+    Worker(const FetcherSettings &settings, const std::atomic<bool> *stop) : fetcher(settings, stop) {}
+    PageFetcher fetcher;
+    Database *db = nullptr;
+    QString address;
+    int attempt = 0;
+    int failed = 0;
+    QString lastError;
+    // The attribute and value whose dependent attributes are read, as the log lines name them.
+    QString attributeId;
+    QString attributeName;
+    QString valueId;
+    QString valueText;
+};
+
+AttributeDownload::AttributeDownload(AttributeDownloadConfig config, RunHost &host)
+    : m_config(std::move(config)), m_host(host)
+{
+}
+
+AttributeDownload::~AttributeDownload()
+{
+    m_gate.stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void AttributeDownload::start()
+{
+    {
+        std::unique_lock lock(m_lock);
+        m_failedPages.clear();
+        m_slot = WorkerSlot{1, false, 0};
+    }
+    m_host.appendLog(0, logTime() + u" : 正在导向当前类目的属性页面，请稍候..."_s);
+    m_thread = std::thread([this] { run(); });
+}
+
+void AttributeDownload::pause()
+{
+    m_host.appendLog(0, logTime() + u"  正在暂停程序..."_s);
+    m_gate.pause();
+    m_host.appendLog(0, logTime() + u" : 成功..."_s);
+}
+
+void AttributeDownload::resume()
+{
+    m_host.appendLog(0, logTime() + u" : 正在恢复程序..."_s);
+    m_gate.resume();
+}
+
+void AttributeDownload::stop()
+{
+    m_host.appendLog(0, logTime() + u"  正在终止程序..."_s);
+    m_gate.stop();
+    m_host.appendLog(0, logTime() + u" : 成功..."_s);
+    {
+        std::unique_lock lock(m_lock);
+        m_runEnd = QDateTime::currentDateTime();
+    }
+    {
+        std::lock_guard lock(m_endMutex);
+        m_ended = true;
+    }
+    m_endChanged.notify_all();
+}
+
+void AttributeDownload::waitEnded()
+{
+    std::unique_lock lock(m_endMutex);
+    m_endChanged.wait(lock, [this] { return m_ended; });
+}
+
+QStringList AttributeDownload::summary() const
+{
+    std::shared_lock lock(m_lock);
+    QStringList lines{logTime() + u" : 程序执行完毕！"_s, u"程序起始于 "_s + logDateTime(m_runStart),
+                      u"程序结束于 "_s + logDateTime(m_runEnd.isValid() ? m_runEnd : QDateTime::currentDateTime())};
+    if (!m_failedPages.isEmpty()) {
+        lines.append(u"读取失败的属性页面地址："_s);
+        lines.append(m_failedPages);
+    }
+    lines.append(QString());
+    return lines;
+}
+
+void AttributeDownload::logSummary()
+{
+    for (const QString &line : summary())
+        m_host.appendLog(0, line);
+}
+
+QStringList AttributeDownload::failedPages() const
+{
+    std::shared_lock lock(m_lock);
+    return m_failedPages;
+}
+
+WorkerSlot AttributeDownload::slot() const
+{
+    std::shared_lock lock(m_lock);
+    return m_slot;
+}
+
+void AttributeDownload::log(const QString &piece, bool success)
+{
+    m_host.appendLog(0, logTime() + (success ? u" : ..线程 1"_s : u" : 线程 1"_s) + piece);
+}
+
+bool AttributeDownload::readCookies(Worker &worker)
+{
+    log(u" 正在获取属性提取权限..."_s);
+    const int retries = std::max(0, m_config.options.errorCount);
+    const QString address = u"http://"_s + m_config.hosts.aliMainHost + u"/member/signin.htm"_s;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
+        if (!m_gate.checkpoint())
+            return false;
+        if (attempt > 0)
+            log(u" 登陆帐号失败，正在重新登陆(重试次数："_s + n(attempt) + u'/' + n(retries) + u")，原因："_s +
+                worker.lastError + u"\r\n"_s);
+        worker.fetcher.CaptureCookies(true);
+        const FetchResult page = worker.fetcher.FetchPage(address, 3);
+        worker.fetcher.CaptureCookies(false);
+        if (page.ok && !page.body.isEmpty()) {
+            worker.fetcher.setCookieHeader(worker.fetcher.cookieStore().header());
+            if (attempt > 0)
+                log(u" 重新登陆成功！"_s + u"\r\n"_s);
+            return true;
+        }
+        worker.lastError = page.ok ? u"页面无内容"_s : page.errorText;
+    }
+    if (!m_gate.isStopped())
+        log(u" 登陆帐号失败，原因："_s + worker.lastError + u"\r\n"_s + u" 线程停止下载！"_s + u"\r\n"_s);
+    return false;
+}
+
+void AttributeDownload::run()
+{
+    FetcherSettings settings = m_config.fetcher;
+    settings.memberLoginId.clear();
+    settings.memberPassword.clear();
+    settings.timeoutSlots[m_config.site == Site::Alibaba ? 3 : 0] = m_config.options.timeout;
+    Worker worker(settings, &m_gate.stopFlag());
+    DbResult opened;
+    worker.db = &threadConnection(m_config.databasePath, &opened);
+
+    const bool alibaba = m_config.site == Site::Alibaba;
+    if (!alibaba || readCookies(worker)) {
+        {
+            std::unique_lock lock(m_lock);
+            m_runStart = QDateTime::currentDateTime();
+        }
+        const int retries = std::max(0, m_config.options.errorCount);
+        bool read = false;
+        for (worker.attempt = 0; worker.attempt <= retries && !read; ++worker.attempt) {
+            if (!m_gate.checkpoint())
+                return;
+            worker.address =
+                alibaba ? u"http://"_s + m_config.hosts.aliOfferPostHost +
+                              u"/offer/post/json/featureParameters.htm?categoryId="_s + n(m_config.siteCid) +
+                              u"&featureType=product&type=sale"_s
+                        : u"http://"_s + m_config.hosts.tbOpenHost + u"/api_tool/props/ajaxProps.php?action=props&cid="_s +
+                              n(m_config.siteCid) + u"&restBool=false"_s;
+            if (!opened) {
+                worker.lastError = u"添加属性值失败: "_s + opened.error;
+            } else {
+                try {
+                    read = alibaba ? ReadAliAttributes(worker, {}, 0, 0, 0) : ReadTbAttributes(worker);
+                } catch (const std::exception &error) {
+                    m_host.showError(QString::fromUtf8(error.what()));
+                    read = true;
+                }
+            }
+            if (m_gate.isStopped())
+                return;
+            if (!read)
+                log(u" "_s + worker.lastError + u"\r\n"_s);
+        }
+        if (!read) {
+            std::unique_lock lock(m_lock);
+            m_failedPages.append(worker.address);
+            ++worker.failed;
+        }
+    }
+    {
+        std::unique_lock lock(m_lock);
+        m_slot.done = true;
+        m_slot.failed = worker.failed;
+    }
+    end();
+}
+
+void AttributeDownload::end()
+{
+    if (m_gate.isStopped())
+        return;
+    {
+        std::unique_lock lock(m_lock);
+        m_runEnd = QDateTime::currentDateTime();
+    }
+    if (m_finished)
+        m_finished();
+    {
+        std::lock_guard lock(m_endMutex);
+        m_ended = true;
+    }
+    m_endChanged.notify_all();
+}
+
+bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, int level, qint64 parentValueRow,
+                                          qint64 parentAttributeRow)
+{
+    static const Pattern firstItems(uR"~(({"isSearchList".*?]}))~");
+    static const Pattern fidPattern(uR"~("fid":(\d+))~");
+    static const Pattern namePattern(uR"~("name":"(.*?)")~");
+    static const Pattern neededPattern(uR"~("isNeeded":"(.*?)")~");
+    static const Pattern inputPattern(uR"~("inputType":(\d+))~");
+    static const Pattern valueList(uR"~("featureIdValues":\[(.*?)\])~");
+    static const Pattern valueItem(uR"~(({.*?}))~");
+    static const Pattern vidPattern(uR"~("vid":(")?(\d+))~");
+    static const Pattern textPattern(uR"~("value":"(.*?)")~");
+    static const Pattern childrenPattern(uR"~("childrenFids":\[\d+(.\d+)*\])~");
+
+    ++level;
+    // The attribute and value whose dependent attributes this read lists.
+    const QString parentFid = worker.attributeId;
+    const QString parentName = worker.attributeName;
+    const QString parentVid = worker.valueId;
+    const QString parentValue = worker.valueText;
+    if (level == 1) {
+        if (worker.attempt == 0)
+            log(u" 开始读取属性页面..."_s);
+        else
+            log(u" 正在重新读取属性页面(重试次数："_s + n(worker.attempt) + u")..."_s + u"\r\n"_s);
+    } else {
+        log(u" 开始读取"_s + LevelName(level - 1) + u"属性["_s + parentFid + u'|' + parentName + u"]选项["_s +
+            parentVid + u'|' + parentValue + u"]下面的"_s + LevelName(level) + u"属性页面..."_s);
+    }
+
+    const FetchResult page = worker.fetcher.FetchPage(worker.address, 3);
+    if (!page.ok || page.body.isEmpty()) {
+        worker.lastError = u"读取所有属性页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
+        return false;
+    }
+    const QString answer = page.text();
+    QStringList items;
+    if (level == 1)
+        items = RegexCollectLines(answer, firstItems, u"$1");
+    else if (answer.contains(u"\"fid\""_s))
+        items = answer.split(QRegularExpression(u"\r\n|\n|\r"_s));
+
+    for (const QString &item : std::as_const(items)) {
+        const QString fid = RegexCollect(item, fidPattern, u"$1");
+        if (fid.isEmpty())
+            continue;
+        const QString name = RegexCollect(item, namePattern, u"$1");
+        const bool required = RegexCollect(item, neededPattern, u"$1") == u"Y"_s;
+        // An item without an input type is stored with 0 (typed by the seller).
+        const int inputType = RegexCollect(item, inputPattern, u"$1").toInt();
+        StoreResult attribute;
+        {
+            RunGate::WriteScope scope(m_gate);
+            if (!scope.allowed())
+                return false;
+            attribute = StoreAttribute(*worker.db, Site::Alibaba, m_config.categoryRow, fid.toLongLong(), name,
+                                       required, inputType, parentAttributeRow, parentValueRow);
+        }
+        if (!attribute.ok()) {
+            worker.lastError = attribute.error;
+            return false;
+        }
+        const bool hasChildren = childrenPattern.test(item);
+        const QStringList values = RegexCollectLines(RegexCollect(item, valueList, u"$1"), valueItem, u"$1");
+        for (const QString &value : values) {
+            const QString vid = RegexCollect(value, vidPattern, u"$2");
+            const QString text = RegexCollect(value, textPattern, u"$1");
+            StoreResult stored;
+            {
+                RunGate::WriteScope scope(m_gate);
+                if (!scope.allowed())
+                    return false;
+                stored = StoreAttributeValue(*worker.db, Site::Alibaba, attribute.id, vid.toLongLong(), text);
+            }
+            if (!stored.ok()) {
+                worker.lastError = stored.error;
+                return false;
+            }
+            if (!hasChildren)
+                continue;
+            if (!m_gate.checkpoint())
+                return false;
+            // The path names every value chosen above this one, so that each level is asked under its whole path.
+            const QString childPath =
+                (level == 1 ? u"&pathValues="_s : path + u'>') + fid + u':' + vid;
+            worker.address = u"http://"_s + m_config.hosts.aliProductInfoHost + u"/spu/ajax/getLevelInfoByPath.htm?catId="_s +
+                             n(m_config.siteCid) + childPath + u"&callback=rnd"_s + randomDigits(14);
+            worker.attributeId = fid;
+            worker.attributeName = name;
+            worker.valueId = vid;
+            worker.valueText = text;
+            if (!ReadAliAttributes(worker, childPath, level, stored.id, attribute.id))
+                return false;
+        }
+    }
+
+    worker.attributeId = parentFid;
+    worker.attributeName = parentName;
+    worker.valueId = parentVid;
+    worker.valueText = parentValue;
+    if (level == 1)
+        log(u" 属性页面全部读取成功，一级属性总数量是 "_s + n(items.size()) + u" 个！"_s, true);
+    else
+        log(u" 选项["_s + parentVid + u'|' + parentValue + u"]下面的"_s + LevelName(level) +
+            u"属性页面读取成功，该级别属性总数量是 "_s + n(items.size()) + u" 个！"_s);
+    return true;
+}
+
+bool AttributeDownload::ReadTbAttributes(Worker &worker)
+{
+    static const Pattern attributeItems(uR"~(({"(is_color_prop|child_template)".*?}))~");
+    static const Pattern valueItems(uR"~((\{"cid".*?\}))~");
+    static const Pattern parentPidPattern(uR"~("parent_pid":(\d+))~");
+    static const Pattern parentVidPattern(uR"~("parent_vid":(\d+))~");
+    static const Pattern pidPattern(uR"~("pid":(\d+))~");
+    static const Pattern namePattern(uR"~("name":"(.*?)")~");
+    static const Pattern mustPattern(uR"~("must":(.*?),)~");
+    static const Pattern enumPattern(uR"~("is_enum_prop":(.*?),)~");
+    static const Pattern multiPattern(uR"~("multi":(.*?),)~");
+    static const Pattern vidPattern(uR"~("vid":(")?(\d+))~");
+
+    if (worker.attempt == 0)
+        log(u" 开始读取属性页面..."_s);
+    else
+        log(u" 正在重新读取属性页面(重试次数："_s + n(worker.attempt) + u")..."_s + u"\r\n"_s);
+    const FetchResult page = worker.fetcher.FetchPage(worker.address, 0);
+    if (!page.ok || page.body.isEmpty()) {
+        worker.lastError = u"读取所有属性页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
+        return false;
+    }
+    const QString answer = QString::fromUtf8(page.body);
+    QStringList attributes = RegexCollectLines(answer, attributeItems, u"$1", CollectOption::StripBreaks);
+    QStringList values = RegexCollectLines(answer, valueItems, u"$1", CollectOption::StripBreaks);
+    const qsizetype total = attributes.size();
+    attributes.removeIf([](const QString &item) { return item.contains(u"\"is_sale_prop\":true"_s); });
+
+    Database &db = *worker.db;
+    RunGate::WriteScope scope(m_gate);
+    if (!scope.allowed())
+        return false;
+    Transaction transaction(db);
+    const auto firstText = [&db](const QString &sql, std::initializer_list<QVariant> bound, QString *second) {
+        Statement statement = db.prepare(sql);
+        statement.bindAll(bound);
+        if (!statement.next())
+            return QString();
+        if (second)
+            *second = statement.text(1);
+        return statement.text(0);
+    };
+
+    // Passes over the attributes: one whose parent attribute or value is not stored yet waits for a later pass.
+    // An answer the read cannot understand ends it, keeping what was stored before.
+    try {
+    while (!attributes.isEmpty()) {
+        bool storedAny = false;
+        qsizetype i = 0;
+        while (i < attributes.size()) {
+            const QString &item = attributes[i];
+            const QString parentPid = RegexCollect(item, parentPidPattern, u"$1");
+            QString parentName;
+            qint64 fID = 0;
+            if (parentPid != u"0"_s) {
+                fID = firstText(u"Select ID,pName From TbPro where pID = ? and cID = ? Order by ID LIMIT 1"_s,
+                                {parentPid, m_config.categoryRow}, &parentName)
+                          .toLongLong();
+                if (fID == 0) {
+                    ++i;
+                    continue;
+                }
+            }
+            const QString parentVid = RegexCollect(item, parentVidPattern, u"$1");
+            QString parentValue;
+            qint64 vID = 0;
+            if (parentVid != u"0"_s) {
+                vID = firstText(u"Select ID,vName From TbVal where vID = ? and pID = ? Order by ID LIMIT 1"_s,
+                                {parentVid, fID}, &parentValue)
+                          .toLongLong();
+                if (vID == 0) {
+                    ++i;
+                    continue;
+                }
+            }
+            const QString pid = RegexCollect(item, pidPattern, u"$1");
+            const QString name = RegexCollect(item, namePattern, u"$1").trimmed();
+            if (parentPid != u"0"_s)
+                log(u" 开始读取属性["_s + parentPid + u'|' + parentName + u"选项["_s + parentVid + u'|' + parentValue +
+                    u"]下面的属性["_s + pid + u'|' + name + u"]..."_s);
+            else
+                log(u" 正在读取属性["_s + pid + u'|' + name + u"]..."_s);
+            const std::optional<bool> required = booleanText(RegexCollect(item, mustPattern, u"$1"));
+            if (!required)
+                throw BadAnswer("属性[" + pid.toStdString() + "]的必填标记无法识别");
+            int inputType = 1;
+            if (RegexCollect(item, enumPattern, u"$1") == u"false"_s)
+                inputType = 0;
+            else if (RegexCollect(item, multiPattern, u"$1") == u"true"_s)
+                inputType = 2;
+            const StoreResult attribute =
+                StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(), name, *required, inputType, fID, vID);
+            if (!attribute.ok()) {
+                worker.lastError = attribute.error;
+                return false;
+            }
+            int count = 0;
+            for (qsizetype v = 0; v < values.size();) {
+                if (RegexCollect(values[v], pidPattern, u"$1") != pid) {
+                    ++v;
+                    continue;
+                }
+                const QString vid = RegexCollect(values[v], vidPattern, u"$2");
+                const QString text = RegexCollect(values[v], namePattern, u"$1").trimmed();
+                const StoreResult stored = StoreAttributeValue(db, Site::Taobao, attribute.id, vid.toLongLong(), text);
+                if (!stored.ok()) {
+                    worker.lastError = stored.error;
+                    return false;
+                }
+                ++count;
+                values.removeAt(v);
+            }
+            log(u" 读取成功，选项总数量是 "_s + n(count) + u" 个！"_s);
+            attributes.removeAt(i);
+            storedAny = true;
+        }
+        if (!storedAny) {
+            // The rest wait for parents that this answer never gives: they stay unstored.
+            QStringList left;
+            for (const QString &item : std::as_const(attributes))
+                left.append(u'[' + RegexCollect(item, pidPattern, u"$1") + u'|' +
+                            RegexCollect(item, namePattern, u"$1").trimmed() + u']');
+            log(u" 以下属性的父属性或父属性值不存在，未能保存："_s + left.join(u' ') + u"\r\n"_s);
+            break;
+        }
+    }
+    } catch (const BadAnswer &) {
+        transaction.commit();
+        throw;
+    }
+    const DbResult committed = transaction.commit();
+    if (!committed) {
+        worker.lastError = u"添加属性值失败: "_s + committed.error;
+        return false;
+    }
+    log(u" 属性页面全部读取成功，一级属性总数量是 "_s + n(total) + u" 个！"_s, true);
+    return true;
+}
+
+} // namespace rs
