@@ -324,6 +324,7 @@ TEST_F(ShopRun, FailingAnswersLeaveExactlyTheExpectedRowsOnceEach)
     expected.sort();
 
     const QStringList links = listShop();
+    site().reset(); // counts of the faulted run only
     const QString answers = u"detail\\.1688\\.com/offer/|desc\\.1688\\.com/catalogue/"_s;
     site().addFault({.match = answers, .kind = u"status"_s, .share = 0.07, .seed = 11, .status = 500});
     site().addFault({.match = answers, .kind = u"reset"_s, .share = 0.07, .seed = 12});
@@ -334,6 +335,14 @@ TEST_F(ShopRun, FailingAnswersLeaveExactlyTheExpectedRowsOnceEach)
     EXPECT_EQ(run.linesWith(u" : 程序执行完毕，共下载 %1 个产品, 成功 %1 个，失败 0 个"_s.arg(links.size())).size(), 1)
         << run.dump().toStdString();
     EXPECT_TRUE(run.failedProducts().isEmpty());
+    // The faults did fire: pages were asked for again.
+    int pageRequests = 0;
+    const QMap<QString, int> counts = site().counts();
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it.key().startsWith(u"detail.1688.com/offer/"_s))
+            pageRequests += it.value();
+    }
+    EXPECT_GT(pageRequests, links.size() + 5);
 
     const SaveFileContent file = readSaveFile(saveFile(), Layout::V4);
     ASSERT_TRUE(file.ok()) << file.error.toStdString();
@@ -351,7 +360,7 @@ class KilledRun : public ShopRun, public ::testing::WithParamInterface<int>
 TEST_P(KilledRun, LeavesWholeRowsAndAnAppendingRunCompletesTheSet)
 {
     const QStringList all = listShop();
-    site().setLatency(20);
+    site().setLatency(50);
     const int killAfter = GetParam() + static_cast<int>(QRandomGenerator::global()->bounded(GetParam() / 2 + 1));
     int written = 0;
     bool killed = false;
