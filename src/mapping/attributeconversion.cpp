@@ -5,6 +5,7 @@
 #include "mapping/categoryquestion.h"
 #include "product/parser/productsteps.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <stdexcept>
@@ -91,6 +92,32 @@ public:
     void keyProperties(const QString &tbCatRow);
 
 private:
+    // A Taobao property row as the conversion reads it; empty texts when the row does not exist.
+    struct TbProperty
+    {
+        QString pid;
+        int inputType = 0;
+        QString parentRow;
+    };
+    // The rows do not change during a conversion, so each is read once.
+    const TbProperty &tbProperty(const QString &row)
+    {
+        auto found = m_properties.constFind(row);
+        if (found != m_properties.constEnd())
+            return *found;
+        TbProperty property;
+        Statement statement = m_db.prepare(u"Select pID,InputType,fID From TbPro Where ID = ?"_s);
+        statement.bind(1, row);
+        if (statement.next()) {
+            property.pid = statement.text(0);
+            property.inputType = int(statement.integer(1));
+            property.parentRow = statement.text(2);
+        }
+        check(statement);
+        return *m_properties.insert(row, property);
+    }
+    QHash<QString, TbProperty> m_properties;
+
     // Two values of a product that lead to the same Taobao value give one entry.
     void appendEntry(const QString &pid, const QString &vid)
     {
@@ -147,21 +174,13 @@ void Conversion::value(const QString &aliRow, int aliInputType, const QString &t
     QString tbRow = first(u"Select tpID From AliTbPro Where apID = ? Order by ID LIMIT 1"_s, {aliRow});
     if (tbRow.isEmpty())
         return;
-    int tbInputType = 0;
-    QString parentRow;
-    {
-        Statement property = m_db.prepare(u"Select InputType,fID From TbPro Where ID = ?"_s);
-        property.bind(1, tbRow);
-        if (property.next()) {
-            tbInputType = int(property.integer(0));
-            parentRow = property.text(1);
-        }
-        check(property);
-    }
+    const TbProperty &property = tbProperty(tbRow);
+    const int tbInputType = property.inputType;
+    const QString parentRow = property.parentRow;
 
     // A child property stands under the value chosen for its parent: find the child that hangs under it.
     if (!parentRow.isEmpty() && parentRow != u"0"_s) {
-        const QString parentPid = first(u"Select pID From TbPro Where ID = ?"_s, {parentRow});
+        const QString parentPid = tbProperty(parentRow).pid;
         QString childRow;
         for (const Entry &entry : entriesOf(m_record.PropertyText)) {
             if (parentPid.isEmpty() || entry.pid != parentPid)
@@ -206,7 +225,7 @@ void Conversion::addProperty(const QString &tbRow, QStringList candidates, const
             return;
         candidates = {byName};
     }
-    const QString pid = first(u"Select pID From TbPro Where ID = ?"_s, {tbRow});
+    const QString pid = tbProperty(tbRow).pid;
     if (pid.isEmpty())
         return;
 
