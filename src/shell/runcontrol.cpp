@@ -5,6 +5,9 @@
 #include "listing/addressclassifier.h"
 #include "listing/listrun.h"
 #include "foundation/text/names.h"
+#include "mapping/attributeconversion.h"
+#include "mapping/categoryquestion.h"
+#include "media/mediasteps.h"
 #include "listing/productstore.h"
 #include "product/parser/productsteps.h"
 #include "product/run/productrun.h"
@@ -13,6 +16,7 @@
 #include "run/runhost.h"
 #include "shell/engine.h"
 #include "shell/messages.h"
+#include "shell/programsteps.h"
 #include "shell/prompter.h"
 
 #include <QDir>
@@ -271,11 +275,34 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
     config.realTimeDisplay = values->updateInfo.realTimeDisplay;
     config.mainImageFolder = m_mainImageFolder;
 
-    store.ClearImages();
-    m_steps = std::make_unique<ProductSteps>();
-    auto run = std::make_unique<ProductRun>(config, m_host, *m_steps);
+    MediaRunSetup media;
+    media.settings = values;
+    media.list = [this](SettingsList list) { return m_engine.settings().list(list); };
+    media.databasePath = m_engine.databasePath();
+    media.saveFilePath = saveFile;
+    media.dataDir = m_engine.dataDir();
+    m_media = std::make_unique<MediaSteps>(std::move(media));
     QString error;
+    // The description picture folder is made and the run's picture cache emptied.
+    if (!m_media->StartRun(&error)) {
+        m_media.reset();
+        if (createdImageFolder)
+            QDir().rmdir(m_mainImageFolder);
+        m_prompter.information(error);
+        return ProductStart::Refused;
+    }
+    if (!m_categoryQuestion && !m_unanswered)
+        m_unanswered = std::make_unique<UnansweredCategoryQuestion>(m_host);
+    m_conversion = std::make_unique<AttributeConversion>(
+        AttributeConversion::Config{m_engine.databasePath(), values->updateInfo.autoKeyPro},
+        m_categoryQuestion ? *m_categoryQuestion : *m_unanswered);
+    m_conversion->startRun();
+    m_steps = std::make_unique<ProgramSteps>(*m_conversion, *m_media);
+    auto run = std::make_unique<ProductRun>(config, m_host, *m_steps);
     if (!run->start(&error)) {
+        m_media->FinishRun();
+        m_media.reset();
+        m_steps.reset();
         if (createdImageFolder)
             QDir().rmdir(m_mainImageFolder);
         m_prompter.information(error);
@@ -313,6 +340,11 @@ void RunControl::onProductsDone()
 
     m_productRun.reset();
     m_steps.reset();
+    m_conversion.reset();
+    if (m_media) {
+        m_media->FinishRun();
+        m_media.reset();
+    }
     m_stopping = false;
     const int finishTask = m_runCompleted ? m_engine.settings().values()->updateInfo.finishTask : 0;
     setMode(RunMode::Idle);
@@ -333,6 +365,10 @@ void RunControl::writeProductSummary()
         log(u"读取失败的产品页面地址："_s);
         for (const QString &product : std::as_const(m_failedProducts))
             log(product);
+    }
+    if (m_media) {
+        for (const QString &failed : m_media->TakeDescImageFailLines())
+            log(failed);
     }
     log(QString());
 }

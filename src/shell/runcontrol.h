@@ -9,7 +9,10 @@
 namespace rs {
 
 class Engine;
+class AttributeConversion;
+class CategoryQuestion;
 class ListRun;
+class MediaSteps;
 class ProductRun;
 class ProductSteps;
 class Prompter;
@@ -29,6 +32,10 @@ class RunControl final : public QObject
 public:
     RunControl(Engine &engine, RunHost &host, Prompter &prompter, QObject *parent = nullptr);
     ~RunControl() override;
+
+    // Who answers when a product's category has no Taobao category yet: the window's conversion dialog. Without
+    // one the question goes unanswered and the run logs that the category is not mapped.
+    void setCategoryQuestion(CategoryQuestion *question) { m_categoryQuestion = question; }
 
     enum class ListStart { Started, SingleProductStored, Refused };
     // The start of a list run for the address box's text, the save file and the keyword box.
@@ -92,6 +99,10 @@ private:
     QDateTime m_runStart;
     QString m_saveFile;
     std::unique_ptr<ListRun> m_listRun;
+    CategoryQuestion *m_categoryQuestion = nullptr;
+    std::unique_ptr<CategoryQuestion> m_unanswered;
+    std::unique_ptr<AttributeConversion> m_conversion;
+    std::unique_ptr<MediaSteps> m_media;
     std::unique_ptr<ProductSteps> m_steps;
     std::unique_ptr<ProductRun> m_productRun;
     QString m_mainImageFolder;

@@ -8,6 +8,7 @@
 #include "product/savefile/productrow.h"
 #include "product/savefile/savefileformat.h"
 #include "product/savefile/savefilewriter.h"
+#include "run/logtime.h"
 #include "run/runhost.h"
 #include "web/pagefetcher.h"
 
@@ -34,6 +35,16 @@ struct ProductRun::Worker final : ProductWorkerPort
     FetchResult FetchPage(const QString &address, int timeoutSlot) override
     {
         return fetcher.FetchPage(address, timeoutSlot);
+    }
+
+    FetchResult DownloadFile(const QString &address, const QString &path) override
+    {
+        return fetcher.DownloadFile(address, path);
+    }
+
+    void ReportLine(int, const QString &ownLine) override
+    {
+        run.m_host.appendLog(workerNo, logTime() + ownLine);
     }
 
     void ReportStage(ProductStage stage) override
