@@ -100,16 +100,16 @@ void LocalSite::reset()
 
 void LocalSite::addFault(const SiteFault &fault)
 {
-    QJsonObject spec{{u"match"_s, fault.match}, {u"kind"_s, fault.kind},        {u"share"_s, fault.share},
+    QJsonObject request{{u"match"_s, fault.match}, {u"kind"_s, fault.kind},        {u"share"_s, fault.share},
                      {u"seed"_s, fault.seed},   {u"times"_s, fault.times},      {u"status"_s, fault.status},
                      {u"body"_s, fault.body},   {u"delay_ms"_s, fault.delayMs}, {u"chunk_bytes"_s, fault.chunkBytes}};
     if (!fault.method.isEmpty())
-        spec.insert(u"method"_s, fault.method);
+        request.insert(u"method"_s, fault.method);
     if (!fault.reason.isEmpty())
-        spec.insert(u"reason"_s, fault.reason);
+        request.insert(u"reason"_s, fault.reason);
     if (fault.cutBytes >= 0)
-        spec.insert(u"cut_bytes"_s, fault.cutBytes);
-    control(u"fault"_s, QJsonDocument(spec).toJson(QJsonDocument::Compact), true);
+        request.insert(u"cut_bytes"_s, fault.cutBytes);
+    control(u"fault"_s, QJsonDocument(request).toJson(QJsonDocument::Compact), true);
 }
 
 void LocalSite::clearFaults()
@@ -119,8 +119,8 @@ void LocalSite::clearFaults()
 
 void LocalSite::requireProxyAuth(const QString &user, const QString &password)
 {
-    const QJsonObject spec = user.isEmpty() ? QJsonObject{} : QJsonObject{{u"user"_s, user}, {u"password"_s, password}};
-    control(u"proxy-auth"_s, QJsonDocument(spec).toJson(QJsonDocument::Compact), true);
+    const QJsonObject request = user.isEmpty() ? QJsonObject{} : QJsonObject{{u"user"_s, user}, {u"password"_s, password}};
+    control(u"proxy-auth"_s, QJsonDocument(request).toJson(QJsonDocument::Compact), true);
 }
 
 void LocalSite::setLatency(int milliseconds)
