@@ -52,6 +52,23 @@ ListArguments parseListArguments(const QStringList &arguments)
     return parsed;
 }
 
+// Starts the engine and keeps the rows left by an earlier run, pending and labelled with the save file (the
+// requested one, else the proposed one). ExitCompleted, or the status to end with.
+int startEngine(Engine &engine, ConsoleHost &console, const QString &requestedSaveFile, QString &saveFile)
+{
+    if (const EngineStartup startup = engine.start(); !startup.ok()) {
+        console.error(startup.message);
+        return ExitBroken;
+    }
+    saveFile = requestedSaveFile.isEmpty() ? engine.defaultSaveFile()
+                                           : QDir::current().absoluteFilePath(requestedSaveFile);
+    if (const DbResult adopted = engine.adoptLeftovers(saveFile); !adopted) {
+        console.error(adopted.error);
+        return ExitBroken;
+    }
+    return ExitCompleted;
+}
+
 int runList(const QStringList &arguments, const QString &dataDir)
 {
     ConsoleHost console;
@@ -62,16 +79,9 @@ int runList(const QStringList &arguments, const QString &dataDir)
     }
 
     Engine engine(dataDir, makeDesktopSecretStore());
-    if (const EngineStartup startup = engine.start(); !startup.ok()) {
-        console.error(startup.message);
-        return ExitBroken;
-    }
-    const QString saveFile =
-        parsed.saveFile.isEmpty() ? engine.defaultSaveFile() : QDir::current().absoluteFilePath(parsed.saveFile);
-    if (const DbResult adopted = engine.adoptLeftovers(saveFile); !adopted) {
-        console.error(adopted.error);
-        return ExitBroken;
-    }
+    QString saveFile;
+    if (const int status = startEngine(engine, console, parsed.saveFile, saveFile); status != ExitCompleted)
+        return status;
 
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
@@ -146,15 +156,9 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
     }
 
     Engine engine(dataDir, makeDesktopSecretStore());
-    if (const EngineStartup startup = engine.start(); !startup.ok()) {
-        console.error(startup.message);
-        return ExitBroken;
-    }
-    QString saveFile = QDir::current().absoluteFilePath(parsed.saveFile);
-    if (const DbResult adopted = engine.adoptLeftovers(saveFile); !adopted) {
-        console.error(adopted.error);
-        return ExitBroken;
-    }
+    QString saveFile;
+    if (const int status = startEngine(engine, console, parsed.saveFile, saveFile); status != ExitCompleted)
+        return status;
 
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
