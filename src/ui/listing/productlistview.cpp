@@ -91,7 +91,7 @@ void ProductListView::rowsAdded(qint64 lastId)
     m_model->readNewRows();
     const int count = m_model->rowCount();
     if (count > 0 && m_model->idAt(count - 1) == lastId) {
-        m_tableView->setCurrentIndex(m_model->index(count - 1, 0));
+        m_tableView->selectionModel()->setCurrentIndex(m_model->index(count - 1, 0), QItemSelectionModel::NoUpdate);
         m_tableView->scrollTo(m_model->index(count - 1, 0));
     }
     updateFooter();
@@ -113,7 +113,7 @@ void ProductListView::makeCurrent(qint64 id)
 {
     const int row = id > 0 ? m_model->rowOfId(id) : -1;
     if (row >= 0) {
-        m_tableView->setCurrentIndex(m_model->index(row, 0));
+        m_tableView->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
         m_tableView->scrollTo(m_model->index(row, 0));
     } else if (m_model->rowCount() > 0) {
         m_tableView->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);

@@ -1,0 +1,145 @@
+#include "uifixture.h"
+
+#include "foundation/database/database.h"
+#include "listing/productstore.h"
+#include "shell/engine.h"
+#include "ui/main/mainwindow.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace rs::test {
+
+namespace {
+
+std::unique_ptr<LocalSite> g_site;
+int g_argc = 1;
+char g_name[] = "test_ui";
+char *g_argv[] = {g_name, nullptr};
+
+class ApplicationEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_app = std::make_unique<QApplication>(g_argc, g_argv);
+        g_site = std::make_unique<LocalSite>();
+    }
+    void TearDown() override
+    {
+        g_site.reset();
+        m_app.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment *const g_environment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+} // namespace
+
+LocalSite &site()
+{
+    return *g_site;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(g_site && g_site->isRunning());
+    g_site->reset();
+    m_settings = {
+        {u"ProxyOption/UseProxy"_s, u"2"_s},
+        {u"ProxyOption/PServer"_s, g_site->proxyHost()},
+        {u"ProxyOption/PPort"_s, QString::number(g_site->proxyPort())},
+        {u"WELCOME/WelcomeNotice"_s, u"0"_s},
+        {u"CLOSEINFO/noticeagain"_s, u"0"_s},
+        {u"CLOSEINFO/MinWhenClose"_s, u"0"_s},
+        {u"SAVEFILE/SaveFilePath"_s, m_dir.path() + u'/'},
+        {u"UPDATEINFO/AutoDetectMul"_s, u"0"_s},
+        {u"UPDATEINFO/PageTimeout"_s, u"20"_s},
+    };
+    writeSettings();
+}
+
+void WindowTest::TearDown()
+{
+    closeWindow();
+}
+
+void WindowTest::writeSettings(const QMap<QString, QString> &extra)
+{
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        m_settings.insert(it.key(), it.value());
+    QDir().mkpath(m_dir.filePath(u"settings"_s));
+    QMap<QString, QStringList> sections;
+    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
+        const QString section = it.key().section(u'/', 0, 0);
+        sections[section].append(it.key().section(u'/', 1) + u'=' + it.value());
+    }
+    QFile file(m_dir.filePath(u"settings/settings.ini"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        file.write((u'[' + it.key() + u"]\r\n"_s).toUtf8());
+        for (const QString &line : it.value())
+            file.write((line + u"\r\n"_s).toUtf8());
+    }
+}
+
+bool WindowTest::openWindow()
+{
+    m_engine = std::make_unique<Engine>(m_dir.path(), std::make_shared<SessionSecretStore>());
+    if (!m_engine->start().ok())
+        return false;
+    m_window = std::make_unique<MainWindow>(*m_engine, m_prompter, m_power);
+    if (!m_window->start())
+        return false;
+    m_window->show();
+    return true;
+}
+
+void WindowTest::closeWindow()
+{
+    if (m_window) {
+        if (m_window->runControl().isRunning())
+            m_window->runControl().stop();
+        m_window.reset();
+    }
+    m_engine.reset();
+}
+
+void WindowTest::addRows(int count, int firstOffer)
+{
+    QList<StoredProduct> products;
+    for (int i = 0; i < count; ++i)
+        products.append({u"产品 "_s + QString::number(i + 1),
+                         u"http://detail.1688.com/offer/"_s + QString::number(firstOffer + i) + u".html"_s});
+    const InsertOutcome stored =
+        ProductStore(m_engine->data().db()).insertPage(products, m_window ? m_window->saveFile() : u"x.csv"_s);
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+}
+
+qint64 WindowTest::rowCount(const QString &where)
+{
+    return m_engine->data().db().scalar(u"SELECT COUNT(*) FROM baby "_s + where).toLongLong();
+}
+
+QString WindowTest::settingsValue(const QString &key) const
+{
+    QSettings ini(m_dir.filePath(u"settings/settings.ini"_s), QSettings::IniFormat);
+    return ini.value(key).toString();
+}
+
+} // namespace rs::test
