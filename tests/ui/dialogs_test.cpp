@@ -28,9 +28,8 @@ TEST(CountdownDialog, StopRunsNothingAndRunNowRunsAtOnce)
 {
     for (const bool runNow : {false, true}) {
         CountdownDialog dialog(u"锁定计算机"_s, 100);
-        QTimer::singleShot(0, &dialog, [&dialog, runNow] {
-            (runNow ? dialog.runNowButton() : dialog.stopButton())->click();
-        });
+        QTimer::singleShot(0, &dialog,
+                           [&dialog, runNow] { (runNow ? dialog.runNowButton() : dialog.stopButton())->click(); });
         EXPECT_EQ(dialog.exec(), runNow ? QDialog::Accepted : QDialog::Rejected);
     }
 }
@@ -54,9 +53,12 @@ struct TaskCase
 
 TEST(FinishTask, EachTaskCallsItsOperationAndReportsOnlyItsOwnFailures)
 {
-    const TaskCase cases[] = {{1, u"powerOff", nullptr},          {2, u"reboot", nullptr},
-                              {3, u"logOff", nullptr},            {4, u"lockScreen", u"无法锁定计算机！"},
-                              {5, u"suspend", u"无法待机计算机！"}, {6, u"hibernate", u"无法休眠计算机！"}};
+    const TaskCase cases[] = {{1, u"powerOff", nullptr},
+                              {2, u"reboot", nullptr},
+                              {3, u"logOff", nullptr},
+                              {4, u"lockScreen", u"无法锁定计算机！"},
+                              {5, u"suspend", u"无法待机计算机！"},
+                              {6, u"hibernate", u"无法休眠计算机！"}};
     for (const TaskCase &c : cases) {
         FakePowerActions power;
         power.succeed = false;

@@ -45,7 +45,10 @@ protected:
 TEST_F(ListView, HundredThousandRowsOpenWithoutReadingThemAll)
 {
     addRows(100000);
+    QElapsedTimer opening;
+    opening.start();
     m_view->refresh();
+    RecordProperty("open_ms", static_cast<int>(opening.elapsed()));
     EXPECT_EQ(m_view->footerCount(), 100000);
     EXPECT_EQ(m_view->model()->rowCount(), ProductListModel::PageSize);
     EXPECT_EQ(m_view->model()->rowOfId(m_view->model()->idAt(0) + 54321), 54321);
@@ -77,7 +80,8 @@ TEST_F(ListView, CopiesDeletesAndClearsTheSelectedRows)
     EXPECT_EQ(QApplication::clipboard()->text(),
               u"http://detail.1688.com/offer/1000002.html\r\nhttp://detail.1688.com/offer/1000004.html\r\n"_s);
     m_view->copyBothAction()->trigger();
-    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(u"产品 2 | http://detail.1688.com/offer/1000002.html\r\n"_s));
+    EXPECT_TRUE(
+        QApplication::clipboard()->text().startsWith(u"产品 2 | http://detail.1688.com/offer/1000002.html\r\n"_s));
 
     m_view->deleteAction()->trigger();
     EXPECT_EQ(m_view->footerCount(), 3);
@@ -139,11 +143,14 @@ TEST_P(ListExport, WritesBothColumnsInTheChosenFormat)
 INSTANTIATE_TEST_SUITE_P(
     ListView, ListExport,
     ::testing::Values(
-        ExportCase{"Xls", 0, u"out/list", u"out/list.xls", "<Data ss:Type=\"String\">A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</Data>"},
+        ExportCase{"Xls", 0, u"out/list", u"out/list.xls",
+                   "<Data ss:Type=\"String\">A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</Data>"},
         ExportCase{"Rtf", 1, u"list.RTF", u"list.RTF", "A,\"B\" <&> \\u20013?\\u25991?\\cell"},
-        ExportCase{"Htm", 2, u"list.htm", u"list.htm", "<td>A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</td>"},
-        ExportCase{"Csv", 3, u"list", u"list.csv", "\xEF\xBB\xBF\xe4\xba\xa7\xe5\x93\x81\xe5\x90\x8d\xe7\xa7\xb0,"
-                                                     "\xe4\xba\xa7\xe5\x93\x81\xe9\x93\xbe\xe6\x8e\xa5\r\n\"A,\"\"B\"\" <&> \xe4\xb8\xad\xe6\x96\x87\","},
+        ExportCase{"Htm", 2, u"list.htm", u"list.htm",
+                   "<td>A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</td>"},
+        ExportCase{"Csv", 3, u"list", u"list.csv",
+                   "\xEF\xBB\xBF\xe4\xba\xa7\xe5\x93\x81\xe5\x90\x8d\xe7\xa7\xb0,"
+                   "\xe4\xba\xa7\xe5\x93\x81\xe9\x93\xbe\xe6\x8e\xa5\r\n\"A,\"\"B\"\" <&> \xe4\xb8\xad\xe6\x96\x87\","},
         ExportCase{"Txt", 4, u"list.txt", u"list.txt", "A,\"B\" <&> \xe4\xb8\xad\xe6\x96\x87\thttp://"}),
     [](const ::testing::TestParamInfo<ExportCase> &param) { return std::string(param.param.name); });
 

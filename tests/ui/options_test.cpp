@@ -119,11 +119,11 @@ TEST_F(Options, RestoreBacksUpTheFileAndShowsTheDefaults)
     m_prompter.clear();
     m_prompter.questionAnswers.enqueue(true);
     m_page->findChild<QPushButton *>(u"restoreButton"_s)->click();
-    EXPECT_EQ(m_prompter.texts(u"question"_s),
-              QStringList{u"是否需要将软件所有的选项还原到最初(默认)的设置？"_s});
+    EXPECT_EQ(m_prompter.texts(u"question"_s), QStringList{u"是否需要将软件所有的选项还原到最初(默认)的设置？"_s});
     ASSERT_EQ(m_prompter.texts(u"information"_s).size(), 1);
-    EXPECT_TRUE(m_prompter.texts(u"information"_s).constFirst().startsWith(
-        u"还原成功，所有选项已经恢复到默认设置！原来的选项全部备份在：\r\n"_s));
+    EXPECT_TRUE(m_prompter.texts(u"information"_s)
+                    .constFirst()
+                    .startsWith(u"还原成功，所有选项已经恢复到默认设置！原来的选项全部备份在：\r\n"_s));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(u"settings/settings_bak.ini"_s)));
     // The new default save file may write its picture folder; the old thread count is gone from the file.
     EXPECT_NE(settingsValue(u"UPDATEINFO/DBListThreadNum"_s), u"9"_s);

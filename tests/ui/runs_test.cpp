@@ -81,8 +81,10 @@ TEST_F(Runs, ListRunPausesResumesAndStops)
 TEST_F(Runs, ProductRunPausesResumesAndStopsWithWorkerTabs)
 {
     site().setLatency(300);
-    writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"3"_s}, {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
-                   {u"UPDATEINFO/DownLoadImage"_s, u"0"_s}, {u"UPDATEINFO/FinishTask"_s, u"1"_s},
+    writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"3"_s},
+                   {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
+                   {u"UPDATEINFO/DownLoadImage"_s, u"0"_s},
+                   {u"UPDATEINFO/FinishTask"_s, u"1"_s},
                    {u"UPDATEINFO/LapseTime"_s, u"0"_s}});
     ASSERT_TRUE(openWindow());
     addRows(60);
@@ -119,9 +121,12 @@ TEST_F(Runs, ProductRunPausesResumesAndStopsWithWorkerTabs)
 
 TEST_F(Runs, CompletedProductRunCountsDownToTheChosenTask)
 {
-    writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"2"_s}, {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
-                   {u"UPDATEINFO/DownLoadImage"_s, u"0"_s}, {u"UPDATEINFO/FinishTask"_s, u"4"_s},
-                   {u"UPDATEINFO/LapseTips"_s, u"1"_s}, {u"UPDATEINFO/LapseTime"_s, u"7"_s}});
+    writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"2"_s},
+                   {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
+                   {u"UPDATEINFO/DownLoadImage"_s, u"0"_s},
+                   {u"UPDATEINFO/FinishTask"_s, u"4"_s},
+                   {u"UPDATEINFO/LapseTips"_s, u"1"_s},
+                   {u"UPDATEINFO/LapseTime"_s, u"7"_s}});
     ASSERT_TRUE(openWindow());
     addRows(2);
     m_window->setSaveFile(m_dir.filePath(u"done.csv"_s));
@@ -132,8 +137,9 @@ TEST_F(Runs, CompletedProductRunCountsDownToTheChosenTask)
     EXPECT_EQ(m_prompter.countdownTask, u"锁定计算机"_s);
     EXPECT_EQ(m_prompter.countdownSeconds, 7);
     EXPECT_EQ(m_power.calls, QStringList{u"lockScreen"_s});
-    EXPECT_TRUE(waitFor([this] { return mainLog().contains(u" : 程序执行完毕，共下载 2 个产品, 成功 2 个，失败 0 个"_s); }))
-        << mainLog().toStdString();
+    EXPECT_TRUE(waitFor([this] {
+        return mainLog().contains(u" : 程序执行完毕，共下载 2 个产品, 成功 2 个，失败 0 个"_s);
+    })) << mainLog().toStdString();
 }
 
 } // namespace

@@ -65,8 +65,7 @@ protected:
     qint64 rowCount(const QString &where = {});
     QString settingsValue(const QString &key) const;
 
-    template<typename T>
-    T *child(const QString &name) const;
+    template <typename T> T *child(const QString &name) const;
 
     TempDir m_dir;
     ScriptedPrompter m_prompter;
@@ -76,8 +75,7 @@ protected:
     std::unique_ptr<MainWindow> m_window;
 };
 
-template<typename T>
-T *WindowTest::child(const QString &name) const
+template <typename T> T *WindowTest::child(const QString &name) const
 {
     return m_window->findChild<T *>(name);
 }

@@ -67,8 +67,7 @@ TEST_P(Leftovers, AreKeptAsPendingRowsOfTheNewSaveFileOrDeleted)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, Leftovers,
-                         ::testing::Values(LeftoverCase{"Yes", true}, LeftoverCase{"No", false}),
+INSTANTIATE_TEST_SUITE_P(StartUp, Leftovers, ::testing::Values(LeftoverCase{"Yes", true}, LeftoverCase{"No", false}),
                          [](const ::testing::TestParamInfo<LeftoverCase> &param) {
                              return std::string(param.param.name);
                          });

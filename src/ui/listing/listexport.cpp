@@ -173,8 +173,8 @@ QByteArray formatTable(ExportFormat format, const QStringList &header, const QLi
     return separated(header, rows, false);
 }
 
-bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header,
-                const QList<QStringList> &rows, QString *error)
+bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header, const QList<QStringList> &rows,
+                QString *error)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);

@@ -20,8 +20,8 @@ QString withExportExtension(const QString &fileName, ExportFormat format);
 // RTF table, an HTML table, comma-separated text with quotes where needed (csv) or tab-separated text (txt); the
 // text formats are UTF-8 with a byte-order mark so that spreadsheets recognise the Chinese. The file is replaced
 // whole; the folder is created. False with the reason on failure.
-bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header,
-                const QList<QStringList> &rows, QString *error = nullptr);
+bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header, const QList<QStringList> &rows,
+                QString *error = nullptr);
 
 // The bytes of the table in the format, as writeTable writes them.
 QByteArray formatTable(ExportFormat format, const QStringList &header, const QList<QStringList> &rows);

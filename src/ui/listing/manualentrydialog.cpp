@@ -26,10 +26,8 @@ int firstBadProductLine(const QStringList &lines, const SiteHosts &hosts)
     return -1;
 }
 
-ManualEntryDialog::ManualEntryDialog(Engine &engine, WindowPrompter &prompter, const QString &saveFile,
-                                     QWidget *parent)
-    : QDialog(parent), m_engine(engine), m_prompter(prompter), m_saveFile(saveFile),
-      m_textEdit(new QPlainTextEdit)
+ManualEntryDialog::ManualEntryDialog(Engine &engine, WindowPrompter &prompter, const QString &saveFile, QWidget *parent)
+    : QDialog(parent), m_engine(engine), m_prompter(prompter), m_saveFile(saveFile), m_textEdit(new QPlainTextEdit)
 {
     setWindowTitle(u"添加产品下载链接"_s);
     setObjectName(u"manualEntryDialog"_s);

@@ -15,9 +15,7 @@ const QColor ClaimedColor(166, 202, 240);
 
 } // namespace
 
-ProductListModel::ProductListModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
-{
-}
+ProductListModel::ProductListModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 bool ProductListModel::open(const ListViewQuery &query, qint64 keepId)
 {
@@ -97,8 +95,8 @@ int ProductListModel::rowOfId(qint64 id)
 {
     while (!m_atEnd && (m_rows.isEmpty() || m_rows.constLast().id < id))
         fetchMore({});
-    const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), id,
-                                     [](const Row &row, qint64 key) { return row.id < key; });
+    const auto at =
+        std::lower_bound(m_rows.cbegin(), m_rows.cend(), id, [](const Row &row, qint64 key) { return row.id < key; });
     if (at == m_rows.cend() || at->id != id)
         return -1;
     return static_cast<int>(at - m_rows.cbegin());

@@ -21,12 +21,11 @@ namespace rs {
 
 ProductListView::ProductListView(DataModule &data, WindowPrompter &prompter, QWidget *parent)
     : QWidget(parent), m_data(data), m_prompter(prompter), m_model(new ProductListModel(data.db(), this)),
-      m_tableView(new QTableView), m_footerLabel(new QLabel),
-      m_exportAction(new QAction(u"导出产品列表"_s, this)),
+      m_tableView(new QTableView), m_footerLabel(new QLabel), m_exportAction(new QAction(u"导出产品列表"_s, this)),
       m_copyTitlesAction(new QAction(u"复制\"产品名称\""_s, this)),
       m_copyLinksAction(new QAction(u"复制\"产品链接\""_s, this)),
-      m_copyBothAction(new QAction(u"复制选择的产品"_s, this)),
-      m_deleteAction(new QAction(u"删除选择的产品"_s, this)), m_selectAllAction(new QAction(u"全选"_s, this)),
+      m_copyBothAction(new QAction(u"复制选择的产品"_s, this)), m_deleteAction(new QAction(u"删除选择的产品"_s, this)),
+      m_selectAllAction(new QAction(u"全选"_s, this)),
       m_dedupeTitleAction(new QAction(u"去除重复产品(按产品名称)"_s, this)),
       m_dedupeLinkAction(new QAction(u"去除重复产品(按产品链接)"_s, this))
 {
@@ -149,8 +148,7 @@ void ProductListView::copySelection(int columns)
     if (!selectionToScratch())
         return;
     DbResult result;
-    const QString text =
-        ProductStore(m_data.db()).SelectionText(static_cast<SelectionColumns>(columns), &result);
+    const QString text = ProductStore(m_data.db()).SelectionText(static_cast<SelectionColumns>(columns), &result);
     if (!result) {
         m_prompter.error(result.error);
         return;
@@ -176,7 +174,8 @@ void ProductListView::selectAllRows()
 
 void ProductListView::removeDuplicates(bool byLink)
 {
-    const DbResult removed = ProductStore(m_data.db()).RemoveDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
+    const DbResult removed =
+        ProductStore(m_data.db()).RemoveDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
     if (removed) {
         m_prompter.information(u"操作成功，已将重复产品删除"_s);
         refresh();

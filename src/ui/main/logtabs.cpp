@@ -105,9 +105,8 @@ void LogTabs::exportFocused()
     const QPlainTextEdit *box = focusedLog();
     for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
         lines.append(block.text());
-    const ListFileResult result = ExportList(fileName, lines, [this](const QString &, const QString &question) {
-        return m_prompter.question(question);
-    });
+    const ListFileResult result = ExportList(
+        fileName, lines, [this](const QString &, const QString &question) { return m_prompter.question(question); });
     if (result.cancelled || result.message.isEmpty())
         return;
     if (result.ok)

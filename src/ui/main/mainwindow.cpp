@@ -52,8 +52,7 @@ QString saveFailedText()
     return u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock();
 }
 
-template<typename Widget, typename... Args>
-Widget *named(const QString &name, Args &&...args)
+template <typename Widget, typename... Args> Widget *named(const QString &name, Args &&...args)
 {
     auto *widget = new Widget(std::forward<Args>(args)...);
     widget->setObjectName(name);
@@ -63,8 +62,7 @@ Widget *named(const QString &name, Args &&...args)
 } // namespace
 
 MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &power, QWidget *parent)
-    : QMainWindow(parent), m_engine(engine), m_prompter(prompter), m_power(power),
-      m_control(engine, m_host, prompter)
+    : QMainWindow(parent), m_engine(engine), m_prompter(prompter), m_power(power), m_control(engine, m_host, prompter)
 {
     setWindowTitle(Messages::windowTitle());
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
@@ -174,8 +172,7 @@ QWidget *MainWindow::buildDownloadPage()
     saveLayout->addWidget(m_browseButton);
     auto *buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch();
-    for (QPushButton *button :
-         {m_downloadProductsButton, m_pauseButton, m_stopButton, m_minimiseButton, m_quitButton})
+    for (QPushButton *button : {m_downloadProductsButton, m_pauseButton, m_stopButton, m_minimiseButton, m_quitButton})
         buttonLayout->addWidget(button);
 
     auto *page = new QWidget;
@@ -308,8 +305,8 @@ void MainWindow::onProductRunEnded(int finishTask)
     if (finishTask <= 0)
         return;
     const auto values = m_engine.settings().values();
-    StartFinishTask(finishTask, m_optionsPage->taskText(), values->updateInfo.lapseTips,
-                    values->updateInfo.lapseTime, m_power, m_prompter);
+    StartFinishTask(finishTask, m_optionsPage->taskText(), values->updateInfo.lapseTips, values->updateInfo.lapseTime,
+                    m_power, m_prompter);
 }
 
 void MainWindow::downloadList()
@@ -399,8 +396,7 @@ void MainWindow::showOtherOptions()
 
 void MainWindow::browseSaveFile()
 {
-    QString fileName =
-        m_prompter.saveFileName(saveFile(), {u"逗号分隔符文件 (*.csv)"_s, u"All Files (*)"_s}).fileName;
+    QString fileName = m_prompter.saveFileName(saveFile(), {u"逗号分隔符文件 (*.csv)"_s, u"All Files (*)"_s}).fileName;
     if (fileName.isEmpty())
         return;
     if (fileName.right(3).compare(u"CSV"_s, Qt::CaseInsensitive) != 0)
@@ -490,7 +486,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_control.isRunning()) {
-        if (!m_prompter.question(u"程序正在下载，是否强制退出？\r\n\r\n选是：中止下载并退出！\r\n\r\n选否：不退出继续下载。"_s)) {
+        if (!m_prompter.question(
+                u"程序正在下载，是否强制退出？\r\n\r\n选是：中止下载并退出！\r\n\r\n选否：不退出继续下载。"_s)) {
             event->ignore();
             return;
         }

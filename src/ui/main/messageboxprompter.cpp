@@ -58,8 +58,7 @@ QString helpPageUrl(const QString &page)
     QString name = path.section(u'/', -1);
     name = name.left(name.lastIndexOf(u'.')) + u".html"_s;
 
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + u"/ruoshan-help"_s;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + u"/ruoshan-help"_s;
     QDir().mkpath(folder);
     const QString target = folder + u'/' + name;
     QFile::remove(target);
@@ -83,14 +82,13 @@ void MessageBoxPrompter::error(const QString &text)
 
 bool MessageBoxPrompter::question(const QString &text, const QString &caption)
 {
-    return ask(m_parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return ask(m_parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 Prompter::Answer MessageBoxPrompter::questionWithCancel(const QString &text, const QString &caption)
 {
-    switch (ask(m_parent, QMessageBox::Question, caption, text,
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (
+        ask(m_parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

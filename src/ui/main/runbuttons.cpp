@@ -10,8 +10,8 @@ RunButtons runButtons(RunMode mode, bool paused)
     buttons.pauseCaption = paused ? u"&H继续"_s : u"&P暂停"_s;
     switch (mode) {
     case RunMode::Idle:
-        buttons.singlePage = buttons.downloadList = buttons.addProduct = buttons.clearList =
-            buttons.downloadProducts = true;
+        buttons.singlePage = buttons.downloadList = buttons.addProduct = buttons.clearList = buttons.downloadProducts =
+            true;
         buttons.deleteSelection = true;
         buttons.pauseCaption = u"&P暂停"_s;
         break;

@@ -46,11 +46,11 @@ int runDesktop(const QString &dataDir)
     } catch (const std::exception &error) {
         const QString text = QString::fromLocal8Bit(error.what());
         if (text.contains(u"Error creating object"_s)) {
-            if (prompter.question(u"创建主程序窗口失败，软件运行所需的数据库驱动安装错误，错误信息："_s + text +
-                                  u"\r\n\r\n"_s +
-                                  u"选择“是”：将退出程序，同时可查看该错误的相关解决方法；\r\n选择“否”：将退出程序。"
-                                  u"\r\n\r\n请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！"_s +
-                                  Messages::contactBlock()))
+            if (prompter.question(
+                    u"创建主程序窗口失败，软件运行所需的数据库驱动安装错误，错误信息："_s + text + u"\r\n\r\n"_s +
+                    u"选择“是”：将退出程序，同时可查看该错误的相关解决方法；\r\n选择“否”：将退出程序。"
+                    u"\r\n\r\n请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！"_s +
+                    Messages::contactBlock()))
                 prompter.openHelp(u"help/MDACError.asp"_s);
         } else {
             prompter.information(u"创建主程序窗口失败，错误信息："_s + u"\r\n"_s + text + u"\r\n\r\n"_s +

@@ -24,8 +24,7 @@ namespace rs {
 
 namespace {
 
-template<typename Widget, typename... Args>
-Widget *named(const QString &name, Args &&...args)
+template <typename Widget, typename... Args> Widget *named(const QString &name, Args &&...args)
 {
     auto *widget = new Widget(std::forward<Args>(args)...);
     widget->setObjectName(name);
@@ -289,7 +288,7 @@ void OptionsPage::load(const SettingsValues &values)
     (u.basePrice ? m_retailPriceRadioButton : m_tradePriceRadioButton)->setChecked(true);
     m_baseNumberLineEdit->setValue(u.baseNumber);
     m_imageModeComboBox->setCurrentIndex(u.downLoadImageMode == 0 || u.downLoadImageMode == 1 ? u.downLoadImageMode
-                                                                                               : 2);
+                                                                                              : 2);
     m_imageDirNameComboBox->setCurrentIndex(u.imageDirName == 1 ? 1 : 0);
     // Ticking "下载描述图片" ticks the replacement too; the stored value of the replacement comes after it.
     m_downloadImageCheckBox->setChecked(u.downLoadImage);
@@ -353,9 +352,10 @@ void OptionsPage::restore()
     if (m_settings.BackupAndReset()) {
         load(*m_settings.values());
         Q_EMIT restored();
-        m_prompter.information(u"还原成功，所有选项已经恢复到默认设置！原来的选项全部备份在：\r\n"_s +
-                               QDir::toNativeSeparators(m_settings.backupPath()) + u"\r\n\r\n"_s +
-                               u"如果您需要查看原来的设置，只要把settings_bak.ini改成settings.ini，然后重启软件即可！"_s);
+        m_prompter.information(
+            u"还原成功，所有选项已经恢复到默认设置！原来的选项全部备份在：\r\n"_s +
+            QDir::toNativeSeparators(m_settings.backupPath()) + u"\r\n\r\n"_s +
+            u"如果您需要查看原来的设置，只要把settings_bak.ini改成settings.ini，然后重启软件即可！"_s);
     } else {
         m_prompter.error(u"还原失败，请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s +
                          Messages::contactBlock());

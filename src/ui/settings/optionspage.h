@@ -91,7 +91,6 @@ private:
     QPushButton *m_proxyButton;
     QPushButton *m_otherOptionsButton;
 
-
     SettingsStore &m_settings;
     WindowPrompter &m_prompter;
     bool m_changed = false;

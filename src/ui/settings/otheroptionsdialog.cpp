@@ -42,13 +42,14 @@ OtherOptionsDialog::OtherOptionsDialog(SettingsStore &settings, WindowPrompter &
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(u"这里的选项一般比较固定，一些选项按平常的使用习惯设置即可。"_s));
     layout->addWidget(choiceBox(u"软件下载出来的数据格式，您是选择:"_s,
-                                {u"最新测试版本：淘宝助理V5.X版"_s, u"经典稳定版本：淘宝助理V4.X版"_s}, m_versionGroup));
-    layout->addWidget(choiceBox(u"软件有新版出来了，您是打算:"_s,
-                                {u"打开软件自动弹出升级提示"_s, u"不自动弹出提示，仅仅在主界面提醒"_s,
-                                 u"关闭升级提示功能，不推荐"_s},
-                                m_updateGroup));
-    layout->addWidget(choiceBox(u"您点击了关闭按钮，您是想:"_s,
-                                {u"隐藏到任务栏通知区域，不退出程序"_s, u"退出程序"_s}, m_closeGroup));
+                                {u"最新测试版本：淘宝助理V5.X版"_s, u"经典稳定版本：淘宝助理V4.X版"_s},
+                                m_versionGroup));
+    layout->addWidget(
+        choiceBox(u"软件有新版出来了，您是打算:"_s,
+                  {u"打开软件自动弹出升级提示"_s, u"不自动弹出提示，仅仅在主界面提醒"_s, u"关闭升级提示功能，不推荐"_s},
+                  m_updateGroup));
+    layout->addWidget(choiceBox(u"您点击了关闭按钮，您是想:"_s, {u"隐藏到任务栏通知区域，不退出程序"_s, u"退出程序"_s},
+                                m_closeGroup));
 
     auto *saveButton = new QPushButton(u"&S保  存"_s);
     saveButton->setObjectName(u"saveButton"_s);

@@ -82,8 +82,7 @@ ProxyDialog::ProxyDialog(SettingsStore &settings, WindowPrompter &prompter, QWid
     connect(m_testButton, &QPushButton::clicked, this, &ProxyDialog::startTest);
     connect(saveButton, &QPushButton::clicked, this, &ProxyDialog::save);
     connect(quitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpButton, &QPushButton::clicked, this,
-            [this] { m_prompter.openHelp(u"help/Help.asp#AgentDownload"_s); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { m_prompter.openHelp(u"help/Help.asp#AgentDownload"_s); });
     m_directRadioButton->setChecked(true);
     updateEnabled();
 }
@@ -117,7 +116,9 @@ bool ProxyDialog::load()
         return false;
     }
     const ProxyOption proxy = m_settings.values()->proxy;
-    (proxy.useProxy == 2 ? m_customRadioButton : proxy.useProxy == 1 ? m_systemRadioButton : m_directRadioButton)
+    (proxy.useProxy == 2   ? m_customRadioButton
+     : proxy.useProxy == 1 ? m_systemRadioButton
+                           : m_directRadioButton)
         ->setChecked(true);
     m_serverLineEdit->setText(proxy.pServer);
     m_portLineEdit->setText(proxy.pPort);
@@ -166,9 +167,8 @@ void ProxyDialog::startTest()
     m_testButton->setEnabled(false);
     m_stopTest = std::make_shared<std::atomic<bool>>(false);
     m_testResult = std::make_shared<ConnectivityResult>();
-    m_testThread = QThread::create([access, stop = m_stopTest, result = m_testResult] {
-        *result = TestConnectivity(access, 30, stop.get());
-    });
+    m_testThread = QThread::create(
+        [access, stop = m_stopTest, result = m_testResult] { *result = TestConnectivity(access, 30, stop.get()); });
     connect(m_testThread, &QThread::finished, this, &ProxyDialog::finishTest);
     m_testThread->start();
 }
