@@ -44,10 +44,10 @@ QMap<QString, QString> searchOffers(const QString &keywords, int pages, int per)
     return offers;
 }
 
-QMap<QString, QString> storedOffers(const QList<ListRow> &rows)
+QMap<QString, QString> storedOffers(const QList<BabyRow> &rows)
 {
     QMap<QString, QString> offers;
-    for (const ListRow &row : rows)
+    for (const BabyRow &row : rows)
         offers.insert(row.link, row.title);
     return offers;
 }
@@ -81,10 +81,10 @@ TEST_P(AddressKinds, StoresEveryOfferOfEveryPageOnce)
     EXPECT_TRUE(run.mentions(u" : 正在读取“"_s + c.kindName + u"”页面，提取产品列表，请稍候..."_s))
         << run.dump().toStdString();
 
-    const QList<ListRow> stored = rows();
+    const QList<BabyRow> stored = babyRows();
     EXPECT_EQ(stored.size(), c.offers.size());
     EXPECT_EQ(storedOffers(stored), c.offers);
-    for (const ListRow &row : stored) {
+    for (const BabyRow &row : stored) {
         EXPECT_EQ(row.fileName, u"list"_s);
         EXPECT_EQ(row.isDl, 0);
     }
@@ -142,7 +142,7 @@ TEST_F(ListCommand, ShopPageWithoutTheShopMarkerStopsTheRun)
     EXPECT_TRUE(run.mentions(u"  正在终止程序..."_s));
     EXPECT_TRUE(run.err.contains(AskAddressFormat)) << run.err.toStdString();
     EXPECT_FALSE(run.mentions(u"需要将地址跳转"_s));
-    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(babyRows().isEmpty());
     EXPECT_TRUE(run.hasLine(productTotal(0)));
 }
 
@@ -155,7 +155,7 @@ TEST_F(ListCommand, ShopWithoutOffersLinkIsListedAsFailed)
     EXPECT_EQ(run.linesWith(u"将“店铺地址”跳转到“供应产品”页面失败"_s).size(), 2) << run.dump().toStdString();
     EXPECT_EQ(run.failedPages(), QStringList{u"http://nosupply.1688.com/"_s});
     EXPECT_EQ(site().count(u"nosupply.1688.com/"_s), 2);
-    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(babyRows().isEmpty());
 }
 
 TEST_F(ListCommand, EmptyAddressIsRefused)
@@ -197,7 +197,7 @@ TEST_F(ListCommand, SingleProductAddressStoresOneUndecidedRowWithoutARun)
     EXPECT_FALSE(run.mentions(u"程序执行完毕"_s));
     EXPECT_TRUE(run.hasLine(productTotal(1)));
 
-    const QList<ListRow> stored = rows();
+    const QList<BabyRow> stored = babyRows();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.at(0).title, u"待定"_s);
     EXPECT_EQ(stored.at(0).link, product);
@@ -210,14 +210,14 @@ TEST_F(ListCommand, LeftoverRowsJoinTheNewSaveFileAndTheKeywordFiltersTheTotal)
     // --save wins over the one runList gives.)
     const CommandResult first = runList(pageAddress(u"main1x4"_s, 1), {u"--save"_s, m_data.filePath(u"out/old.csv"_s)});
     ASSERT_EQ(first.exitCode, ExitCompleted) << first.dump().toStdString();
-    for (const ListRow &row : rows())
+    for (const BabyRow &row : babyRows())
         EXPECT_EQ(row.fileName, u"old"_s);
     const CommandResult second = runList(pageAddress(u"textbd1x3"_s, 1), {u"--keyword"_s, u"textbd1x3"_s});
     ASSERT_EQ(second.exitCode, ExitCompleted) << second.dump().toStdString();
     EXPECT_TRUE(second.hasLine(productTotal(3))) << second.dump().toStdString();
-    const QList<ListRow> stored = rows();
+    const QList<BabyRow> stored = babyRows();
     EXPECT_EQ(stored.size(), 7);
-    for (const ListRow &row : stored)
+    for (const BabyRow &row : stored)
         EXPECT_EQ(row.fileName, u"list"_s);
 }
 
@@ -234,8 +234,8 @@ TEST_F(ListCommand, SinglePageModeOnAShopPageTakesItsTitledProductAnchors)
         {u"http://detail.1688.com/offer/6000002.html"_s, u"main3x4 推荐2"_s},
         {u"http://detail.1688.com/offer/6000003.html"_s, u"main3x4 推荐3"_s},
     };
-    EXPECT_EQ(storedOffers(rows()), expected);
-    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(storedOffers(babyRows()), expected);
+    EXPECT_EQ(babyRows().size(), 3);
     EXPECT_FALSE(run.mentions(u"需要将地址跳转"_s));
     EXPECT_EQ(run.pageWorkers(), QSet<int>{1});
     EXPECT_EQ(site().counts().size(), 1) << "only the entered page is read";
@@ -246,7 +246,7 @@ TEST_F(ListCommand, SinglePageModeOnAnOfferListReadsOnlyTheEnteredPage)
     writeSettings({{u"BEFOREINFO/DownLoadMode"_s, u"1"_s}});
     const CommandResult run = runList(pageAddress(u"main5x3"_s, 2));
     ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main5x3"_s, 2, 2, 3));
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main5x3"_s, 2, 2, 3));
     EXPECT_TRUE(run.mentions(u"读取成功，产品页码从第 2 页到第 2 页下载，总页码数是 1 页！"_s));
     EXPECT_TRUE(run.mentions(u" : 线程 1 正在读取产品列表的第 2/2 页..."_s)) << run.dump().toStdString();
     EXPECT_EQ(site().counts().size(), 1);
@@ -259,8 +259,8 @@ TEST_F(ListCommand, EnteredMiddlePageIsStoredAndTheRestReadByFiveWorkers)
     const CommandResult run = runList(pageAddress(u"main12x2"_s, 3));
     ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
     EXPECT_TRUE(run.mentions(u"读取成功，产品页码从第 3 页到第 12 页下载，总页码数是 10 页！"_s));
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main12x2"_s, 3, 12, 2));
-    EXPECT_EQ(rows().size(), 20);
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main12x2"_s, 3, 12, 2));
+    EXPECT_EQ(babyRows().size(), 20);
     const QMap<QString, int> counts = site().counts();
     for (int page = 1; page <= 12; ++page)
         EXPECT_EQ(counts.value(pageAddress(u"main12x2"_s, page).mid(7)), page < 3 ? 0 : 1) << "page " << page;
@@ -275,7 +275,7 @@ TEST_F(ListCommand, EnteredPageBeforeTheIntervalIsNotStored)
     const CommandResult run = runList(pageAddress(u"main12x2"_s, 1));
     ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
     EXPECT_TRUE(run.mentions(u"读取成功，产品页码从第 5 页到第 6 页下载，总页码数是 2 页！"_s));
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main12x2"_s, 5, 6, 2));
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main12x2"_s, 5, 6, 2));
     const QMap<QString, int> counts = site().counts();
     for (int page = 1; page <= 12; ++page) {
         const int expected = page == 1 || page == 5 || page == 6 ? 1 : 0;
@@ -297,7 +297,7 @@ TEST_F(ListCommand, StartPageBeyondTheListIsARangeErrorWithoutRetry)
     EXPECT_FALSE(run.mentions(u"正在读取产品列表的第"_s));
     EXPECT_FALSE(run.mentions(u"重试次数"_s));
     EXPECT_EQ(run.failedPages(), QStringList{entered});
-    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(babyRows().isEmpty());
     EXPECT_EQ(site().counts().size(), 1);
 }
 
@@ -305,7 +305,7 @@ TEST_F(ListCommand, OnlyPageOfAListNeedsNoPageWorkers)
 {
     const CommandResult run = runList(pageAddress(u"main1x4"_s, 1));
     ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main1x4"_s, 1, 1, 4));
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main1x4"_s, 1, 1, 4));
     EXPECT_EQ(run.linesWith(u"正在读取产品列表的第"_s),
               QStringList{run.linesWith(u" : 线程 1 正在读取产品列表的第 1/1 页..."_s)});
     EXPECT_EQ(site().count(pageAddress(u"main1x4"_s, 1).mid(7)), 1);
@@ -332,8 +332,8 @@ TEST_F(ListCommand, PageFailingTwiceIsRetriedAndNotListedAsFailed)
     EXPECT_EQ(run.linesWith(u" 重新读取产品列表的第 4/4 页(重试次数：2)..."_s).size(), 1);
     EXPECT_FALSE(run.mentions(u"(重试次数：3)"_s));
     EXPECT_TRUE(run.failedPages().isEmpty());
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main4x3"_s, 1, 4, 3));
-    EXPECT_EQ(rows().size(), 12);
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main4x3"_s, 1, 4, 3));
+    EXPECT_EQ(babyRows().size(), 12);
     EXPECT_EQ(site().count(page4.mid(7)), 3);
 }
 
@@ -352,7 +352,7 @@ TEST_F(ListCommand, WithoutRetriesAFailingPageGetsOneAttempt)
     EXPECT_EQ(run.linesWith(u"本页链接："_s), QStringList{u"本页链接："_s + page4});
     EXPECT_FALSE(run.mentions(u"重试次数"_s));
     EXPECT_EQ(run.failedPages(), QStringList{page4});
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main4x3"_s, 1, 3, 3));
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main4x3"_s, 1, 3, 3));
     EXPECT_TRUE(run.hasLine(productTotal(9)));
 }
 
@@ -369,8 +369,8 @@ TEST_F(ListCommand, ShopRedirectSurvivesAFailedOffersPage)
     EXPECT_EQ(run.linesWith(u"本页链接：http://main2x3.1688.com/page/offerlist.htm"_s).size(), 1)
         << run.dump().toStdString();
     EXPECT_TRUE(run.failedPages().isEmpty()) << run.dump().toStdString();
-    EXPECT_EQ(storedOffers(rows()), shopOffers(u"main2x3"_s, 1, 2, 3));
-    EXPECT_EQ(rows().size(), 6);
+    EXPECT_EQ(storedOffers(babyRows()), shopOffers(u"main2x3"_s, 1, 2, 3));
+    EXPECT_EQ(babyRows().size(), 6);
 }
 
 TEST_F(ListCommand, FirstPageFailingEveryTimeEndsWithNothingStored)
@@ -387,7 +387,7 @@ TEST_F(ListCommand, FirstPageFailingEveryTimeEndsWithNothingStored)
     EXPECT_EQ(run.linesWith(u"正在重新读取产品列表的页码和分页链接(重试次数："_s).size(), 2);
     EXPECT_TRUE(run.mentions(u"程序执行完毕，共提取了 0 个产品！"_s));
     EXPECT_EQ(run.failedPages(), QStringList{entered});
-    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(babyRows().isEmpty());
 }
 
 // --- Duplicates and titles --------------------------------------------------------------------------------------
@@ -403,11 +403,11 @@ TEST_F(ListCommand, DuplicatesAreRemovedAfterTheRunKeepingTheFirstStored)
     EXPECT_TRUE(run.mentions(u"程序执行完毕，共提取了 14 个产品！"_s));
     EXPECT_TRUE(run.hasLine(productTotal(12)));
 
-    const QList<ListRow> stored = rows();
+    const QList<BabyRow> stored = babyRows();
     EXPECT_EQ(storedOffers(stored), shopOffers(u"main3x4d"_s, 1, 3, 4));
     // Page 1: IDs 1-4; page 2: 5 (repeat of 4), 6-9; page 3: 10 (repeat of 9), 11-14.
     QList<qint64> ids;
-    for (const ListRow &row : stored)
+    for (const BabyRow &row : stored)
         ids.append(row.id);
     EXPECT_EQ(ids, (QList<qint64>{1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14}));
 }
@@ -418,7 +418,7 @@ TEST_F(ListCommand, DuplicatesStayWhenDetectionIsOff)
     ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
     EXPECT_FALSE(run.mentions(u"重复"_s));
     EXPECT_TRUE(run.hasLine(productTotal(14)));
-    EXPECT_EQ(storedOffers(rows()).size(), 12);
+    EXPECT_EQ(storedOffers(babyRows()).size(), 12);
 }
 
 TEST_F(ListCommand, TitlesAreStoredDecodedCleanedAndQuoted)
@@ -426,7 +426,7 @@ TEST_F(ListCommand, TitlesAreStoredDecodedCleanedAndQuoted)
     const CommandResult run = runList(pageAddress(u"titles"_s, 1));
     ASSERT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
     QStringList titles;
-    for (const ListRow &row : rows())
+    for (const BabyRow &row : babyRows())
         titles.append(row.title);
     const QStringList expected{
         u"真丝 & 棉 围巾 “春款”"_s, // entities decoded
@@ -458,7 +458,7 @@ TEST_F(ListCommand, InterruptStopsTheRunAndPrintsTheSummary)
     EXPECT_TRUE(run.mentions(u"  正在终止程序..."_s));
     EXPECT_TRUE(run.mentions(u" : 程序执行完毕，共提取了 "_s));
     EXPECT_TRUE(run.mentions(u"程序结束于 "_s));
-    const qsizetype stored = rows().size();
+    const qsizetype stored = babyRows().size();
     EXPECT_LT(stored, 40);
     EXPECT_TRUE(run.hasLine(productTotal(stored))) << run.dump().toStdString();
 }

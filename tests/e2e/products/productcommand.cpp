@@ -1,40 +1,10 @@
 #include "productcommand.h"
 
-#include "foundation/database/database.h"
-
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace rs::test {
-
-namespace {
-
-std::unique_ptr<LocalSite> g_site;
-
-class SiteEnvironment final : public ::testing::Environment
-{
-public:
-    void SetUp() override { g_site = std::make_unique<LocalSite>(); }
-    void TearDown() override { g_site.reset(); }
-};
-
-[[maybe_unused]] ::testing::Environment *const g_environment = ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
-
-// Generous: a run takes seconds; the limit only keeps a hung program from hanging the test.
-constexpr int RunLimitMs = 120000;
-
-} // namespace
-
-LocalSite &site()
-{
-    return *g_site;
-}
 
 QStringList headerNames(Layout layout)
 {
@@ -125,27 +95,9 @@ SaveFileContent readSaveFile(const QString &path, Layout layout)
     return content;
 }
 
-QStringList CommandResult::failedProducts() const
+QMap<QString, QString> ProductCommandTest::defaultSettings() const
 {
-    QStringList links;
-    const qsizetype at = out.indexOf(u"读取失败的产品页面地址："_s);
-    if (at < 0)
-        return links;
-    for (qsizetype i = at + 1; i < out.size() && out.at(i).startsWith(u"http"_s); ++i)
-        links.append(out.at(i));
-    return links;
-}
-
-void ProductCommandTest::SetUp()
-{
-    ASSERT_TRUE(g_site && g_site->isRunning());
-    g_site->reset();
-    // The site keeps its latency across a reset.
-    g_site->setLatency(0);
-    m_settings = {
-        {u"ProxyOption/UseProxy"_s, u"2"_s},
-        {u"ProxyOption/PServer"_s, g_site->proxyHost()},
-        {u"ProxyOption/PPort"_s, QString::number(g_site->proxyPort())},
+    return {
         {u"UPDATEINFO/ListError"_s, u"5"_s},
         {u"UPDATEINFO/DBListThreadNum"_s, u"5"_s},
         {u"UPDATEINFO/StartPage"_s, u"1"_s},
@@ -158,88 +110,16 @@ void ProductCommandTest::SetUp()
         {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
         {u"BEFOREINFO/DownLoadMode"_s, u"0"_s},
     };
-    writeSettings();
-}
-
-void ProductCommandTest::writeSettings(const QMap<QString, QString> &keys)
-{
-    for (auto it = keys.begin(); it != keys.end(); ++it)
-        m_settings.insert(it.key(), it.value());
-    QMap<QString, QStringList> sections;
-    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
-        const QStringList parts = it.key().split(u'/');
-        sections[parts.at(0)].append(parts.at(1) + u'=' + it.value());
-    }
-    QString text;
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
-        text += u'[' + it.key() + u"]\r\n"_s + it.value().join(u"\r\n"_s) + u"\r\n"_s;
-    ASSERT_TRUE(QDir().mkpath(m_data.filePath(u"settings"_s)));
-    QFile file(m_data.filePath(u"settings/settings.ini"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-}
-
-CommandResult ProductCommandTest::run(const QStringList &arguments,
-                                      const std::function<void(const QString &, QProcess &)> &onLine)
-{
-    CommandResult result;
-    QDir().mkpath(m_data.filePath(u"out"_s));
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    environment.remove(u"RUOSHAN_HOME"_s);
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_data.path());
-    process.start(QStringLiteral(RUOSHAN_BINARY), QStringList{u"--data-dir"_s, m_data.path()} + arguments);
-    if (!process.waitForStarted(30000)) {
-        ADD_FAILURE() << "cannot start the program: " << process.errorString().toStdString();
-        return result;
-    }
-    QByteArray pending;
-    const auto takeLines = [&] {
-        pending += process.readAllStandardOutput();
-        qsizetype end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            while (line.endsWith(u'\r'))
-                line.chop(1);
-            if (line.isEmpty())
-                continue;
-            result.out.append(line);
-            if (onLine)
-                onLine(line, process);
-        }
-    };
-    const QDeadlineTimer deadline(RunLimitMs);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        process.waitForReadyRead(200);
-        takeLines();
-    }
-    if (process.state() != QProcess::NotRunning) {
-        ADD_FAILURE() << "the program did not end in time";
-        process.kill();
-        process.waitForFinished(10000);
-        return result;
-    }
-    takeLines();
-    if (!pending.isEmpty())
-        result.out.append(QString::fromUtf8(pending));
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    result.finished = process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    return result;
 }
 
 CommandResult ProductCommandTest::list(const QString &address)
 {
-    return run({u"list"_s, address, u"--save"_s, saveFile()});
+    return runProgram({u"list"_s, address, u"--save"_s, saveFile()});
 }
 
-CommandResult ProductCommandTest::products(const QStringList &extra,
-                                           const std::function<void(const QString &, QProcess &)> &onLine)
+CommandResult ProductCommandTest::products(const QStringList &extra, const LineCallback &onLine)
 {
-    return run(QStringList{u"products"_s, u"--save"_s, saveFile()} + extra, onLine);
+    return runProgram(QStringList{u"products"_s, u"--save"_s, saveFile()} + extra, onLine);
 }
 
 void ProductCommandTest::listProducts(const QStringList &links)
@@ -250,25 +130,10 @@ void ProductCommandTest::listProducts(const QStringList &links)
     }
 }
 
-QList<BabyRow> ProductCommandTest::baby() const
-{
-    QList<BabyRow> rows;
-    Database db;
-    if (const DbResult opened = db.open(databasePath()); !opened) {
-        ADD_FAILURE() << "cannot open the database: " << opened.error.toStdString();
-        return rows;
-    }
-    Statement statement = db.prepare(u"SELECT ID, 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);
-    while (statement.next())
-        rows.append({statement.integer(0), statement.text(1), statement.text(2), statement.integer(3)});
-    EXPECT_TRUE(statement.ok()) << statement.error().toStdString();
-    return rows;
-}
-
 QStringList ProductCommandTest::babyLinks() const
 {
     QStringList links;
-    for (const BabyRow &row : baby())
+    for (const BabyRow &row : babyRows())
         links.append(row.link);
     return links;
 }

@@ -232,7 +232,7 @@ TEST_P(FailedProduct, IsTriedBabyErrorPlusOneTimesListedAndStaysPending)
         << run.dump().toStdString();
     EXPECT_EQ(run.failedProducts(), QStringList{gone});
 
-    const QList<BabyRow> left = baby();
+    const QList<BabyRow> left = babyRows();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.at(0).link, gone);
     EXPECT_EQ(left.at(0).isDl, 0) << "a failed product goes back to pending";
@@ -282,12 +282,12 @@ TEST_F(ProductCommandTest, ExistingSaveFileIsRefusedWithoutAChoiceAppendedToOrRe
 TEST_F(ProductCommandTest, SaveFileWithoutExtensionGetsCsv)
 {
     const QString bare = m_data.filePath(u"out/goods"_s);
-    const CommandResult listed = run({u"list"_s, productLink(u"1001"_s), u"--save"_s, bare});
+    const CommandResult listed = runProgram({u"list"_s, productLink(u"1001"_s), u"--save"_s, bare});
     ASSERT_EQ(listed.exitCode, ExitCompleted) << listed.dump().toStdString();
-    const CommandResult run_ = run({u"products"_s, u"--save"_s, bare});
-    EXPECT_EQ(run_.exitCode, ExitCompleted) << run_.dump().toStdString();
-    EXPECT_TRUE((run_.out.join(u'\n') + run_.err).contains(u"保存文件没有后缀名，程序将自动添加！"_s))
-        << run_.dump().toStdString();
+    const CommandResult run = runProgram({u"products"_s, u"--save"_s, bare});
+    EXPECT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
+    EXPECT_TRUE((run.out.join(u'\n') + run.err).contains(u"保存文件没有后缀名，程序将自动添加！"_s))
+        << run.dump().toStdString();
     EXPECT_FALSE(QFile::exists(bare));
     const SaveFileContent content = readSaveFile(saveFile(), Layout::V4);
     ASSERT_TRUE(content.ok()) << content.error.toStdString();

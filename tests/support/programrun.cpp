@@ -1,0 +1,174 @@
+#include "support/programrun.h"
+
+#include "foundation/database/database.h"
+#include "foundation/text/gbk.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace rs::test {
+
+namespace {
+
+std::unique_ptr<LocalSite> g_site;
+
+class SiteEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { g_site = std::make_unique<LocalSite>(); }
+    void TearDown() override { g_site.reset(); }
+};
+
+// Linked into a test program together with ProgramTest, so only the programs that run the program start a site.
+[[maybe_unused]] ::testing::Environment *const g_environment = ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
+
+// Generous: a run takes seconds; the limit only keeps a hung program from hanging the test.
+constexpr int RunLimitMs = 120000;
+
+} // namespace
+
+LocalSite &site()
+{
+    return *g_site;
+}
+
+QStringList CommandResult::failedPages() const
+{
+    QStringList pages;
+    const qsizetype at = out.indexOf(u"读取失败的页面地址："_s);
+    if (at < 0)
+        return pages;
+    for (qsizetype i = at + 1; i < out.size() && !out.at(i).isEmpty(); ++i)
+        pages.append(out.at(i));
+    return pages;
+}
+
+QStringList CommandResult::failedProducts() const
+{
+    QStringList links;
+    const qsizetype at = out.indexOf(u"读取失败的产品页面地址："_s);
+    if (at < 0)
+        return links;
+    for (qsizetype i = at + 1; i < out.size() && out.at(i).startsWith(u"http"_s); ++i)
+        links.append(out.at(i));
+    return links;
+}
+
+QSet<int> CommandResult::pageWorkers() const
+{
+    static const QRegularExpression line(u" : 线程 (\\d+) (正在|重新)读取产品列表的第 "_s);
+    QSet<int> workers;
+    for (const QString &text : out) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            workers.insert(match.captured(1).toInt());
+    }
+    return workers;
+}
+
+void ProgramTest::SetUp()
+{
+    ASSERT_TRUE(g_site && g_site->isRunning());
+    g_site->reset();
+    // The site keeps its latency across a reset.
+    g_site->setLatency(0);
+    // A folder for the save files of the tests.
+    ASSERT_TRUE(QDir().mkpath(m_data.filePath(u"out"_s)));
+    m_settings = {
+        {u"ProxyOption/UseProxy"_s, u"2"_s},
+        {u"ProxyOption/PServer"_s, g_site->proxyHost()},
+        {u"ProxyOption/PPort"_s, QString::number(g_site->proxyPort())},
+    };
+    writeSettings(defaultSettings());
+}
+
+void ProgramTest::writeSettings(const QMap<QString, QString> &keys)
+{
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        m_settings.insert(it.key(), it.value());
+    QMap<QString, QStringList> sections;
+    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
+        const QStringList parts = it.key().split(u'/');
+        ASSERT_EQ(parts.size(), 2) << "not SECTION/Key: " << it.key().toStdString();
+        sections[parts.at(0)].append(parts.at(1) + u'=' + it.value());
+    }
+    QString text;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        text += u'[' + it.key() + u"]\r\n"_s + it.value().join(u"\r\n"_s) + u"\r\n"_s;
+    ASSERT_TRUE(QDir().mkpath(m_data.filePath(u"settings"_s)));
+    QFile file(m_data.filePath(u"settings/settings.ini"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray bytes = toGbk(text);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+CommandResult ProgramTest::runProgram(const QStringList &arguments, const LineCallback &onLine)
+{
+    CommandResult result;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.remove(u"RUOSHAN_HOME"_s);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_data.path());
+    process.start(QStringLiteral(RUOSHAN_BINARY), QStringList{u"--data-dir"_s, m_data.path()} + arguments);
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << "cannot start the program: " << process.errorString().toStdString();
+        return result;
+    }
+    QByteArray pending;
+    const auto takeLines = [&] {
+        pending += process.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            result.out.append(line);
+            if (onLine)
+                onLine(line, process);
+        }
+    };
+    const QDeadlineTimer deadline(RunLimitMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForReadyRead(200);
+        takeLines();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        ADD_FAILURE() << "the program did not end in time";
+        process.kill();
+        process.waitForFinished(10000);
+        return result;
+    }
+    takeLines();
+    if (!pending.isEmpty())
+        result.out.append(QString::fromUtf8(pending));
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    result.finished = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    return result;
+}
+
+QList<BabyRow> ProgramTest::babyRows() const
+{
+    QList<BabyRow> rows;
+    Database db;
+    if (const DbResult opened = db.open(databasePath()); !opened) {
+        ADD_FAILURE() << "cannot open the database: " << opened.error.toStdString();
+        return rows;
+    }
+    Statement statement = db.prepare(u"SELECT ID, 宝贝名称, 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);
+    while (statement.next())
+        rows.append(
+            {statement.integer(0), statement.text(1), statement.text(2), statement.text(3), statement.integer(4)});
+    EXPECT_TRUE(statement.ok()) << statement.error().toStdString();
+    return rows;
+}
+
+} // namespace rs::test
