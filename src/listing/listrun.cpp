@@ -127,6 +127,7 @@ void ListRun::runFirstWorker(const QString &address)
     worker.db = &threadConnection(m_config.databasePath, &opened);
 
     bool failed = true;
+    bool wrongAddress = false;
     for (worker.retryNo = 0; worker.retryNo <= m_config.listError; ++worker.retryNo) {
         if (!m_gate.checkpoint())
             break;
@@ -137,14 +138,16 @@ void ListRun::runFirstWorker(const QString &address)
             failed = false;
             break;
         }
-        if (attempt == Attempt::Stopped || m_gate.isStopped())
+        wrongAddress = attempt == Attempt::BadAddress;
+        if (attempt == Attempt::Stopped || wrongAddress || m_gate.isStopped())
             break;
         log(ListStage::attemptFailed(worker.workerNo, worker.errorText));
         if (attempt == Attempt::FailedNoRetry)
             break;
     }
     closeThreadConnection(m_config.databasePath);
-    if (m_gate.isStopped())
+    // A wrong address ends the run from the main thread; this worker adds nothing more to it.
+    if (m_gate.isStopped() || wrongAddress)
         return;
     if (failed)
         giveUp(worker);
@@ -169,9 +172,11 @@ ListRun::Attempt ListRun::firstPageAttempt(Worker &worker)
         const bool singlePage = m_config.range.singlePage;
         if (m_kind == AddressKind::Shop) {
             if (!CheckShopPage(page, m_config.hosts)) {
-                QMetaObject::invokeMethod(this, &ListRun::badAddress, Qt::QueuedConnection);
+                // The line is written before the run is told, which stops it: after the stop nothing is logged.
                 worker.errorText = NotAShopPage;
-                return Attempt::Failed;
+                log(ListStage::attemptFailed(n, worker.errorText));
+                QMetaObject::invokeMethod(this, &ListRun::badAddress, Qt::QueuedConnection);
+                return Attempt::BadAddress;
             }
             if (!singlePage) {
                 log(ListStage::redirecting(n));

@@ -71,7 +71,7 @@ Q_SIGNALS:
 
 private:
     struct Worker;
-    enum class Attempt { Success, Failed, FailedNoRetry, Stopped };
+    enum class Attempt { Success, Failed, FailedNoRetry, Stopped, BadAddress };
 
     void runFirstWorker(const QString &address);
     void runPageWorker(int workerNo);
