@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>说明a</p><a href=\"http://shop.example.com/\"><img src=\"http://img01.taobaocdn.com/pics/shared.jpg\"/></a><img src=\"http://img01.taobaocdn.com/pics/pa-own.png\"/><table><tr><td background=\"http://img02.taobaocdn.com/pics/pa-bg.gif\"></td></tr></table><img src=\"http://cbu01.alicdn.com/pics/pa-ali.jpg\"/>","success":true};

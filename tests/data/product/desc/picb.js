@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>说明b</p><a href=\"http://shop.example.com/\"><img src=\"http://img01.taobaocdn.com/pics/shared.jpg\"/></a><img src=\"http://img01.taobaocdn.com/pics/pb-own.png\"/><table><tr><td background=\"http://img02.taobaocdn.com/pics/pb-bg.gif\"></td></tr></table><img src=\"http://cbu01.alicdn.com/pics/pb-ali.jpg\"/>","success":true};

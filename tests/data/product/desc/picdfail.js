@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>一</p><img src=\"http://img01.taobaocdn.com/pics/missing-pd.jpg\"/><p>二</p><img src=\"http://img01.taobaocdn.com/pics/error-pd.jpg\"/><p>三</p><img src=\"http://img01.taobaocdn.com/pics/pd-ok.jpg\"/>","success":true};

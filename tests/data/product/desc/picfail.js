@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>无图</p>","success":true};

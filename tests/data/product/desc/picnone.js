@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>只有文字</p><img src=\"http://cbu01.alicdn.com/pics/pn-ali.jpg\"/>","success":true};
