@@ -89,6 +89,11 @@ struct MainCase
     bool namedByAddress; // TbiNominate 0 instead of the generated names of the defaults
 };
 
+void PrintTo(const MainCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class MainPictures : public PictureRun, public ::testing::WithParamInterface<MainCase>
 {
 };
@@ -232,6 +237,11 @@ struct DescFailCase
     int tries; // requests per failing picture
     bool kept; // its tag stays in the description
 };
+
+void PrintTo(const DescFailCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DescriptionPictureFailure : public PictureRun, public ::testing::WithParamInterface<DescFailCase>
 {
