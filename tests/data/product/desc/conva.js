@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>a</p>","success":true};

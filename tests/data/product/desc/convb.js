@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>b</p>","success":true};

@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>c</p>","success":true};

@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>d</p>","success":true};
