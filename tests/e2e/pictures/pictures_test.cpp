@@ -362,6 +362,31 @@ TEST_F(MainPictureFailure, DISABLED_FailedProductLeavesNoDescriptionFolder)
     EXPECT_FALSE(QFileInfo::exists(descFolder())) << entries(descFolder()).join(u' ').toStdString();
 }
 
+// picsale: a large picture and two colours, the second one missing in every size. Whatever the column keeps of
+// the missing colour, it names no file that is not there.
+// Disabled: a sale picture that is given up is still named in the column (as "missing-ps-blue:1:0:...") although
+// its file was removed.
+TEST_F(MainPictureFailure, DISABLED_SalePictureGivenUpNamesNoMissingFile)
+{
+    writeSettings({{u"UPDATEINFO/IsSalePros"_s, u"1"_s},
+                   {u"RENAMETBI/TbiNominate2"_s, u"0"_s},
+                   {u"SALEIMAGEFAI/SImageFailSel"_s, u"1"_s}});
+    const CommandResult run = runPages({u"picsale"_s});
+    const SaveRows file = readSaveRows(saveFile());
+    ASSERT_TRUE(file.ok()) << file.error.toStdString();
+    ASSERT_EQ(file.rows.size(), 1) << run.dump().toStdString();
+    const QString column = file.rows.first().value(u"新图片"_s);
+    EXPECT_TRUE(column.startsWith(u"\"ps-main:0:0:|;ps-red:1:0:1627207:28341|;"_s)) << column.toStdString();
+    EXPECT_EQ(entries(mainFolder()), (QStringList{u"ps-main.tbi"_s, u"ps-red.tbi"_s}));
+    EXPECT_EQ(picturesAsked(u"missing-ps-blue.jpg"_s), 2);
+    EXPECT_EQ(picturesAsked(u"missing-ps-blue.310x310.jpg"_s), 2);
+    for (const QString &piece : column.mid(1, column.size() - 2).split(u"|;"_s, Qt::SkipEmptyParts)) {
+        const QString name = piece.left(piece.indexOf(u':'));
+        EXPECT_TRUE(name.startsWith(u"http"_s) || QFileInfo::exists(mainFolder() + u'/' + name + u".tbi"_s))
+            << piece.toStdString();
+    }
+}
+
 // A transfer cut short: every time (the picture is given up) or once (the retry brings the whole picture).
 class CutPicture : public MainPictureFailure, public ::testing::WithParamInterface<int>
 {
