@@ -650,8 +650,19 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
             }
             ++saved;
         }
-        if (sale)
-            saleText = ReplaceAll(saleText, line, name);
+        if (sale) {
+            if (ok) {
+                saleText = ReplaceAll(saleText, line, name);
+            } else {
+                // A colour whose picture was given up names no picture: a name without its file would make the
+                // import look for a picture that is not there.
+                const QString entry = line + u":1:0:"_s;
+                for (qsizetype at = saleText.indexOf(entry); at >= 0; at = saleText.indexOf(entry, at)) {
+                    const qsizetype end = saleText.indexOf(u"|;"_s, at);
+                    saleText.remove(at, (end < 0 ? saleText.size() : end + 2) - at);
+                }
+            }
+        }
     }
     result.newImages = sale ? saleText : mainText;
     return result;

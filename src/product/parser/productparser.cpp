@@ -5,6 +5,7 @@
 #include "foundation/text/replaceall.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <exception>
@@ -316,6 +317,13 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     record.Warranty =
         customYesNoFlag(options.userDefine.UDguarantee, fromPage(options.userDefine.UDguarantee, warrantyPattern()));
 
+    // The description step may make the product's picture folder; however the attempt ends, an empty one goes
+    // (rmdir removes only an empty folder).
+    const auto removeEmptyPictureFolder = qScopeGuard([&record] {
+        if (!record.DescImageFolder.isEmpty())
+            QDir().rmdir(record.DescImageFolder);
+    });
+
     // Description.
     switch (descriptionSource(options.userDefine)) {
     case DescriptionSource::Link:
@@ -347,10 +355,6 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         if (images.saved)
             attempt.worker.ReportStage(ProductStage::SaleImagesDone);
     }
-    // rmdir removes the folder only when it is empty.
-    if (!record.DescImageFolder.isEmpty())
-        QDir().rmdir(record.DescImageFolder);
-
     // Sale attributes.
     if (options.IsSalePros) {
         SkuTexts sku = BuildSkuTexts(pageText, record.Link, saleRule, options.salePrice, options.saleNumber);

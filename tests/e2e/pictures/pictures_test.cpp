@@ -351,10 +351,9 @@ TEST_F(MainPictureFailure, FailsTheProductWhenTheSettingsSaySo)
     EXPECT_FALSE(QFileInfo::exists(mainFolder()));
 }
 
-// Disabled: a product that fails after its description step keeps the empty description-picture folder the step
-// made for it (the parser removes that folder only at the end of a product that succeeds), and the run's folder
-// holding it then stays too.
-TEST_F(MainPictureFailure, DISABLED_FailedProductLeavesNoDescriptionFolder)
+// A product that fails after its description step leaves no empty description-picture folder behind, so the run's
+// folder holding it goes too.
+TEST_F(MainPictureFailure, FailedProductLeavesNoDescriptionFolder)
 {
     writeSettings({{u"LOGOIMAGEFAI/LImageFailSel"_s, u"0"_s}, {u"UPDATEINFO/BabyError"_s, u"0"_s}});
     const CommandResult run = runPages({u"picfail"_s});
@@ -364,9 +363,7 @@ TEST_F(MainPictureFailure, DISABLED_FailedProductLeavesNoDescriptionFolder)
 
 // picsale: a large picture and two colours, the second one missing in every size. Whatever the column keeps of
 // the missing colour, it names no file that is not there.
-// Disabled: a sale picture that is given up is still named in the column (as "missing-ps-blue:1:0:...") although
-// its file was removed.
-TEST_F(MainPictureFailure, DISABLED_SalePictureGivenUpNamesNoMissingFile)
+TEST_F(MainPictureFailure, SalePictureGivenUpNamesNoMissingFile)
 {
     writeSettings({{u"UPDATEINFO/IsSalePros"_s, u"1"_s},
                    {u"RENAMETBI/TbiNominate2"_s, u"0"_s},
