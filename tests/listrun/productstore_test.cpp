@@ -1,5 +1,6 @@
 #include "foundation/database/datamodule.h"
 #include "listing/productstore.h"
+#include "shell/engine.h"
 #include "support/tempdir.h"
 
 #include <QSet>
@@ -218,6 +219,44 @@ TEST_F(ProductStoreTest, DuplicateRemovalKeepsTheSmallestIdOfEachGroup)
     EXPECT_EQ(idsAndLinks(), (QList<std::pair<qint64, QString>>{{1, u"l1"_s}, {2, u"l2"_s}}));
     // The scratch table is gone again.
     EXPECT_FALSE(m_data.db().scalar(u"SELECT 1 FROM sqlite_master WHERE name = 'BabyDataID'"_s).isValid());
+}
+
+TEST_F(ProductStoreTest, KeywordsWithSqlCharactersMatchLiterally)
+{
+    insert({{u"100% 棉'--"_s, u"a"_s}, {u"1000 棉"_s, u"b"_s}});
+    for (const QString &keyword : {u"100%"_s, u"';--"_s, u"' or 1=1 --"_s, u"_"_s}) {
+        qint64 count = 0;
+        ASSERT_TRUE(store().CountProducts(SaveFile, keyword, count)) << keyword.toStdString();
+        EXPECT_EQ(count, keyword == u"100%"_s ? 1 : 0) << keyword.toStdString();
+    }
+    EXPECT_EQ(store().countAll(), 2);
+}
+
+TEST_F(ProductStoreTest, SelectionOperationsWorkOnTheScratchTable)
+{
+    insert({{u"t"_s, u"a"_s}, {u"t"_s, u"b"_s}, {u"t"_s, u"c"_s}});
+
+    // Nothing selected: nothing copied, nothing deleted.
+    ASSERT_TRUE(m_data.db().exec(u"DELETE FROM DataID"_s).ok);
+    EXPECT_TRUE(store().SelectionText(SelectionColumns::Links).isEmpty());
+    ASSERT_TRUE(store().DeleteSelection().ok);
+    EXPECT_EQ(store().countAll(), 3);
+
+    ASSERT_TRUE(m_data.db().exec(u"INSERT INTO DataID(ID) SELECT ID FROM baby WHERE 宝贝链接 <> 'b'"_s).ok);
+    EXPECT_EQ(store().SelectionText(SelectionColumns::TitlesAndLinks), u"t | a\r\nt | c\r\n"_s);
+    EXPECT_EQ(store().SelectionText(SelectionColumns::Titles), u"t\r\nt\r\n"_s);
+    ASSERT_TRUE(store().DeleteSelection().ok);
+    EXPECT_EQ(idsAndLinks(), (QList<std::pair<qint64, QString>>{{2, u"b"_s}}));
+}
+
+TEST(AddressHistory, PromotesToTheTopAndReportsChanges)
+{
+    QStringList history{u"a"_s, u"b"_s, u"c"_s};
+    EXPECT_FALSE(PromoteAddress(history, u"a"_s));
+    EXPECT_TRUE(PromoteAddress(history, u"c"_s));
+    EXPECT_EQ(history, (QStringList{u"c"_s, u"a"_s, u"b"_s}));
+    EXPECT_TRUE(PromoteAddress(history, u"d"_s));
+    EXPECT_EQ(history, (QStringList{u"d"_s, u"c"_s, u"a"_s, u"b"_s}));
 }
 
 } // namespace
