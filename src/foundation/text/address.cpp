@@ -1,6 +1,7 @@
 #include "foundation/text/address.h"
 
 #include "foundation/text/entities.h"
+#include "foundation/text/trim.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,13 +11,7 @@ QString NormalizeAddress(QStringView address)
 {
     QString result = decodeHtmlSymbolsText(address);
     result.remove(u' ');
-    qsizetype begin = 0;
-    qsizetype end = result.size();
-    while (begin < end && result[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && result[end - 1].unicode() <= 0x20)
-        --end;
-    result = result.sliced(begin, end - begin);
+    result = trimBlanks(result).toString();
     if (!result.startsWith(u"http://"))
         result.prepend(u"http://"_s);
     return result;

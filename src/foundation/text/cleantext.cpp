@@ -4,6 +4,7 @@
 #include "foundation/text/gbk.h"
 #include "foundation/text/pattern.h"
 #include "foundation/text/replaceall.h"
+#include "foundation/text/trim.h"
 
 #include <array>
 
@@ -141,13 +142,8 @@ QString collapseSpaceAndTrim(const QString &text)
             result.append(text[i]);
         }
     }
-    qsizetype begin = 0;
-    qsizetype end = result.size();
-    while (begin < end && result[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && result[end - 1].unicode() <= 0x20)
-        --end;
-    return (begin == 0 && end == result.size()) ? result : result.sliced(begin, end - begin);
+    const QStringView trimmed = trimBlanks(result);
+    return trimmed.size() == result.size() ? result : trimmed.toString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/text/cleantext.h"
 #include "foundation/text/pattern.h"
 #include "foundation/text/replaceall.h"
+#include "foundation/text/trim.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -91,18 +92,6 @@ const Pattern &flashPattern()
 {
     static const Pattern &p = Pattern::cached(u"(<embed.*?>.*?</embed>)");
     return p;
-}
-
-// Characters up to U+0020 trimmed from both ends.
-QStringView trimLow(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.sliced(begin, end - begin);
 }
 
 // The downloaded description without CR, LF and backslashes.
@@ -293,7 +282,7 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     const bool saleRule = SaleRuleApplies(options.IsSalePros, pageText, options.salePrice, record.Link);
     QString pagePrice;
     if (options.base.BasePrice)
-        pagePrice = trimLow(RegexCollect(pageText, retailPricePattern(), u"$1")).toString();
+        pagePrice = trimBlanks(RegexCollect(pageText, retailPricePattern(), u"$1")).toString();
     if (pagePrice.isEmpty())
         pagePrice = RegexCollect(pageText, wholesalePricePattern(), u"$1", CollectOption::FirstOnly);
     ProductPrice price = computeProductPrice(pagePrice, record.Link, saleRule, options.salePrice, options.price);
@@ -391,20 +380,20 @@ PageLocation splitLocation(QStringView locationText)
     PageLocation location;
     QStringView city;
     if (blank < 0) {
-        city = trimLow(text);
+        city = trimBlanks(text);
     } else {
-        location.Province = trimLow(QStringView(text).first(blank)).toString();
-        city = trimLow(QStringView(text).sliced(blank + 1));
+        location.Province = trimBlanks(QStringView(text).first(blank)).toString();
+        city = trimBlanks(QStringView(text).sliced(blank + 1));
     }
     if (const qsizetype cut = city.indexOf(u' '); cut >= 0)
-        city = trimLow(city.first(cut));
+        city = trimBlanks(city.first(cut));
     location.City = city.toString();
     return location;
 }
 
 QDateTime readProductTime(QStringView text)
 {
-    const QStringView trimmed = trimLow(text);
+    const QStringView trimmed = trimBlanks(text);
     if (trimmed.isEmpty())
         return {};
     bool digits = true;

@@ -1,6 +1,7 @@
 #include "product/rules/saleattributes.h"
 
 #include "foundation/text/pattern.h"
+#include "foundation/text/trim.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,17 +24,6 @@ constexpr QStringView LaterPropertiesPattern = uR"re(;(\d+):\d+)re";
 constexpr QStringView FirstTwoPairsPattern = uR"re(:(\d+:\d+;)(\d+:\d+;))re";
 constexpr QStringView SaleValuePattern = uR"re(data-value="(\d+:\d+)")re";
 constexpr QStringView AliasPattern = uR"re(data-value="(\d+:\d+)".*?<span>(.*?)</span>)re";
-
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 QStringList entriesOf(QStringView skuText)
 {
@@ -63,7 +53,7 @@ SkuTexts BuildSkuTexts(QStringView pageText, QStringView link, bool saleRuleAppl
     QString priced;
     if (saleRuleApplies) {
         for (const QString &line : entriesOf(sku)) {
-            QString entry = trimmed(line).toString();
+            QString entry = trimBlanks(line).toString();
             const QString price = RegexCollect(entry, Pattern::cached(EntryPricePattern), u"$1");
             if (const std::optional<Currency> value = Currency::parse(price)) {
                 const PriceOutcome changed = ApplyPriceRule(salePriceRule, *value);
@@ -82,7 +72,7 @@ SkuTexts BuildSkuTexts(QStringView pageText, QStringView link, bool saleRuleAppl
     if (RuleApplies(saleNumberRule, link)) {
         QString counted;
         for (const QString &line : entriesOf(sku)) {
-            QString entry = trimmed(line).toString();
+            QString entry = trimBlanks(line).toString();
             const QString quantityText = RegexCollect(entry, Pattern::cached(EntryQuantityPattern), u"$2");
             if (const std::optional<qint32> quantity = parseQuantity(quantityText)) {
                 const QuantityOutcome changed = ApplyQuantityRule(saleNumberRule, *quantity);
@@ -102,7 +92,7 @@ SkuTexts BuildSkuTexts(QStringView pageText, QStringView link, bool saleRuleAppl
     // Colour first: an entry whose only later pair is the colour pair gets its first two pairs swapped.
     QString ordered;
     for (const QString &line : entriesOf(sku)) {
-        QString entry = trimmed(line).toString();
+        QString entry = trimBlanks(line).toString();
         if (RegexCollect(entry, Pattern::cached(LaterPropertiesPattern), u"$1") == ColourPropertyId)
             entry = Pattern::cached(FirstTwoPairsPattern).replace(entry, u":$2$1", true);
         ordered += entry;

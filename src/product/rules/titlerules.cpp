@@ -2,29 +2,19 @@
 
 #include "foundation/text/gbk.h"
 #include "foundation/text/replaceall.h"
+#include "foundation/text/trim.h"
 
 namespace rs {
 
 namespace {
 
-QByteArrayView trimControlAndBlank(QByteArrayView text)
+QByteArrayView trimBlanks(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
         ++begin;
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-QStringView trimControlAndBlank(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
     return text.sliced(begin, end - begin);
 }
@@ -50,13 +40,13 @@ QByteArray ReplaceTitleChars(QByteArrayView text, const QStringList &find, const
         const QByteArray with = i < replacement.size() ? toGbk(replacement[i]) : QByteArray();
         result = ReplaceAll(result, pattern, with, CaseRule::AsciiCaseFree);
     }
-    return trimControlAndBlank(result).toByteArray();
+    return trimBlanks(result).toByteArray();
 }
 
 QString ReplaceTitleChars(QStringView text, const QStringList &find, const QStringList &replacement)
 {
     if (!hasNonEmptyEntry(find))
-        return trimControlAndBlank(text).toString();
+        return trimBlanks(text).toString();
     return fromGbk(ReplaceTitleChars(QByteArrayView(toGbk(text)), find, replacement));
 }
 
