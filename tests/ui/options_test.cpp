@@ -1,13 +1,17 @@
 #include "uifixture.h"
 
+#include "foundation/settings/settingsstore.h"
 #include "ui/settings/numberlineedit.h"
 #include "ui/settings/optionspage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +108,147 @@ TEST_F(Options, DependentControlsFollowTheirSwitches)
     auto *imageMode = m_page->findChild<QComboBox *>(u"imageModeComboBox"_s);
     imageMode->setCurrentIndex(2);
     EXPECT_FALSE(m_page->findChild<QComboBox *>(u"imageDirNameComboBox"_s)->isEnabled());
+}
+
+TEST_F(Options, EveryOptionButtonAsksForItsDialog)
+{
+    const struct
+    {
+        OptionDialogKind kind;
+        QString name;
+        QString caption;
+    } buttons[] = {
+        {OptionDialogKind::PriceRule, u"priceButton"_s, u"&G修改价格"_s},
+        {OptionDialogKind::QuantityRule, u"quantityButton"_s, u"&K修改数量"_s},
+        {OptionDialogKind::SalePriceRule, u"salePriceButton"_s, u"&P修改价格"_s},
+        {OptionDialogKind::SaleQuantityRule, u"saleQuantityButton"_s, u"&N修改数量"_s},
+        {OptionDialogKind::CustomFields, u"customFieldsButton"_s, u"&Z自定义字段"_s},
+        {OptionDialogKind::SaleOptions, u"saleOptionsButton"_s, u"&X选项"_s},
+        {OptionDialogKind::MainPictureDownload, u"mainPictureDownloadButton"_s, u"&V下载选项"_s},
+        {OptionDialogKind::MainPictureNaming, u"mainPictureNamingButton"_s, u"&O图片命名"_s},
+        {OptionDialogKind::DescPictureRange, u"descPictureRangeButton"_s, u"&F下载范围"_s},
+        {OptionDialogKind::DescPictureSavePath, u"descPictureSavePathButton"_s, u"&M保存路径"_s},
+        {OptionDialogKind::DescPictureNaming, u"descPictureNamingButton"_s, u"&U图片命名"_s},
+        {OptionDialogKind::DescPictureOther, u"descPictureOtherButton"_s, u"&J其它选项"_s},
+        {OptionDialogKind::DescPictureFail, u"descPictureFailButton"_s, u"&L失败选项"_s},
+        {OptionDialogKind::DescPictureReplace, u"descPictureReplaceButton"_s, u"&0替换选项"_s},
+        {OptionDialogKind::DescBatchEdit, u"descBatchEditButton"_s, u"&E批量编辑"_s},
+        {OptionDialogKind::DescDeletePictures, u"descDeletePicturesButton"_s, u"&C删除图片"_s},
+        {OptionDialogKind::DescOther, u"descOtherButton"_s, u"&B其它选项"_s},
+    };
+    // Everything that enables a button on.
+    m_page->findChild<QCheckBox *>(u"salePropsCheckBox"_s)->setChecked(true);
+    m_page->findChild<QComboBox *>(u"imageModeComboBox"_s)->setCurrentIndex(0);
+    m_page->findChild<QCheckBox *>(u"downloadImageCheckBox"_s)->setChecked(true);
+    m_page->clearChanged();
+
+    QList<OptionDialogKind> asked;
+    QObject::connect(m_page, &OptionsPage::optionDialogRequested, m_page,
+                     [&asked](OptionDialogKind kind) { asked.append(kind); });
+    for (const auto &expected : buttons) {
+        SCOPED_TRACE(expected.name.toStdString());
+        QPushButton *button = m_page->findChild<QPushButton *>(expected.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button, m_page->optionButton(expected.kind));
+        EXPECT_EQ(button->text(), expected.caption);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->isVisibleTo(m_page), expected.kind != OptionDialogKind::QuantityRule);
+        asked.clear();
+        button->click();
+        EXPECT_EQ(asked, QList<OptionDialogKind>{expected.kind});
+    }
+    EXPECT_FALSE(m_page->isChanged()) << "opening a dialog is no change of the page";
+}
+
+TEST_F(Options, DependentEnablingTable)
+{
+    using Setup = std::function<void(OptionsPage &)>;
+    const auto check = [](const QString &name, bool on) {
+        return [name, on](OptionsPage &page) { page.findChild<QCheckBox *>(name)->setChecked(on); };
+    };
+    const auto choose = [](const QString &name, int index) {
+        return [name, index](OptionsPage &page) { page.findChild<QComboBox *>(name)->setCurrentIndex(index); };
+    };
+    const QStringList saleButtons{u"salePriceButton"_s, u"saleQuantityButton"_s, u"saleOptionsButton"_s};
+    const QStringList mainPicture{u"imageDirNameComboBox"_s, u"mainPictureDownloadButton"_s,
+                                  u"mainPictureNamingButton"_s};
+    const QStringList descPicture{u"descPictureRangeButton"_s,    u"descPictureOtherButton"_s,
+                                  u"descPictureSavePathButton"_s, u"descPictureNamingButton"_s,
+                                  u"replaceImageCheckBox"_s,      u"descPictureFailLabel"_s,
+                                  u"descPictureFailButton"_s};
+    const QStringList lapse{u"lapseCheckBox"_s, u"lapseTimeLineEdit"_s, u"lapseTimeLabel"_s};
+    const QStringList independent{
+        u"priceButton"_s,     u"customFieldsButton"_s, u"descBatchEditButton"_s, u"descDeletePicturesButton"_s,
+        u"descOtherButton"_s, u"proxyButton"_s,        u"otherOptionsButton"_s};
+
+    const struct
+    {
+        const char *name;
+        std::vector<Setup> steps;
+        QStringList enabled;
+        QStringList disabled;
+    } cases[] = {
+        {"sale attributes off", {check(u"salePropsCheckBox"_s, false)}, independent, saleButtons},
+        {"sale attributes on", {check(u"salePropsCheckBox"_s, true)}, saleButtons, {}},
+        {"all main pictures", {choose(u"imageModeComboBox"_s, 0)}, mainPicture, {}},
+        {"first main picture only", {choose(u"imageModeComboBox"_s, 1)}, mainPicture, {}},
+        {"no main pictures", {choose(u"imageModeComboBox"_s, 2)}, independent, mainPicture},
+        {"description pictures off",
+         {check(u"downloadImageCheckBox"_s, true), check(u"downloadImageCheckBox"_s, false)},
+         independent,
+         descPicture + QStringList{u"descPictureReplaceButton"_s}},
+        {"description pictures on, replacement follows",
+         {check(u"downloadImageCheckBox"_s, false), check(u"downloadImageCheckBox"_s, true)},
+         descPicture + QStringList{u"descPictureReplaceButton"_s},
+         {}},
+        {"description pictures on, replacement cleared",
+         {check(u"downloadImageCheckBox"_s, true), check(u"replaceImageCheckBox"_s, false)},
+         descPicture,
+         {u"descPictureReplaceButton"_s}},
+        {"no finish task", {choose(u"taskComboBox"_s, 0)}, independent, lapse},
+        {"a finish task", {choose(u"taskComboBox"_s, 5)}, lapse, {}},
+        {"attributes off", {check(u"propsCheckBox"_s, false)}, {}, {u"autoKeyProCheckBox"_s}},
+        {"attributes on", {check(u"propsCheckBox"_s, true)}, {u"autoKeyProCheckBox"_s}, {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const Setup &step : row.steps)
+            step(*m_page);
+        for (const QString &name : row.enabled) {
+            QWidget *widget = m_page->findChild<QWidget *>(name);
+            ASSERT_NE(widget, nullptr) << name.toStdString();
+            EXPECT_TRUE(widget->isEnabled()) << name.toStdString();
+        }
+        for (const QString &name : row.disabled) {
+            QWidget *widget = m_page->findChild<QWidget *>(name);
+            ASSERT_NE(widget, nullptr) << name.toStdString();
+            EXPECT_FALSE(widget->isEnabled()) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(Options, LoadingSettingsAppliesTheEnablingRules)
+{
+    SettingsValues values = *m_engine->settings().values();
+    values.updateInfo.isSalePros = false;
+    values.updateInfo.downLoadImageMode = 2;
+    values.updateInfo.downLoadImage = true;
+    values.updateInfo.replaceImage = false;
+    m_page->load(values);
+    EXPECT_FALSE(m_page->optionButton(OptionDialogKind::SaleOptions)->isEnabled());
+    EXPECT_FALSE(m_page->optionButton(OptionDialogKind::MainPictureNaming)->isEnabled());
+    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::DescPictureFail)->isEnabled());
+    EXPECT_FALSE(m_page->findChild<QCheckBox *>(u"replaceImageCheckBox"_s)->isChecked());
+    EXPECT_FALSE(m_page->optionButton(OptionDialogKind::DescPictureReplace)->isEnabled());
+
+    values.updateInfo.isSalePros = true;
+    values.updateInfo.downLoadImageMode = 1;
+    values.updateInfo.replaceImage = true;
+    m_page->load(values);
+    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::SaleOptions)->isEnabled());
+    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::MainPictureNaming)->isEnabled());
+    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::DescPictureReplace)->isEnabled());
+    EXPECT_FALSE(m_page->isChanged());
 }
 
 TEST_F(Options, RestoreBacksUpTheFileAndShowsTheDefaults)

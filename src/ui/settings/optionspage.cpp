@@ -72,8 +72,9 @@ OptionsPage::OptionsPage(SettingsStore &settings, WindowPrompter &prompter, QWid
     grid->addWidget(buildProductGroup(), 0, 1);
     grid->addWidget(buildImageGroup(), 1, 1);
     grid->addWidget(buildMessageGroup(), 2, 0);
-    grid->addWidget(buildFinishGroup(), 2, 1);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(buildDescriptionGroup(), 2, 1);
+    grid->addWidget(buildFinishGroup(), 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
     auto *scroll = new QScrollArea;
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
@@ -155,13 +156,23 @@ QWidget *OptionsPage::buildProductGroup()
     m_baseNumberLineEdit = new NumberLineEdit(999, 999999);
     m_baseNumberLineEdit->setObjectName(u"baseNumberLineEdit"_s);
 
+    QPushButton *price = addOptionButton(OptionDialogKind::PriceRule, u"priceButton"_s, u"&G修改价格"_s);
+    QPushButton *quantity = addOptionButton(OptionDialogKind::QuantityRule, u"quantityButton"_s, u"&K修改数量"_s);
+    quantity->setHidden(true);
+    QPushButton *customFields =
+        addOptionButton(OptionDialogKind::CustomFields, u"customFieldsButton"_s, u"&Z自定义字段"_s);
+    QPushButton *salePrice = addOptionButton(OptionDialogKind::SalePriceRule, u"salePriceButton"_s, u"&P修改价格"_s);
+    QPushButton *saleQuantity =
+        addOptionButton(OptionDialogKind::SaleQuantityRule, u"saleQuantityButton"_s, u"&N修改数量"_s);
+    QPushButton *saleOptions = addOptionButton(OptionDialogKind::SaleOptions, u"saleOptionsButton"_s, u"&X选项"_s);
+
     auto *group = new QGroupBox(u"设置产品类目属性相关"_s);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(m_propsCheckBox);
     layout->addWidget(m_autoKeyProCheckBox);
-    layout->addWidget(m_salePropsCheckBox);
+    layout->addLayout(row({m_salePropsCheckBox, salePrice, saleQuantity, saleOptions}));
     layout->addLayout(row({new QLabel(u"价格基准："_s), m_retailPriceRadioButton, m_tradePriceRadioButton}));
-    layout->addLayout(row({new QLabel(u"宝贝数量："_s), m_baseNumberLineEdit}));
+    layout->addLayout(row({new QLabel(u"宝贝数量："_s), m_baseNumberLineEdit, price, quantity, customFields}));
     return group;
 }
 
@@ -173,13 +184,53 @@ QWidget *OptionsPage::buildImageGroup()
     m_downloadImageCheckBox = named<QCheckBox>(u"downloadImageCheckBox"_s, u"下载描述图片"_s);
     m_replaceImageCheckBox = named<QCheckBox>(u"replaceImageCheckBox"_s, u"替换图片链接(HTML源代码)"_s);
 
+    m_descPictureFailLabel = named<QLabel>(u"descPictureFailLabel"_s, u"无法下载的图片"_s);
+    QPushButton *mainDownload =
+        addOptionButton(OptionDialogKind::MainPictureDownload, u"mainPictureDownloadButton"_s, u"&V下载选项"_s);
+    QPushButton *mainNaming =
+        addOptionButton(OptionDialogKind::MainPictureNaming, u"mainPictureNamingButton"_s, u"&O图片命名"_s);
+    QPushButton *range =
+        addOptionButton(OptionDialogKind::DescPictureRange, u"descPictureRangeButton"_s, u"&F下载范围"_s);
+    QPushButton *savePath =
+        addOptionButton(OptionDialogKind::DescPictureSavePath, u"descPictureSavePathButton"_s, u"&M保存路径"_s);
+    QPushButton *naming =
+        addOptionButton(OptionDialogKind::DescPictureNaming, u"descPictureNamingButton"_s, u"&U图片命名"_s);
+    QPushButton *other =
+        addOptionButton(OptionDialogKind::DescPictureOther, u"descPictureOtherButton"_s, u"&J其它选项"_s);
+    QPushButton *fail = addOptionButton(OptionDialogKind::DescPictureFail, u"descPictureFailButton"_s, u"&L失败选项"_s);
+    QPushButton *replace =
+        addOptionButton(OptionDialogKind::DescPictureReplace, u"descPictureReplaceButton"_s, u"&0替换选项"_s);
+
     auto *group = new QGroupBox(u"图片设置"_s);
     auto *layout = new QVBoxLayout(group);
-    layout->addLayout(row({new QLabel(u"产品标题图片："_s), m_imageModeComboBox}));
+    layout->addLayout(row({new QLabel(u"产品标题图片："_s), m_imageModeComboBox, mainDownload, mainNaming}));
     layout->addLayout(row({new QLabel(u"图片文件夹："_s), m_imageDirNameComboBox}));
-    layout->addWidget(m_downloadImageCheckBox);
-    layout->addWidget(m_replaceImageCheckBox);
+    layout->addLayout(row({m_downloadImageCheckBox, range, savePath, naming, other}));
+    layout->addLayout(row({m_replaceImageCheckBox, replace}));
+    layout->addLayout(row({m_descPictureFailLabel, fail}));
     return group;
+}
+
+QWidget *OptionsPage::buildDescriptionGroup()
+{
+    QPushButton *batchEdit =
+        addOptionButton(OptionDialogKind::DescBatchEdit, u"descBatchEditButton"_s, u"&E批量编辑"_s);
+    QPushButton *deletePictures =
+        addOptionButton(OptionDialogKind::DescDeletePictures, u"descDeletePicturesButton"_s, u"&C删除图片"_s);
+    QPushButton *other = addOptionButton(OptionDialogKind::DescOther, u"descOtherButton"_s, u"&B其它选项"_s);
+
+    auto *group = new QGroupBox(u"宝贝描述设置"_s);
+    auto *layout = new QVBoxLayout(group);
+    layout->addLayout(row({batchEdit, deletePictures, other}));
+    return group;
+}
+
+QPushButton *OptionsPage::addOptionButton(OptionDialogKind kind, const QString &name, const QString &caption)
+{
+    auto *button = named<QPushButton>(name, caption);
+    m_optionButtons.insert(kind, button);
+    connect(button, &QPushButton::clicked, this, [this, kind] { Q_EMIT optionDialogRequested(kind); });
+    return button;
 }
 
 QWidget *OptionsPage::buildMessageGroup()
@@ -241,8 +292,23 @@ void OptionsPage::updateDependents()
     m_lapseTimeLineEdit->setEnabled(task);
     m_lapseTimeLabel->setEnabled(task);
     m_autoKeyProCheckBox->setEnabled(m_propsCheckBox->isChecked());
-    m_imageDirNameComboBox->setEnabled(m_imageModeComboBox->currentIndex() != 2);
-    m_replaceImageCheckBox->setEnabled(m_downloadImageCheckBox->isChecked());
+    const bool sale = m_salePropsCheckBox->isChecked();
+    for (const OptionDialogKind kind :
+         {OptionDialogKind::SalePriceRule, OptionDialogKind::SaleQuantityRule, OptionDialogKind::SaleOptions})
+        m_optionButtons.value(kind)->setEnabled(sale);
+    const bool mainPictures = m_imageModeComboBox->currentIndex() != 2;
+    m_imageDirNameComboBox->setEnabled(mainPictures);
+    m_optionButtons.value(OptionDialogKind::MainPictureDownload)->setEnabled(mainPictures);
+    m_optionButtons.value(OptionDialogKind::MainPictureNaming)->setEnabled(mainPictures);
+    const bool descPictures = m_downloadImageCheckBox->isChecked();
+    for (const OptionDialogKind kind :
+         {OptionDialogKind::DescPictureRange, OptionDialogKind::DescPictureOther, OptionDialogKind::DescPictureSavePath,
+          OptionDialogKind::DescPictureNaming, OptionDialogKind::DescPictureFail})
+        m_optionButtons.value(kind)->setEnabled(descPictures);
+    m_replaceImageCheckBox->setEnabled(descPictures);
+    m_descPictureFailLabel->setEnabled(descPictures);
+    m_optionButtons.value(OptionDialogKind::DescPictureReplace)
+        ->setEnabled(descPictures && m_replaceImageCheckBox->isChecked());
     const bool keepSome = m_downMessageComboBox->currentIndex() == 1;
     m_messClearLineEdit->setVisible(keepSome);
     m_messClearLabel->setVisible(keepSome);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/settings/optiondialogkind.h"
+
+#include <QMap>
 #include <QWidget>
 
 class QCheckBox;
@@ -39,11 +42,15 @@ public:
     // The text of the task the list shows now (saved or not).
     QString taskText() const;
 
+    // The button that opens the option dialog of this kind.
+    QPushButton *optionButton(OptionDialogKind kind) const { return m_optionButtons.value(kind); }
+
 Q_SIGNALS:
     // Restore has put the defaults into the store and the controls.
     void restored();
     void proxyRequested();
     void otherOptionsRequested();
+    void optionDialogRequested(rs::OptionDialogKind kind);
 
 private:
     QWidget *buildRunGroup();
@@ -51,6 +58,8 @@ private:
     QWidget *buildImageGroup();
     QWidget *buildFinishGroup();
     QWidget *buildMessageGroup();
+    QWidget *buildDescriptionGroup();
+    QPushButton *addOptionButton(OptionDialogKind kind, const QString &name, const QString &caption);
     void trackChanges();
     void markChanged();
     void updateDependents();
@@ -84,12 +93,14 @@ private:
     QComboBox *m_imageDirNameComboBox;
     QCheckBox *m_downloadImageCheckBox;
     QCheckBox *m_replaceImageCheckBox;
+    QLabel *m_descPictureFailLabel;
     QCheckBox *m_realTimeDisplayCheckBox;
     QCheckBox *m_autoDetectMulCheckBox;
     QPushButton *m_saveButton;
     QPushButton *m_restoreButton;
     QPushButton *m_proxyButton;
     QPushButton *m_otherOptionsButton;
+    QMap<OptionDialogKind, QPushButton *> m_optionButtons;
 
     SettingsStore &m_settings;
     WindowPrompter &m_prompter;
