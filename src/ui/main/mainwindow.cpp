@@ -11,6 +11,7 @@
 #include "ui/main/logtabs.h"
 #include "ui/main/runbuttons.h"
 #include "ui/main/windowprompter.h"
+#include "ui/mapping/mappingpages.h"
 #include "ui/settings/optionspage.h"
 #include "ui/settings/otheroptionsdialog.h"
 #include "ui/web/proxydialog.h"
@@ -73,6 +74,17 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     m_pageTabWidget = named<QTabWidget>(u"pageTabWidget"_s);
     m_pageTabWidget->addTab(buildDownloadPage(), u"下载信息"_s);
     m_pageTabWidget->addTab(m_optionsPage, u"选项"_s);
+    auto *categoryMappingPage = new CategoryMappingPage(engine.data(), prompter);
+    categoryMappingPage->setObjectName(u"categoryMappingPage"_s);
+    auto *attributeMappingPage = new AttributeMappingPage(engine.data(), prompter);
+    attributeMappingPage->setObjectName(u"attributeMappingPage"_s);
+    auto *saleAliasPage = new SaleAliasPage(engine.data());
+    saleAliasPage->setObjectName(u"saleAliasPage"_s);
+    // The correspondences are edited in the conversion window; these pages stay out of sight.
+    for (const auto &[page, caption] : {std::pair<QWidget *, QString>{categoryMappingPage, u"类目和属性转换"_s},
+                                        {attributeMappingPage, u"属性名和值转换"_s},
+                                        {saleAliasPage, u"销售属性别名"_s}})
+        m_pageTabWidget->setTabVisible(m_pageTabWidget->addTab(page, caption), false);
     m_pageTabWidget->setCurrentIndex(DownloadPage);
 
     auto *central = new QWidget;
