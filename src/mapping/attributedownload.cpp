@@ -1,14 +1,13 @@
 #include "mapping/attributedownload.h"
 
 #include "foundation/database/database.h"
-#include "foundation/text/pattern.h"
+#include "mapping/attributeanswer.h"
 #include "mapping/categorylist.h"
 #include "run/logtime.h"
 #include "run/runhost.h"
 #include "web/pagefetcher.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -261,17 +260,6 @@ void AttributeDownload::end()
 bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, int level, qint64 parentValueRow,
                                           qint64 parentAttributeRow)
 {
-    static const Pattern firstItems(uR"~(({"isSearchList".*?]}))~");
-    static const Pattern fidPattern(uR"~("fid":(\d+))~");
-    static const Pattern namePattern(uR"~("name":"(.*?)")~");
-    static const Pattern neededPattern(uR"~("isNeeded":"(.*?)")~");
-    static const Pattern inputPattern(uR"~("inputType":(\d+))~");
-    static const Pattern valueList(uR"~("featureIdValues":\[(.*?)\])~");
-    static const Pattern valueItem(uR"~(({.*?}))~");
-    static const Pattern vidPattern(uR"~("vid":(")?(\d+))~");
-    static const Pattern textPattern(uR"~("value":"(.*?)")~");
-    static const Pattern childrenPattern(uR"~("childrenFids":\[\d+(.\d+)*\])~");
-
     ++level;
     // The attribute and value whose dependent attributes this read lists.
     const QString parentFid = worker.attributeId;
@@ -293,38 +281,28 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
         worker.lastError = u"读取所有属性页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
         return false;
     }
-    const QString answer = page.text();
-    QStringList items;
-    if (level == 1)
-        items = RegexCollectLines(answer, firstItems, u"$1");
-    else if (answer.contains(u"\"fid\""_s))
-        items = answer.split(QRegularExpression(u"\r\n|\n|\r"_s));
+    const QList<AliAttributeItem> items = ReadAliAttributeAnswer(page.text(), level == 1);
 
-    for (const QString &item : std::as_const(items)) {
-        const QString fid = RegexCollect(item, fidPattern, u"$1");
-        if (fid.isEmpty())
+    for (const AliAttributeItem &item : items) {
+        if (item.fid.isEmpty())
             continue;
-        const QString name = RegexCollect(item, namePattern, u"$1");
-        const bool required = RegexCollect(item, neededPattern, u"$1") == u"Y"_s;
-        // An item without an input type is stored with 0 (typed by the seller).
-        const int inputType = RegexCollect(item, inputPattern, u"$1").toInt();
+        const QString &fid = item.fid;
+        const QString &name = item.name;
         StoreResult attribute;
         {
             RunGate::WriteScope scope(m_gate);
             if (!scope.allowed())
                 return false;
             attribute = StoreAttribute(*worker.db, Site::Alibaba, m_config.categoryRow, fid.toLongLong(), name,
-                                       required, inputType, parentAttributeRow, parentValueRow);
+                                       item.required, item.inputType, parentAttributeRow, parentValueRow);
         }
         if (!attribute.ok()) {
             worker.lastError = attribute.error;
             return false;
         }
-        const bool hasChildren = childrenPattern.test(item);
-        const QStringList values = RegexCollectLines(RegexCollect(item, valueList, u"$1"), valueItem, u"$1");
-        for (const QString &value : values) {
-            const QString vid = RegexCollect(value, vidPattern, u"$2");
-            const QString text = RegexCollect(value, textPattern, u"$1");
+        for (const AliAttributeValue &value : item.values) {
+            const QString &vid = value.vid;
+            const QString &text = value.text;
             StoreResult stored;
             {
                 RunGate::WriteScope scope(m_gate);
@@ -336,7 +314,7 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
                 worker.lastError = stored.error;
                 return false;
             }
-            if (!hasChildren)
+            if (!item.hasChildren)
                 continue;
             if (!m_gate.checkpoint())
                 return false;
@@ -368,17 +346,6 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
 
 bool AttributeDownload::ReadTbAttributes(Worker &worker)
 {
-    static const Pattern attributeItems(uR"~(({"(is_color_prop|child_template)".*?}))~");
-    static const Pattern valueItems(uR"~((\{"cid".*?\}))~");
-    static const Pattern parentPidPattern(uR"~("parent_pid":(\d+))~");
-    static const Pattern parentVidPattern(uR"~("parent_vid":(\d+))~");
-    static const Pattern pidPattern(uR"~("pid":(\d+))~");
-    static const Pattern namePattern(uR"~("name":"(.*?)")~");
-    static const Pattern mustPattern(uR"~("must":(.*?),)~");
-    static const Pattern enumPattern(uR"~("is_enum_prop":(.*?),)~");
-    static const Pattern multiPattern(uR"~("multi":(.*?),)~");
-    static const Pattern vidPattern(uR"~("vid":(")?(\d+))~");
-
     if (worker.attempt == 0)
         log(u" 开始读取属性页面..."_s);
     else
@@ -388,11 +355,10 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
         worker.lastError = u"读取所有属性页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
         return false;
     }
-    const QString answer = QString::fromUtf8(page.body);
-    QStringList attributes = RegexCollectLines(answer, attributeItems, u"$1", CollectOption::StripBreaks);
-    QStringList values = RegexCollectLines(answer, valueItems, u"$1", CollectOption::StripBreaks);
-    const qsizetype total = attributes.size();
-    attributes.removeIf([](const QString &item) { return item.contains(u"\"is_sale_prop\":true"_s); });
+    TbAttributeAnswer answer = ReadTbAttributeAnswer(QString::fromUtf8(page.body));
+    QList<TbAttributeItem> &attributes = answer.attributes;
+    QList<TbAttributeValue> &values = answer.values;
+    const qsizetype total = answer.total;
 
     Database &db = *worker.db;
     RunGate::WriteScope scope(m_gate);
@@ -416,8 +382,8 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
         bool storedAny = false;
         qsizetype i = 0;
         while (i < attributes.size()) {
-            const QString &item = attributes[i];
-            const QString parentPid = RegexCollect(item, parentPidPattern, u"$1");
+            const TbAttributeItem &item = attributes[i];
+            const QString &parentPid = item.parentPid;
             QString parentName;
             qint64 fID = 0;
             if (parentPid != u"0"_s) {
@@ -429,7 +395,7 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
                     continue;
                 }
             }
-            const QString parentVid = RegexCollect(item, parentVidPattern, u"$1");
+            const QString &parentVid = item.parentVid;
             QString parentValue;
             qint64 vID = 0;
             if (parentVid != u"0"_s) {
@@ -441,36 +407,29 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
                     continue;
                 }
             }
-            const QString pid = RegexCollect(item, pidPattern, u"$1");
-            const QString name = RegexCollect(item, namePattern, u"$1").trimmed();
+            const QString &pid = item.pid;
+            const QString &name = item.name;
             if (parentPid != u"0"_s)
                 log(u" 开始读取属性["_s + parentPid + u'|' + parentName + u"选项["_s + parentVid + u'|' + parentValue +
                     u"]下面的属性["_s + pid + u'|' + name + u"]..."_s);
             else
                 log(u" 正在读取属性["_s + pid + u'|' + name + u"]..."_s);
-            const std::optional<bool> required = booleanText(RegexCollect(item, mustPattern, u"$1"));
-            if (!required)
+            if (!item.required)
                 throw BadAnswer("属性[" + pid.toStdString() + "]的必填标记无法识别");
-            int inputType = 1;
-            if (RegexCollect(item, enumPattern, u"$1") == u"false"_s)
-                inputType = 0;
-            else if (RegexCollect(item, multiPattern, u"$1") == u"true"_s)
-                inputType = 2;
-            const StoreResult attribute =
-                StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(), name, *required, inputType, fID, vID);
+            const StoreResult attribute = StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(),
+                                                         name, *item.required, item.inputType, fID, vID);
             if (!attribute.ok()) {
                 worker.lastError = attribute.error;
                 return false;
             }
             int count = 0;
             for (qsizetype v = 0; v < values.size();) {
-                if (RegexCollect(values[v], pidPattern, u"$1") != pid) {
+                if (values[v].pid != pid) {
                     ++v;
                     continue;
                 }
-                const QString vid = RegexCollect(values[v], vidPattern, u"$2");
-                const QString text = RegexCollect(values[v], namePattern, u"$1").trimmed();
-                const StoreResult stored = StoreAttributeValue(db, Site::Taobao, attribute.id, vid.toLongLong(), text);
+                const StoreResult stored =
+                    StoreAttributeValue(db, Site::Taobao, attribute.id, values[v].vid.toLongLong(), values[v].text);
                 if (!stored.ok()) {
                     worker.lastError = stored.error;
                     return false;
@@ -485,9 +444,8 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
         if (!storedAny) {
             // The rest wait for parents that this answer never gives: they stay unstored.
             QStringList left;
-            for (const QString &item : std::as_const(attributes))
-                left.append(u'[' + RegexCollect(item, pidPattern, u"$1") + u'|' +
-                            RegexCollect(item, namePattern, u"$1").trimmed() + u']');
+            for (const TbAttributeItem &item : std::as_const(attributes))
+                left.append(u'[' + item.pid + u'|' + item.name + u']');
             log(u" 以下属性的父属性或父属性值不存在，未能保存："_s + left.join(u' ') + u"\r\n"_s);
             break;
         }
