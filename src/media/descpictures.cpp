@@ -311,12 +311,21 @@ QString safeName(QStringView name, qsizetype maxLength)
     while (from < out.size() && dropsHere(out[from]))
         ++from;
     out = out.mid(from);
-    if (out.size() > maxLength) {
-        qsizetype cut = maxLength;
-        if (out[cut - 1].isHighSurrogate())
-            --cut;
-        out.truncate(cut);
+    // The file system limits a name in bytes, not in characters: 120 Chinese characters are 360 bytes in UTF-8,
+    // past the 255 of a name, and the caller still appends a number and an extension.
+    qsizetype cut = 0;
+    qsizetype bytes = 0;
+    while (cut < out.size() && cut < maxLength) {
+        const qsizetype width = out[cut].isHighSurrogate() && cut + 1 < out.size() ? 2 : 1;
+        if (width == 2 && cut + 2 > maxLength)
+            break;
+        const qsizetype more = QFile::encodeName(QStringView(out).mid(cut, width).toString()).size();
+        if (bytes + more > MaxNameBytes)
+            break;
+        bytes += more;
+        cut += width;
     }
+    out.truncate(cut);
     while (!out.isEmpty() && dropsHere(out.back()))
         out.chop(1);
     return out;

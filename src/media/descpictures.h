@@ -66,9 +66,13 @@ void deleteCandidate(QString &description, QStringView candidate);
 bool isPictureFile(const QString &path);
 bool hasPictureSignature(QByteArrayView head);
 
+// The longest name safeName gives, in bytes of the file system's encoding: a name may hold 255, and the callers
+// add a number ("_12") and an extension.
+inline constexpr qsizetype MaxNameBytes = 180;
+
 // A folder or file name taken from a page, made safe to use inside its folder: the nine forbidden characters and
 // control characters removed, leading dots and blanks and trailing dots and blanks dropped, at most `maxLength`
-// characters. Empty when nothing usable is left (the caller then picks a generated name).
+// characters and MaxNameBytes bytes. Empty when nothing usable is left (the caller then picks a generated name).
 QString safeName(QStringView name, qsizetype maxLength = 120);
 
 // Find/replacement lists applied in order (ASCII letters without case); an unpaired find line deletes, empty find
