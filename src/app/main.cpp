@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -45,10 +46,20 @@ int runWindow(int argc, char **argv, const QString &commandLineDir)
     return rs::runDesktop(rs::resolveDataLocation(commandLineDir, QCoreApplication::applicationDirPath()));
 }
 
+// Without TZ the C library stats /etc/localtime on every local-time conversion, under a process-wide lock; the
+// product workers convert times for every log line and product, so twenty of them queue on that lock. Naming the
+// same file in TZ makes it read once. Must run before any thread starts.
+void pinLocalTimeZone()
+{
+    if (std::getenv("TZ") == nullptr)
+        setenv("TZ", ":/etc/localtime", 0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     const CommandLine line = parseCommandLine(argc, argv);
     if (line.broken) {
         std::fprintf(stderr, "%s\n", rs::usageText().toUtf8().constData());

@@ -388,8 +388,9 @@ ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, Prod
 
     const QString subfolder = productSubfolderName(record);
     const QString folder = subfolder.isEmpty() ? m_baseFolder : m_baseFolder + u'/' + subfolder;
-    QDir().mkpath(folder);
     record.DescImageFolder = folder;
+    // Made with the first picture that is really downloaded: most descriptions of a run need no new folder.
+    bool folderMade = false;
     const QString base = replacementBase(subfolder);
     const DescImageFail &fail = v.descImageFail;
     const bool noRepeat = v.descImageOption.noRepeatImage;
@@ -449,6 +450,8 @@ ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, Prod
             name = UniqueName();
         if ((folder + u'/' + name + ext).size() > 258)
             name = UniqueName();
+        if (!folderMade)
+            folderMade = QDir().mkpath(folder);
         const ReservedFile reserved = reservePictureFile(folder, name, ext, PictureNumbering::OnCollision);
         name = reserved.name;
         const QString &path = reserved.path;

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace rs {
@@ -143,15 +147,20 @@ bool hasSurrogate(QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
-    constexpr qsizetype Block = 64;
-    while (end - p >= Block) {
-        unsigned found = 0;
-        for (qsizetype i = 0; i < Block; ++i)
-            found |= (p[i] & 0xF800u) == 0xD800u;
-        if (found)
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    const auto hits = [&](const char16_t *at) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return _mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate);
+    };
+    while (end - p >= 32) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(hits(p), hits(p + 8)), _mm_or_si128(hits(p + 16), hits(p + 24)));
+        if (_mm_movemask_epi8(any) != 0)
             return true;
-        p += Block;
+        p += 32;
     }
+#endif
     for (; p < end; ++p) {
         if ((*p & 0xF800u) == 0xD800u)
             return true;

@@ -97,27 +97,29 @@ const Pattern &flashPattern()
 // The downloaded description without CR, LF and backslashes.
 QString withoutBreaksAndBackslashes(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (const QChar c : text) {
         if (c != u'\r' && c != u'\n' && c != u'\\')
-            out.append(c);
+            *to++ = c;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
 // The description as the save file quotes it: every " doubled, tabs removed.
 QString quotedForRow(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
+    QString out(2 * text.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (const QChar c : text) {
         if (c == u'\t')
             continue;
-        out.append(c);
+        *to++ = c;
         if (c == u'"')
-            out.append(c);
+            *to++ = c;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
@@ -260,9 +262,9 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
             return step;
     }
 
-    // Time filters.
-    record.Times = readProductTimes(pageText);
+    // Time filters; the times are read only for them.
     if (anyTimeFilter(options.userDefine)) {
+        record.Times = readProductTimes(pageText);
         const UserDefineOptions known = filtersOnKnownTimes(options.userDefine, record.Times);
         if (const auto skip = CheckTimeFilters(known, record.Times, QDateTime::currentDateTime()))
             return ParseOutcome::failure(*skip, false);

@@ -87,7 +87,10 @@ struct ProductRun::Worker final : ProductWorkerPort
 };
 
 ProductRun::ProductRun(ProductRunConfig config, RunHost &host, ProductSteps &steps, QObject *parent)
-    : QObject(parent), m_config(std::move(config)), m_host(host), m_steps(steps), m_productTotal(m_config.productTotal)
+    : QObject(parent), m_config(std::move(config)), m_host(host), m_steps(steps),
+      m_rowOptions(ProductRowOptions::fromSettings(m_config.options.TBVersion, m_config.options.userDefine,
+                                                   m_config.options.IsSalePros)),
+      m_productTotal(m_config.productTotal)
 {
 }
 
@@ -113,6 +116,11 @@ bool ProductRun::start(QString *errorText)
     if (!connected) {
         if (errorText)
             *errorText = connected.error;
+        return false;
+    }
+    if (const DbResult queueOpened = m_queue.open(m_config.databasePath); !queueOpened) {
+        if (errorText)
+            *errorText = queueOpened.error;
         return false;
     }
     if (m_config.mode == SaveFileMode::Append) {
@@ -158,15 +166,11 @@ void ProductRun::report(Worker &worker, const StageLines &lines)
 void ProductRun::runWorker(int workerNo)
 {
     Worker worker(*this, workerNo);
-    DbResult connected;
-    Database &db = threadConnection(m_config.databasePath, &connected);
-    ProductStore store(db);
 
     try {
         int claimFailures = 0;
         while (m_gate.checkpoint()) {
-            worker.claim = connected ? store.ClaimNext(m_config.saveFile, m_config.keyword)
-                                     : ClaimOutcome{ClaimOutcome::Status::Failed, 0, {}, {}, connected.error};
+            worker.claim = m_queue.claimNext(m_config.saveFile, m_config.keyword);
             if (worker.claim.status == ClaimOutcome::Status::NothingLeft)
                 break;
             if (worker.claim.status == ClaimOutcome::Status::Failed) {
@@ -223,8 +227,6 @@ void ProductRun::runWorker(int workerNo)
 
 bool ProductRun::attemptProduct(Worker &worker)
 {
-    const ProductRowOptions rowOptions = ProductRowOptions::fromSettings(
-        m_config.options.TBVersion, m_config.options.userDefine, m_config.options.IsSalePros);
     for (worker.retryNo = 0; worker.retryNo <= m_config.babyError; ++worker.retryNo) {
         if (!m_gate.checkpoint())
             return false;
@@ -239,7 +241,7 @@ bool ProductRun::attemptProduct(Worker &worker)
         if (m_gate.isStopped())
             return false;
         if (outcome.Ok) {
-            const QString row = FormatProductRow(record, rowOptions);
+            const QString row = FormatProductRow(record, m_rowOptions);
             report(worker, ProductStageLine::writing());
             QString writerError;
             bool appended = false;
@@ -277,22 +279,7 @@ void ProductRun::onRowsWritten(const QList<qint64> &rowIds)
         for (const qint64 id : rowIds)
             m_inFlight.remove(id);
     }
-    DbResult connected;
-    Database &db = threadConnection(m_config.databasePath, &connected);
-    QString error = connected.error;
-    if (connected) {
-        Transaction transaction(db);
-        ProductStore store(db);
-        for (const qint64 id : rowIds) {
-            if (!store.RemoveProduct(id, &error))
-                break;
-        }
-        if (error.isEmpty()) {
-            if (const DbResult committed = transaction.commit(); !committed)
-                error = committed.error;
-        }
-    }
-    if (!error.isEmpty())
+    if (const QString error = m_queue.removeWritten(rowIds); !error.isEmpty())
         m_host.showError(u"删除已下载的产品失败: "_s + error);
     else if (m_config.realTimeDisplay)
         m_host.listChanged(0);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "product/parser/productrunoptions.h"
+#include "product/run/productqueue.h"
+#include "product/savefile/productrow.h"
 #include "product/savefile/savefile.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
@@ -101,6 +103,7 @@ private:
     const ProductRunConfig m_config;
     RunHost &m_host;
     ProductSteps &m_steps;
+    const ProductRowOptions m_rowOptions;
     RunGate m_gate;
     int m_workerCount = 0;
     std::atomic<qint64> m_productTotal{0};
@@ -121,6 +124,7 @@ private:
     QHash<qint64, QString> m_inFlight; // links of the rows handed to the writer and not yet on the disk
     bool m_stopped = false;
 
+    ProductQueue m_queue;
     std::unique_ptr<SaveFileWriter> m_writer;
     std::vector<std::thread> m_workers;
 };

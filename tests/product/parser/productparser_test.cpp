@@ -136,9 +136,6 @@ TEST_F(ParserTest, FixturePageFillsEveryField)
     EXPECT_EQ(record.Description,
               u"<p class=\"\"intro\"\">softcotton<b>\"\"best\"\"</b></p><a href=\"\"http://shop.example/a\"\">shop</a>"
               "<embed src=\"\"http://flash.example/x.swf\"\"></embed>"_s);
-    EXPECT_EQ(record.Times.PublishTime, QDateTime(QDate(2024, 3, 1), QTime(9, 15)));
-    EXPECT_EQ(record.Times.ModifyTime, QDateTime(QDate(2024, 5, 20), QTime(18, 45, 30)));
-    EXPECT_EQ(record.Times.DelistTime, QDateTime(QDate(2024, 9, 2), QTime(0, 0)));
     EXPECT_TRUE(record.TaobaoCategoryId.isEmpty());
     EXPECT_TRUE(record.NewImages.isEmpty());
     EXPECT_TRUE(record.SkuText.isEmpty());
@@ -476,6 +473,14 @@ class TimeTextTest : public testing::TestWithParam<TimeTextCase>
 TEST_P(TimeTextTest, ReadsThePageForms)
 {
     EXPECT_EQ(readProductTime(GetParam().text), GetParam().expected);
+}
+
+TEST(ProductTimesTest, FixturePageShowsItsOfferTimes)
+{
+    const ProductTimes times = readProductTimes(dataFile(u"pages/1001.html"_s));
+    EXPECT_EQ(times.PublishTime, QDateTime(QDate(2024, 3, 1), QTime(9, 15)));
+    EXPECT_EQ(times.ModifyTime, QDateTime(QDate(2024, 5, 20), QTime(18, 45, 30)));
+    EXPECT_EQ(times.DelistTime, QDateTime(QDate(2024, 9, 2), QTime(0, 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/database/database.h"
+#include "listing/productstore.h"
+
+#include <QList>
+
+#include <mutex>
+
+namespace rs {
+
+// The product run's access to the pending products: claims by the workers and the removal of written products by
+// the writer. All of it goes through one connection, one call at a time: claims are serialised anyway, and a
+// connection that alone changes the list keeps its page cache, where one connection per worker would re-read the
+// pages that every other worker's claim has just changed.
+class ProductQueue final
+{
+public:
+    DbResult open(const QString &databasePath);
+    void close();
+
+    ClaimOutcome claimNext(const QString &saveFile, const QString &keyword);
+    // Empty, or the engine's text when a product could not be removed (the removals are undone then).
+    QString removeWritten(const QList<qint64> &rowIds);
+
+private:
+    std::mutex m_turn;
+    Database m_db;
+};
+
+} // namespace rs
