@@ -106,8 +106,15 @@ PageNumbers ReadPageNumbers(QStringView page, AddressKind kind)
     return numbers;
 }
 
-PageRangeResult PageRange(int currentPage, int pageCount, const PageRangeOptions &options)
+PageRangeResult PageRange(int currentPage, int pageCount, const PageRangeOptions &givenOptions)
 {
+    const auto bounded = [](int number) { return std::min(number, MaxPageNumber); };
+    currentPage = bounded(currentPage);
+    pageCount = bounded(pageCount);
+    PageRangeOptions options = givenOptions;
+    options.startPage = bounded(options.startPage);
+    options.endPage = bounded(options.endPage);
+
     PageRangeResult range;
     range.currentPage = currentPage;
     if (options.singlePage) {

@@ -53,8 +53,12 @@ struct PageRangeResult
     int remainingPages() const { return lastToClaim >= firstToClaim ? lastToClaim - firstToClaim + 1 : 0; }
 };
 
+// Page numbers above this count as this. Pages and settings.ini may name any number up to the int limit; held below
+// it, the run can count one page past the last with every worker without leaving the int range.
+inline constexpr int MaxPageNumber = 1'000'000'000;
+
 // Single-page mode reads only the entered page; otherwise the range is max(startPage, currentPage) to
-// min(endPage, pageCount).
+// min(endPage, pageCount), each number first held to MaxPageNumber.
 PageRangeResult PageRange(int currentPage, int pageCount, const PageRangeOptions &options);
 
 // The link to the other pages of a list, taken from the first page's pager. For shop lists the link is fixed up by

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace rs {
@@ -137,6 +139,38 @@ TEST(PageRange, SinglePageModeCountsOnlyTheEnteredPage)
     const PageRangeResult range = PageRange(4, 20, PageRangeOptions{true, 1, 100000});
     EXPECT_EQ(range.currentPage, 4);
     EXPECT_EQ(range.pageCount, 4);
+}
+
+// Pages and settings.ini can name page numbers up to the int limit; the range still leaves room to count past its
+// last page (every page worker claims once more before it stops) and an empty claim interval stays empty.
+TEST(PageRange, NumbersAtTheIntLimitLeaveRoomToCountPastTheLastPage)
+{
+    constexpr int Largest = std::numeric_limits<int>::max();
+    const PageNumbers read =
+        ReadPageNumbers(u"<a class=\"current\">2147483647</a><em class=\"page-count\">2147483647</em>", AddressKind::Shop);
+    ASSERT_TRUE(read.found);
+    struct Case
+    {
+        const char *name;
+        int current;
+        int count;
+        PageRangeOptions options;
+    };
+    for (const Case &c : {Case{"single page read from the pager", read.currentPage, read.pageCount, {true, 1, 100000}},
+                          Case{"end page and page count at the limit", 1, Largest, {false, 1, Largest}},
+                          Case{"start page at the limit", 1, Largest, {false, Largest, Largest}}}) {
+        SCOPED_TRACE(c.name);
+        const PageRangeResult range = PageRange(c.current, c.count, c.options);
+        ASSERT_TRUE(range.valid);
+        EXPECT_LE(range.lastPage, Largest - 10000);
+        if (range.needsOtherPages) {
+            EXPECT_LE(range.firstToClaim, range.lastToClaim);
+            EXPECT_EQ(range.remainingPages(), range.lastToClaim - range.firstToClaim + 1);
+        } else {
+            EXPECT_GT(range.firstToClaim, range.lastToClaim);
+            EXPECT_EQ(range.remainingPages(), 0);
+        }
+    }
 }
 
 // --- page links ---------------------------------------------------------------------------------------------
