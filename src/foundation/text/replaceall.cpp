@@ -113,6 +113,9 @@ public:
     }
     void append(const void *data, qsizetype length)
     {
+        // An empty piece may be a null text, whose data pointer memcpy must not be given.
+        if (length <= 0)
+            return;
         std::memcpy(m_out, data, static_cast<size_t>(length));
         m_out += length;
     }
