@@ -12,8 +12,10 @@
 namespace rs {
 
 // The window's run host. Workers only put what they hand over into a queue and go on; a timer on the GUI thread
-// drains it every 50 ms and passes it on as signals, in the order it arrived, with the consecutive lines of one
-// log joined into one batch. No worker ever waits for the window.
+// takes what has arrived every 50 ms and passes it on as signals, in the order it arrived, except that the lines of
+// a stretch of log lines are joined into one batch per log (each log keeps its own order). One tick takes only what
+// was queued when it began, so that twenty busy workers cannot keep the GUI thread in one drain. No worker ever
+// waits for the window.
 class WindowHost final : public QObject, public RunHost
 {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     void productWorkersStarted(int count) override;
     void productWorkerBusy(int workerNo, bool busy) override;
 
-    // Passes everything queued so far on now (the timer does it too).
+    // Passes everything queued so far on now, including what arrives meanwhile (the timer does it in steps).
     void drain();
 
 Q_SIGNALS:
@@ -49,6 +51,9 @@ private:
         QString text;
     };
     void push(Event event);
+    // Passes on what is queued now; false when the queue was empty.
+    bool passOn();
+    void emitLogs(const std::vector<Event> &events, size_t from, size_t to);
 
     QMutex m_mutex;
     std::vector<Event> m_queue;

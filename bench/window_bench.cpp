@@ -1,0 +1,362 @@
+// components: ui
+//
+// Measurements of the desktop window, driven in process (offscreen, or on the display of DISPLAY):
+//
+//   bench_window fill     --data-dir DIR --rows N
+//       writes N pending product rows into DIR/DB.MDB (run this first, in its own process, for `listview`)
+//   bench_window listview --data-dir DIR
+//       opens the window over those rows: start-up time, time to open the list view, its first paint, select all,
+//       and the peak resident memory of the process
+//   bench_window events   --data-dir DIR [--shop mainPAGESxPER] [--list-only]
+//       a list run and then a product run in the window against the local site that the settings of DIR reach,
+//       with the options found there; a 10 ms timer on the GUI thread records the gaps between its ticks
+//
+// scripts/bench-window prepares the data folders, starts the site and runs all three.
+
+#include "listing/productstore.h"
+#include "shell/engine.h"
+#include "ui/finish/poweractions.h"
+#include "ui/listing/addresscombobox.h"
+#include "ui/listing/productlistview.h"
+#include "ui/main/logtabs.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/windowprompter.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTextStream>
+#include <QTimer>
+
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <tuple>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace rs;
+
+// Says yes to every question and writes every box to standard error.
+class YesPrompter final : public WindowPrompter
+{
+public:
+    void information(const QString &text, const QString &) override { note(u"information"_s, text); }
+    void error(const QString &text) override { note(u"error"_s, text); }
+    bool question(const QString &text, const QString &) override
+    {
+        note(u"question"_s, text);
+        return true;
+    }
+    Answer questionWithCancel(const QString &text, const QString &) override
+    {
+        note(u"question"_s, text);
+        return Answer::Yes;
+    }
+    void openHelp(const QString &) override {}
+    void systemError(const QString &text, const QString &) override { note(u"error"_s, text); }
+    bool okCancel(const QString &text) override
+    {
+        note(u"okCancel"_s, text);
+        return true;
+    }
+    QString openFileName(const QString &, const QString &) override { return {}; }
+    SaveChoice saveFileName(const QString &, const QStringList &) override { return {}; }
+    CloseChoice closePrompt() override { return {}; }
+    WelcomeChoice welcomeNotice() override { return {}; }
+    bool countdown(const QString &, int) override { return false; }
+
+private:
+    static void note(const QString &kind, const QString &text)
+    {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(kind), qPrintable(text.left(200)));
+    }
+};
+
+class NoPower final : public PowerActions
+{
+public:
+    bool powerOff() override { return false; }
+    bool reboot() override { return false; }
+    bool logOff() override { return false; }
+    bool lockScreen() override { return false; }
+    bool suspend() override { return false; }
+    bool hibernate() override { return false; }
+};
+
+// Peak and current resident memory of this process in MB (VmHWM, VmRSS).
+std::pair<double, double> residentMegabytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    double peak = 0;
+    double now = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const double kb = line.mid(6).trimmed().split(' ').value(0).toDouble();
+            if (line.startsWith("VmHWM:"))
+                peak = kb / 1024;
+            else if (line.startsWith("VmRSS:"))
+                now = kb / 1024;
+        }
+    }
+    return {peak, now};
+}
+
+// The calling thread's time on a CPU and its time spent runnable but waiting for one, in ms.
+std::pair<double, double> threadSchedMs()
+{
+    QFile file(u"/proc/thread-self/schedstat"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+    return {fields.value(0).toDouble() / 1e6, fields.value(1).toDouble() / 1e6};
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The gaps between the ticks of a 10 ms timer on the GUI thread. For each long gap: the GUI thread's own CPU time
+// (the window's work), its time runnable without a free core (the machine's load), and the rest (asleep: idle, or
+// blocked on a lock or the disk).
+class TickGaps final : public QObject
+{
+public:
+    TickGaps()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const double gap = double(now - m_last) / 1e6;
+            const auto [cpu, queued] = threadSchedMs();
+            m_gaps.push_back(gap);
+            if (gap > 50)
+                m_late.push_back({double(m_last) / 1e6, gap, cpu - m_lastCpu, queued - m_lastQueued});
+            m_last = now;
+            m_lastCpu = cpu;
+            m_lastQueued = queued;
+        });
+    }
+    void start()
+    {
+        m_startCpu = threadSchedMs().first;
+        m_startProcessCpu = processCpuMs();
+        m_gaps.clear();
+        m_late.clear();
+        m_clock.start();
+        m_last = 0;
+        std::tie(m_lastCpu, m_lastQueued) = threadSchedMs();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+
+    void print(const char *phase, double seconds) const
+    {
+        std::vector<double> sorted = m_gaps;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&sorted](double share) {
+            return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(share * double(sorted.size())))];
+        };
+        const auto over = [&sorted](double ms) {
+            return long(std::count_if(sorted.begin(), sorted.end(), [ms](double gap) { return gap > ms; }));
+        };
+        std::printf("%-9s wall %7.2f s  ticks %6zu  gap median %5.1f ms  p99 %6.1f ms  max %6.1f ms  "
+                    "gaps >50 ms: %ld  >100 ms: %ld\n",
+                    phase, seconds, sorted.size(), at(0.5), at(0.99), sorted.empty() ? 0.0 : sorted.back(), over(50),
+                    over(100));
+        std::printf("          CPU: GUI thread %.0f ms, whole process %.0f ms\n", threadSchedMs().first - m_startCpu,
+                    processCpuMs() - m_startProcessCpu);
+        for (const Late &late : m_late)
+            std::printf("          a gap of %6.1f ms after %6.3f s: GUI thread on a CPU %6.1f ms, waiting for one "
+                        "%6.1f ms\n",
+                        late.length, late.start / 1000, late.cpu, late.queued);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    std::vector<double> m_gaps;
+    double m_lastCpu = 0;
+    double m_lastQueued = 0;
+    double m_startCpu = 0;
+    double m_startProcessCpu = 0;
+    struct Late
+    {
+        double start; // ms into the phase
+        double length;
+        double cpu;
+        double queued;
+    };
+    std::vector<Late> m_late; // the gaps above 50 ms
+};
+
+void waitUntilIdle(MainWindow &window)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!window.runControl().isRunning())
+            loop.quit();
+    });
+    poll.start(100);
+    loop.exec();
+}
+
+// The run's summary lines from the main log.
+void printSummary(MainWindow &window)
+{
+    const QStringList lines = window.findChild<LogTabs *>()->mainLog()->toPlainText().split(u'\n');
+    for (const QString &line : lines) {
+        if (line.contains(u"程序执行完毕"_s))
+            std::printf("          %s\n", qPrintable(line.trimmed()));
+    }
+}
+
+int fill(const QString &dataDir, int rows)
+{
+    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
+    if (!engine.start().ok()) {
+        std::fprintf(stderr, "the data folder %s could not be opened\n", qPrintable(dataDir));
+        return 1;
+    }
+    ProductStore store(engine.data().db());
+    constexpr int Batch = 5000;
+    for (int first = 0; first < rows; first += Batch) {
+        QList<StoredProduct> products;
+        for (int i = first; i < std::min(rows, first + Batch); ++i)
+            products.append({u"测试产品 %1 纯棉连衣裙 夏季新款"_s.arg(i + 1),
+                             u"http://detail.1688.com/offer/%1.html"_s.arg(10000000 + i)});
+        if (const InsertOutcome stored = store.insertPage(products, u"bench.csv"_s); !stored.ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(stored.error));
+            return 1;
+        }
+    }
+    std::printf("filled %d rows\n", rows);
+    return 0;
+}
+
+int listView(const QString &dataDir)
+{
+    const auto [basePeak, baseNow] = residentMegabytes();
+    Q_UNUSED(basePeak);
+    YesPrompter prompter;
+    NoPower power;
+    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
+    QElapsedTimer clock;
+    clock.start();
+    if (!engine.start().ok())
+        return 1;
+    MainWindow window(engine, prompter, power);
+    window.resize(1280, 800);
+    if (!window.start()) // keeps the leftover rows (answered yes) and opens the view
+        return 1;
+    const double startMs = double(clock.nsecsElapsed()) / 1e6;
+    window.show();
+    QApplication::processEvents();
+    const double shownMs = double(clock.nsecsElapsed()) / 1e6;
+
+    auto *view = window.findChild<ProductListView *>();
+    clock.restart();
+    view->refresh();
+    const double reopenMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    view->tableView()->scrollToBottom();
+    QApplication::processEvents();
+    const double bottomMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    view->selectAllAction()->trigger();
+    QApplication::processEvents();
+    const double selectMs = double(clock.nsecsElapsed()) / 1e6;
+    const auto [peak, now] = residentMegabytes();
+    std::printf("list view: %lld rows in the footer\n", view->footerCount());
+    std::printf("  window start-up (rows kept, view opened)  %8.1f ms\n", startMs);
+    std::printf("  shown and first paint                     %8.1f ms (since start)\n", shownMs);
+    std::printf("  reopen of the view                        %8.1f ms\n", reopenMs);
+    std::printf("  scroll to the last row and paint          %8.1f ms\n", bottomMs);
+    std::printf("  select all rows                           %8.1f ms\n", selectMs);
+    std::printf("  resident memory: before the engine %.1f MB, now %.1f MB, peak %.1f MB\n", baseNow, now, peak);
+    return 0;
+}
+
+int events(const QString &dataDir, const QString &shop, bool quick)
+{
+    YesPrompter prompter;
+    NoPower power;
+    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
+    if (!engine.start().ok())
+        return 1;
+    MainWindow window(engine, prompter, power);
+    window.resize(1280, 800);
+    if (!window.start())
+        return 1;
+    window.show();
+    QApplication::processEvents();
+    window.setSaveFile(QDir(dataDir).filePath(u"out/bench.csv"_s));
+
+    TickGaps gaps;
+    QElapsedTimer clock;
+    window.findChild<AddressComboBox *>()->setEditText(u"http://%1.1688.com/"_s.arg(shop));
+    gaps.start();
+    clock.start();
+    window.downloadList();
+    waitUntilIdle(window);
+    gaps.stop();
+    gaps.print("list run", double(clock.elapsed()) / 1000);
+    printSummary(window);
+    std::printf("          %lld products listed\n", window.findChild<ProductListView *>()->footerCount());
+    if (quick)
+        return 0;
+
+    gaps.start();
+    clock.restart();
+    window.downloadProducts();
+    waitUntilIdle(window);
+    gaps.stop();
+    gaps.print("products", double(clock.elapsed()) / 1000);
+    printSummary(window);
+    std::printf("          peak resident memory %.1f MB\n", residentMegabytes().first);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(u"mode"_s, u"fill, listview or events"_s);
+    parser.addOption({u"data-dir"_s, u"data folder"_s, u"dir"_s});
+    parser.addOption({u"rows"_s, u"rows to fill"_s, u"n"_s, u"100000"_s});
+    parser.addOption({u"shop"_s, u"shop host name"_s, u"name"_s, u"main20x20"_s});
+    parser.addOption({u"list-only"_s, u"stop after the list run"_s});
+    parser.addHelpOption();
+    parser.process(app);
+    const QString mode = parser.positionalArguments().value(0);
+    const QString dataDir = parser.value(u"data-dir"_s);
+    if (dataDir.isEmpty()) {
+        std::fprintf(stderr, "--data-dir is required\n");
+        return 2;
+    }
+    if (mode == u"fill")
+        return fill(dataDir, parser.value(u"rows"_s).toInt());
+    if (mode == u"listview")
+        return listView(dataDir);
+    if (mode == u"events")
+        return events(dataDir, parser.value(u"shop"_s), parser.isSet(u"list-only"_s));
+    parser.showHelp(2);
+}
