@@ -4,6 +4,7 @@
 #include "ui/settings/numberlineedit.h"
 #include "ui/settings/optionspage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -158,6 +159,57 @@ TEST_F(Options, EveryOptionButtonAsksForItsDialog)
         EXPECT_EQ(asked, QList<OptionDialogKind>{expected.kind});
     }
     EXPECT_FALSE(m_page->isChanged()) << "opening a dialog is no change of the page";
+}
+
+TEST_F(Options, EachButtonShowsItsDialog)
+{
+    const struct
+    {
+        OptionDialogKind kind;
+        QString caption;
+    } dialogs[] = {
+        {OptionDialogKind::CustomFields, u"自定义字段"_s},
+        {OptionDialogKind::PriceRule, u"修改价格（淘宝助理基本信息页面)"_s},
+        {OptionDialogKind::QuantityRule, u"修改数量（淘宝助理基本信息页面)"_s},
+        {OptionDialogKind::SalePriceRule, u"有销售属性修改价格（淘宝助理销售属性页面)"_s},
+        {OptionDialogKind::SaleQuantityRule, u"有销售属性修改数量（淘宝助理销售属性页面)"_s},
+        {OptionDialogKind::SaleOptions, u"下载销售属性选项"_s},
+        {OptionDialogKind::MainPictureDownload, u"产品标题图片 下载选项"_s},
+        {OptionDialogKind::MainPictureNaming, u"产品标题图片 命名选项"_s},
+        {OptionDialogKind::DescPictureRange, u"自定义下载图片"_s},
+        {OptionDialogKind::DescPictureSavePath, u"产品描述图片保存设置"_s},
+        {OptionDialogKind::DescPictureNaming, u"产品描述图片 命名选项"_s},
+        {OptionDialogKind::DescPictureOther, u"产品描述图片其它选项"_s},
+        {OptionDialogKind::DescPictureFail, u"产品描述图片下载失败选项"_s},
+        {OptionDialogKind::DescPictureReplace, u"替换产品描述图片链接选项"_s},
+        {OptionDialogKind::DescBatchEdit, u"产品描述批量编辑"_s},
+        {OptionDialogKind::DescDeletePictures, u"自定义删除图片"_s},
+        {OptionDialogKind::DescOther, u"宝贝描述其它选项设置"_s},
+    };
+    m_page->findChild<QCheckBox *>(u"salePropsCheckBox"_s)->setChecked(true);
+    m_page->findChild<QComboBox *>(u"imageModeComboBox"_s)->setCurrentIndex(0);
+    m_page->findChild<QCheckBox *>(u"downloadImageCheckBox"_s)->setChecked(true);
+    const auto shownDialogs = [this] {
+        QStringList captions;
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != m_window.get() && widget->isVisible() && widget->isWindow())
+                captions.append(widget->windowTitle());
+        }
+        return captions;
+    };
+    for (const auto &expected : dialogs) {
+        SCOPED_TRACE(expected.caption.toStdString());
+        // The hidden button is never clicked by a user; the request is what it would send.
+        if (expected.kind == OptionDialogKind::QuantityRule)
+            Q_EMIT m_page->optionDialogRequested(expected.kind);
+        else
+            m_page->optionButton(expected.kind)->click();
+        EXPECT_EQ(shownDialogs(), QStringList{expected.caption});
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != m_window.get() && widget->isVisible())
+                widget->close();
+        }
+    }
 }
 
 TEST_F(Options, DependentEnablingTable)

@@ -12,6 +12,7 @@
 #include "ui/main/runbuttons.h"
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/mappingpages.h"
+#include "ui/options/optiondialogs.h"
 #include "ui/settings/optionspage.h"
 #include "ui/settings/otheroptionsdialog.h"
 #include "ui/web/proxydialog.h"
@@ -121,6 +122,8 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     connect(m_optionsPage, &OptionsPage::restored, this, [this] { setSaveFile(m_engine.defaultSaveFile()); });
     connect(m_optionsPage, &OptionsPage::proxyRequested, this, &MainWindow::showProxyDialog);
     connect(m_optionsPage, &OptionsPage::otherOptionsRequested, this, &MainWindow::showOtherOptions);
+    connect(m_optionsPage, &OptionsPage::optionDialogRequested, this,
+            [this](OptionDialogKind kind) { showOptionDialog(kind, m_engine.settings(), m_prompter, this); });
     applyRunState();
 }
 
