@@ -28,9 +28,9 @@ constexpr int BuyerPays = 2;
 TimeFilter UserDefine::*const TimeFilters[CustomFieldsDialog::TimeRowCount] = {
     &UserDefine::createTime, &UserDefine::listTime, &UserDefine::modified, &UserDefine::delistTime};
 const QString TimeRowNames[CustomFieldsDialog::TimeRowCount] = {u"Createtime"_s, u"listtime"_s, u"modified"_s,
-                                                                 u"Delisttime"_s};
+                                                                u"Delisttime"_s};
 const QString TimeRowCaptions[CustomFieldsDialog::TimeRowCount] = {u"发布时间"_s, u"上架时间"_s, u"修改时间"_s,
-                                                                    u"下架时间"_s};
+                                                                   u"下架时间"_s};
 
 QLabel *makeHintLabel(const QString &objectName, const QString &text)
 {
@@ -44,8 +44,8 @@ QLabel *makeHintLabel(const QString &objectName, const QString &text)
 CustomFieldsDialog::CustomFieldsDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
     : OptionDialog(settings, prompter, UserDefineGroup, u"自定义字段"_s, u"help/Help.asp#CustomFields"_s, parent),
       m_postalLineEdit(new DecimalLineEdit(10, 9999, 2)), m_expressLineEdit(new DecimalLineEdit(10, 9999, 2)),
-      m_emsLineEdit(new DecimalLineEdit(20, 9999, 2)),
-      m_costLabels{new QLabel(u"平邮(&O)"_s), new QLabel(u"快递(&F)"_s), new QLabel(u"&EMS"_s)},
+      m_emsLineEdit(new DecimalLineEdit(20, 9999, 2)), m_costLabels{new QLabel(u"平邮(&O)"_s),
+                                                                    new QLabel(u"快递(&F)"_s), new QLabel(u"&EMS"_s)},
       m_provinceComboBox(choiceComboBox(u"provinceComboBox"_s, {})),
       m_cityComboBox(choiceComboBox(u"cityComboBox"_s, {})), m_titleFilterButton(new QPushButton(u"关键词过滤"_s))
 {
@@ -126,8 +126,8 @@ CustomFieldsDialog::CustomFieldsDialog(SettingsStore &settings, WindowPrompter &
            windowHint);
     addRow(u"上传状态"_s, addChoice(u"UDapprovestatus"_s, &UserDefine::udApproveStatus, {u"出售中"_s, u"仓库中"_s}));
     QLabel *outerHint = makeHintLabel(u"UDOuteridHintLabel"_s, sourceHint.arg(u"空白"_s));
-    addRow(u"商家编码"_s,
-           addChoice(u"UDOuterid"_s, &UserDefine::udOuterId, {u"源数据"_s, u"空白不下载"_s}, outerHint), outerHint);
+    addRow(u"商家编码"_s, addChoice(u"UDOuterid"_s, &UserDefine::udOuterId, {u"源数据"_s, u"空白不下载"_s}, outerHint),
+           outerHint);
     fields->setColumnStretch(6, 1);
     contentLayout()->addLayout(fields);
 
@@ -155,7 +155,8 @@ CustomFieldsDialog::CustomFieldsDialog(SettingsStore &settings, WindowPrompter &
         r.time2->setObjectName(name + u"_Time2TimeEdit"_s);
         timeGrid->addWidget(new QLabel(TimeRowCaptions[i]), i, 0);
         int column = 1;
-        for (QWidget *widget : std::initializer_list<QWidget *>{r.op1, r.date1, r.time1, r.join, r.op2, r.date2, r.time2})
+        for (QWidget *widget :
+             std::initializer_list<QWidget *>{r.op1, r.date1, r.time1, r.join, r.op2, r.date2, r.time2})
             timeGrid->addWidget(widget, i, column++);
         connect(r.op1, &QComboBox::currentIndexChanged, this, [this, i] {
             rebuildSecondComparison(i);

@@ -13,7 +13,6 @@ namespace rs {
 
 class DecimalLineEdit;
 
-
 // "自定义字段": product fields fixed for every product instead of taken from its page (description, validity,
 // shipping costs, location, discount, warranty, invoice, shop window, upload state, merchant code) and the four
 // time filters. A modeless window; "关键词过滤" opens the title replacement window for product titles.
@@ -43,7 +42,8 @@ public:
     DecimalLineEdit *emsLineEdit() const { return m_emsLineEdit; }
     QComboBox *provinceComboBox() const { return m_provinceComboBox; }
     QComboBox *cityComboBox() const { return m_cityComboBox; }
-    QLabel *hintLabel(const QString &key) const; // UDValiDate, UDdiscount, UDshopwindow, UDOuterid, UDguarantee, UDinvoice
+    QLabel *
+    hintLabel(const QString &key) const; // UDValiDate, UDdiscount, UDshopwindow, UDOuterid, UDguarantee, UDinvoice
     const TimeRow &timeRow(int index) const { return m_timeRows.at(index); }
     QPushButton *titleFilterButton() const { return m_titleFilterButton; }
 

@@ -15,8 +15,7 @@ namespace rs {
 DecimalLineEdit::DecimalLineEdit(double defaultValue, double maximum, int decimals, QWidget *parent)
     : QLineEdit(parent), m_default(defaultValue), m_maximum(maximum), m_decimals(decimals)
 {
-    const QString pattern =
-        decimals > 0 ? u"\\d*(\\.\\d{0,%1})?"_s.arg(decimals) : u"\\d*"_s;
+    const QString pattern = decimals > 0 ? u"\\d*(\\.\\d{0,%1})?"_s.arg(decimals) : u"\\d*"_s;
     setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     setMaximumWidth(fontMetrics().horizontalAdvance(u'0') * 14 + 12);
     connect(this, &QLineEdit::textChanged, this, &DecimalLineEdit::check);

@@ -23,7 +23,7 @@ constexpr int DescEditGroup = 17;
 
 const QStringList &modeNames()
 {
-    static const QStringList names{u"不执行编辑"_s, u"普通替换"_s,   u"特征替换"_s, u"首尾去除内容"_s,
+    static const QStringList names{u"不执行编辑"_s,   u"普通替换"_s,   u"特征替换"_s, u"首尾去除内容"_s,
                                    u"首尾添加内容"_s, u"使用新内容"_s, u"正则替换"_s};
     return names;
 }

@@ -13,8 +13,6 @@ class QTabWidget;
 
 namespace rs {
 
-
-
 // "产品描述批量编辑": the edit mode and one page per mode with its HTML snippets and keyword options. Choosing a
 // page chooses its mode; the placeholder labels insert their text where the caret of the focused editor is.
 class DescBatchEditDialog final : public OptionDialog

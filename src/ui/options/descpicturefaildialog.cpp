@@ -47,8 +47,7 @@ DescPictureFailDialog::DescPictureFailDialog(SettingsStore &settings, WindowProm
     m_repeatLineEdit->setObjectName(u"repeatLineEdit"_s);
     m_tryRepeatLineEdit->setObjectName(u"tryRepeatLineEdit"_s);
 
-    m_modeSettings = {row({m_repeatLineEdit, new QLabel(u"次，直到成功为止"_s)}), row({}),
-                      row({m_deleteHtmlCheckBox}),
+    m_modeSettings = {row({m_repeatLineEdit, new QLabel(u"次，直到成功为止"_s)}), row({}), row({m_deleteHtmlCheckBox}),
                       row({m_tryRepeatLineEdit, new QLabel(u"次，仍失败"_s), m_tryDeleteHtmlCheckBox})};
     auto *group = new QButtonGroup(this);
     auto *grid = new QGridLayout;

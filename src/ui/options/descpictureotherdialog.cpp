@@ -19,12 +19,9 @@ DescPictureOtherDialog::DescPictureOtherDialog(SettingsStore &settings, WindowPr
     : OptionDialog(settings, prompter, DescImageOptionGroup, u"产品描述图片其它选项"_s,
                    u"help/DownDescImage.asp#Other"_s, parent),
       m_noRepeatCheckBox(namedCheckBox(u"noRepeatCheckBox"_s, u"遇到已经存在的图片不再重复下载"_s)),
-      m_copyTitleCheckBox(
-          namedCheckBox(u"copyTitleCheckBox"_s, u"将“产品图片”下载一份到“产品描述图片”文件夹下"_s)),
-      m_copyTitleRangeComboBox(
-          choiceComboBox(u"copyTitleRangeComboBox"_s, {u"全部下载"_s, u"只下载第一张图片"_s})),
-      m_copySaleCheckBox(
-          namedCheckBox(u"copySaleCheckBox"_s, u"将“销售属性图片”下载一份到“产品描述图片”文件夹下"_s)),
+      m_copyTitleCheckBox(namedCheckBox(u"copyTitleCheckBox"_s, u"将“产品图片”下载一份到“产品描述图片”文件夹下"_s)),
+      m_copyTitleRangeComboBox(choiceComboBox(u"copyTitleRangeComboBox"_s, {u"全部下载"_s, u"只下载第一张图片"_s})),
+      m_copySaleCheckBox(namedCheckBox(u"copySaleCheckBox"_s, u"将“销售属性图片”下载一份到“产品描述图片”文件夹下"_s)),
       m_copySaleRangeComboBox(choiceComboBox(u"copySaleRangeComboBox"_s, {u"全部下载"_s, u"只下载第一张图片"_s}))
 {
     setObjectName(u"descPictureOtherDialog"_s);

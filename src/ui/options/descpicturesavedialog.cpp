@@ -35,14 +35,15 @@ DescPictureSaveDialog::DescPictureSaveDialog(SettingsStore &settings, WindowProm
                                              FolderChooser chooseFolder, QWidget *parent)
     : OptionDialog(settings, prompter, SaveImageGroup, u"产品描述图片保存设置"_s, u"help/DownDescImage.asp#Savepath"_s,
                    parent),
-      m_chooseFolder(std::move(chooseFolder)), m_pathLineEdit(new QLineEdit), m_browseButton(new QPushButton(u"浏览"_s)),
+      m_chooseFolder(std::move(chooseFolder)), m_pathLineEdit(new QLineEdit),
+      m_browseButton(new QPushButton(u"浏览"_s)),
       m_followSaveFileCheckBox(namedCheckBox(u"followSaveFileCheckBox"_s, u"随【CSV文件保存位置】的改变而改变"_s)),
-      m_folderComboBox(choiceComboBox(u"folderComboBox"_s, {u"随机码方式"_s, u"与CSV文件同名"_s,
-                                                             u"CSV文件名+\"_描述图片\""_s, u"自定义"_s,
-                                                             u"忽略该文件夹"_s})),
+      m_folderComboBox(
+          choiceComboBox(u"folderComboBox"_s, {u"随机码方式"_s, u"与CSV文件同名"_s, u"CSV文件名+\"_描述图片\""_s,
+                                               u"自定义"_s, u"忽略该文件夹"_s})),
       m_folderNameLineEdit(new QLineEdit),
-      m_subfolderComboBox(choiceComboBox(u"subfolderComboBox"_s,
-                                         {u"产品标题"_s, u"产品编号"_s, u"随机码方式"_s, u"忽略该文件夹"_s})),
+      m_subfolderComboBox(
+          choiceComboBox(u"subfolderComboBox"_s, {u"产品标题"_s, u"产品编号"_s, u"随机码方式"_s, u"忽略该文件夹"_s})),
       m_previewLineEdit(new QLineEdit), m_titleRenameButton(new QPushButton(u"&R标题重命名"_s))
 {
     setObjectName(u"descPictureSaveDialog"_s);

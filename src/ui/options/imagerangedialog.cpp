@@ -41,20 +41,19 @@ std::array<bool *, 6> typeFlags(ImageTypes &types)
 
 } // namespace
 
-ImageRangeDialog::ImageRangeDialog(SettingsStore &settings, WindowPrompter &prompter, Purpose purpose,
-                                   QWidget *parent)
+ImageRangeDialog::ImageRangeDialog(SettingsStore &settings, WindowPrompter &prompter, Purpose purpose, QWidget *parent)
     : OptionDialog(settings, prompter, purpose == Purpose::Download ? DownloadRangeGroup : DeleteRangeGroup,
                    purpose == Purpose::Download ? u"自定义下载图片"_s : u"自定义删除图片"_s,
                    purpose == Purpose::Download ? u"help/DownDescImage.asp#Range"_s
                                                 : u"help/EditDesc.asp#DeleteImage"_s,
                    parent),
       m_purpose(purpose), m_conditions(new QWidget),
-      m_keyWordComboBox(choiceComboBox(u"keyWordComboBox"_s, {u"全部图片"_s, u"包含输入框关键词的图片"_s,
-                                                               u"不包含输入框关键词的图片"_s})),
-      m_aliComboBox(choiceComboBox(u"aliComboBox"_s, {u"全部图片"_s, u"阿里和淘宝空间的图片"_s,
-                                                       u"阿里巴巴空间的图片"_s, u"淘宝空间的图片"_s})),
-      m_linkComboBox(choiceComboBox(u"linkComboBox"_s,
-                                    {u"全部图片"_s, u"带跳转链接的图片"_s, u"不带跳转链接的图片"_s})),
+      m_keyWordComboBox(choiceComboBox(u"keyWordComboBox"_s,
+                                       {u"全部图片"_s, u"包含输入框关键词的图片"_s, u"不包含输入框关键词的图片"_s})),
+      m_aliComboBox(choiceComboBox(
+          u"aliComboBox"_s, {u"全部图片"_s, u"阿里和淘宝空间的图片"_s, u"阿里巴巴空间的图片"_s, u"淘宝空间的图片"_s})),
+      m_linkComboBox(
+          choiceComboBox(u"linkComboBox"_s, {u"全部图片"_s, u"带跳转链接的图片"_s, u"不带跳转链接的图片"_s})),
       m_srcCheckBox(namedCheckBox(u"srcCheckBox"_s, u"图片标签(img src)"_s)),
       m_backgroundCheckBox(namedCheckBox(u"backgroundCheckBox"_s, u"背景图片(background)"_s)),
       m_keywordLabel(wrappedNoteLabel(u"请在下面输入图片地址的关键词（一行一个关键词）"_s)),

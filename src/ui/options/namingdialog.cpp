@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-NamingDialog::NamingDialog(SettingsStore &settings, WindowPrompter &prompter, const NamingForm &form,
-                           QWidget *parent)
+NamingDialog::NamingDialog(SettingsStore &settings, WindowPrompter &prompter, const NamingForm &form, QWidget *parent)
     : OptionDialog(settings, prompter, form.group, form.caption, form.helpPage, parent), m_form(form),
       m_noteLabel(wrappedNoteLabel(form.note)), m_replaceCheckBox(namedCheckBox(u"replaceCheckBox"_s, form.switchText)),
       m_sideNoteLabel(wrappedNoteLabel(form.sideNote)), m_findLabel(new QLabel(u"请输入需要替换(删除)的字符："_s)),
@@ -69,8 +68,8 @@ void NamingDialog::setForm(const NamingForm &form)
 void NamingDialog::updateEnabled()
 {
     const bool on = m_replaceCheckBox->isChecked();
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_sideNoteLabel, m_findLabel, m_replaceLabel, m_findFrame,
-                                                            m_replaceFrame})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_sideNoteLabel, m_findLabel, m_replaceLabel, m_findFrame, m_replaceFrame})
         widget->setEnabled(on);
 }
 

@@ -15,10 +15,10 @@ struct NamingForm
     int group = 0;
     QString caption;
     QString helpPage;
-    QString note;              // above the controls
-    QStringList ruleItems;     // empty: the dialog has no naming rule
+    QString note;          // above the controls
+    QStringList ruleItems; // empty: the dialog has no naming rule
     QString switchText;
-    QString sideNote;          // beside the lists, enabled with them; empty: none
+    QString sideNote; // beside the lists, enabled with them; empty: none
     SettingsList findList{};
     SettingsList replaceList{};
     std::function<int &(SettingsValues &)> rule;

@@ -109,7 +109,8 @@ FilterFrame *OptionDialog::addListEditor(const std::function<SettingsList()> &li
 {
     auto *frame = new FilterFrame(m_prompter);
     QPlainTextEdit *edit = frame->textEdit();
-    bindTextList(list, [edit] { return edit->toPlainText(); }, [edit](const QString &text) { edit->setPlainText(text); });
+    bindTextList(
+        list, [edit] { return edit->toPlainText(); }, [edit](const QString &text) { edit->setPlainText(text); });
     return frame;
 }
 

@@ -105,10 +105,12 @@ OptionDialog *OptionDialogs::dialog(Extra extra)
         return slot;
     switch (extra) {
     case Extra::SalePictureDownload:
-        slot = new PictureDownloadDialog(m_settings, m_prompter, PictureKind::Sale, dialog(OptionDialogKind::SaleOptions));
+        slot =
+            new PictureDownloadDialog(m_settings, m_prompter, PictureKind::Sale, dialog(OptionDialogKind::SaleOptions));
         break;
     case Extra::SalePictureNaming:
-        slot = new PictureNamingDialog(m_settings, m_prompter, PictureKind::Sale, dialog(OptionDialogKind::SaleOptions));
+        slot =
+            new PictureNamingDialog(m_settings, m_prompter, PictureKind::Sale, dialog(OptionDialogKind::SaleOptions));
         break;
     case Extra::TitleRename:
         slot = new TitleRenameDialog(m_settings, m_prompter, m_parent);

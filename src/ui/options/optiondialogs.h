@@ -52,7 +52,6 @@ private:
     OptionDialog *create(OptionDialogKind kind);
     void present(OptionDialog *dialog, bool modal);
 
-
     SettingsStore &m_settings;
     WindowPrompter &m_prompter;
     QWidget *m_parent;

@@ -77,8 +77,9 @@ PictureDownloadDialog::PictureDownloadDialog(SettingsStore &settings, WindowProm
 
 void PictureDownloadDialog::sizeToggled(int index, bool checked)
 {
-    if (!checked && !m_loading &&
-        std::none_of(m_sizeCheckBoxes.begin(), m_sizeCheckBoxes.end(), [](QCheckBox *box) { return box->isChecked(); })) {
+    if (!checked && !m_loading && std::none_of(m_sizeCheckBoxes.begin(), m_sizeCheckBoxes.end(), [](QCheckBox *box) {
+            return box->isChecked();
+        })) {
         m_sizeCheckBoxes[index]->setChecked(true);
         prompter().information(u"请至少选择下载一种尺寸的图片，否则图片将不会下载！"_s);
     }

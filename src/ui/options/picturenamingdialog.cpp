@@ -15,7 +15,8 @@ NamingForm pictureNamingForm(PictureKind kind)
     form.group = main ? 22 : 23;
     form.caption = main ? u"产品标题图片 命名选项"_s : u"销售属性图片 命名选项"_s;
     form.helpPage = u"help/DownImage.asp#Rename"_s;
-    form.note = u"这里可以设置下载后的图片文件（.tbi）的名称；开启字符替换后，名称中的字符按下面两个列表逐行替换(删除)。"_s;
+    form.note =
+        u"这里可以设置下载后的图片文件（.tbi）的名称；开启字符替换后，名称中的字符按下面两个列表逐行替换(删除)。"_s;
     form.ruleItems = {u"保留原名"_s, u"产品标题+下划线+序号"_s, u"产品编号+下划线+序号"_s, u"随机码"_s, u"日期时间"_s};
     form.switchText = u"开启字符替换(删除)功能"_s;
     form.findList = main ? SettingsList::TbiChar1List : SettingsList::TbiChar3List;

@@ -11,8 +11,7 @@ class PictureNamingDialog final : public NamingDialog
     Q_OBJECT
 
 public:
-    PictureNamingDialog(SettingsStore &settings, WindowPrompter &prompter, PictureKind kind,
-                        QWidget *parent = nullptr);
+    PictureNamingDialog(SettingsStore &settings, WindowPrompter &prompter, PictureKind kind, QWidget *parent = nullptr);
 };
 
 } // namespace rs

@@ -31,18 +31,17 @@ const QStringList &ruleRangeItems()
     return items;
 }
 
-PriceRuleDialog::PriceRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target,
-                                 QWidget *parent)
+PriceRuleDialog::PriceRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target, QWidget *parent)
     : OptionDialog(settings, prompter, target == RuleTarget::Product ? PriceGroup : SalePriceGroup,
                    target == RuleTarget::Product ? u"修改价格（淘宝助理基本信息页面)"_s
                                                  : u"有销售属性修改价格（淘宝助理销售属性页面)"_s,
                    u"help/Help.asp#EditPrice"_s, parent),
       m_target(target),
-      m_operateComboBox(choiceComboBox(u"operateComboBox"_s, {u"保持不变"_s, u"加"_s, u"减"_s, u"乘"_s, u"除"_s,
-                                                               u"自定义价格"_s})),
+      m_operateComboBox(
+          choiceComboBox(u"operateComboBox"_s, {u"保持不变"_s, u"加"_s, u"减"_s, u"乘"_s, u"除"_s, u"自定义价格"_s})),
       m_currencyLineEdit(new DecimalLineEdit(0, 999999999, 3)),
-      m_operate1ComboBox(choiceComboBox(u"operate1ComboBox"_s, {u"保持不变"_s, u"四舍五入取整"_s,
-                                                                 u"取整（去掉小数）"_s, u"取整（有小数则加1）"_s})),
+      m_operate1ComboBox(choiceComboBox(
+          u"operate1ComboBox"_s, {u"保持不变"_s, u"四舍五入取整"_s, u"取整（去掉小数）"_s, u"取整（有小数则加1）"_s})),
       m_rangeLabel(new QLabel(u"修改范围："_s)), m_rangeComboBox(choiceComboBox(u"rangeComboBox"_s, ruleRangeItems())),
       m_noteLabel(wrappedNoteLabel(u"请在下面输入需要修改价格的产品地址或关键字（一行一个产品地址或关键字）"_s)),
       m_filterFrame(addListEditor([target] {

@@ -32,8 +32,8 @@ QuantityRuleDialog::QuantityRuleDialog(SettingsStore &settings, WindowPrompter &
                                                  : u"有销售属性修改数量（淘宝助理销售属性页面)"_s,
                    u"help/Help.asp#EditNumber"_s, parent),
       m_target(target),
-      m_operateComboBox(choiceComboBox(u"operateComboBox"_s, {u"保持不变"_s, u"加"_s, u"减"_s, u"乘"_s, u"除"_s,
-                                                               u"自定义数量"_s})),
+      m_operateComboBox(
+          choiceComboBox(u"operateComboBox"_s, {u"保持不变"_s, u"加"_s, u"减"_s, u"乘"_s, u"除"_s, u"自定义数量"_s})),
       m_numberLineEdit(new DecimalLineEdit(0, 9999999999.0, 0)), m_rangeLabel(new QLabel(u"修改范围："_s)),
       m_rangeComboBox(choiceComboBox(u"rangeComboBox"_s, ruleRangeItems())),
       m_noteLabel(wrappedNoteLabel(u"请在下面输入需要修改数量的产品地址或关键字（一行一个产品地址或关键字）"_s)),

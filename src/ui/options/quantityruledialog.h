@@ -10,8 +10,7 @@ class QuantityRuleDialog final : public OptionDialog
     Q_OBJECT
 
 public:
-    QuantityRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target,
-                       QWidget *parent = nullptr);
+    QuantityRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target, QWidget *parent = nullptr);
 
     QComboBox *operateComboBox() const { return m_operateComboBox; }
     DecimalLineEdit *numberLineEdit() const { return m_numberLineEdit; }

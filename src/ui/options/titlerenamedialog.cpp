@@ -17,9 +17,10 @@ NamingForm titleRenameForm(TitleRenameDialog::Mode mode)
     form.group = title ? 33 : 32;
     form.caption = title ? u"产品标题 关键词过滤设置"_s : u"产品描述图片保存文件夹 产品标题 重命名选项"_s;
     form.helpPage = title ? u"help/Help.asp#BabyKeywordFilters"_s : u"help/DownDescImage.asp#Savepath"_s;
-    form.note = title ? u"这里可以替换(删除)产品标题的一些字符，比如“代销、秒杀、聚划算、淘金币”等等，优化产品标题。"_s
-                      : u"这里可以替换(删除)产品标题的一些字符，缩短和优化文件夹的名字。如果替换(删除)后的产品标题变成空的，"
-                        u"二级文件夹名称将会使用“产品编号”代替。"_s;
+    form.note =
+        title ? u"这里可以替换(删除)产品标题的一些字符，比如“代销、秒杀、聚划算、淘金币”等等，优化产品标题。"_s
+              : u"这里可以替换(删除)产品标题的一些字符，缩短和优化文件夹的名字。如果替换(删除)后的产品标题变成空的，"
+                u"二级文件夹名称将会使用“产品编号”代替。"_s;
     form.switchText = u"开启字符替换(删除)功能"_s;
     form.sideNote =
         u"在右边两个输入框中每行输入一个字符串。\n\n"

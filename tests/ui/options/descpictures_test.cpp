@@ -32,7 +32,7 @@ TEST_F(DescPictureDialogs, RangeFormsLoadAndSaveTheirThreeSectionsAndList)
     struct Case
     {
         OptionDialogKind kind;
-        const char16_t *prefix; // DownLoadImage / DeleteImage
+        const char16_t *prefix;    // DownLoadImage / DeleteImage
         const char16_t *keyPrefix; // DL / Del
         SettingsList list;
         int group;
@@ -93,12 +93,13 @@ TEST_F(DescPictureDialogs, DeletionSwitchEnablesEveryOtherControl)
 {
     auto *dialog = shown<ImageRangeDialog>(OptionDialogKind::DescDeletePictures);
     ASSERT_NE(dialog->openCheckBox(), nullptr);
-    EXPECT_EQ(m_dialogs->dialog(OptionDialogKind::DescPictureRange)->findChild<QCheckBox *>(u"openCheckBox"_s), nullptr);
+    EXPECT_EQ(m_dialogs->dialog(OptionDialogKind::DescPictureRange)->findChild<QCheckBox *>(u"openCheckBox"_s),
+              nullptr);
     EXPECT_FALSE(dialog->openCheckBox()->isChecked());
     dialog->keyWordComboBox()->setCurrentIndex(1);
-    for (QWidget *widget : std::initializer_list<QWidget *>{dialog->keyWordComboBox(), dialog->aliComboBox(),
-                                                            dialog->typeCheckBox(3), dialog->srcCheckBox(),
-                                                            dialog->filterFrame()})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{dialog->keyWordComboBox(), dialog->aliComboBox(), dialog->typeCheckBox(3),
+                                          dialog->srcCheckBox(), dialog->filterFrame()})
         EXPECT_FALSE(widget->isEnabled());
     dialog->openCheckBox()->setChecked(true);
     EXPECT_TRUE(dialog->linkComboBox()->isEnabled());
@@ -139,9 +140,9 @@ TEST_F(SavePathDialog, LoadsPreviewsAndSavesTheFolderRules)
         int folder, subfolder;
         QString tail;
     };
-    for (const Preview &p : {Preview{0, 0, u"/<随机码文件夹>/<产品标题>"_s}, Preview{1, 2, u"/<CSV文件名>/<随机码文件夹>"_s},
-                             Preview{2, 3, u"/<CSV文件名>_描述图片"_s}, Preview{4, 3, QString()},
-                             Preview{4, 1, u"/<产品编号>"_s}}) {
+    for (const Preview &p :
+         {Preview{0, 0, u"/<随机码文件夹>/<产品标题>"_s}, Preview{1, 2, u"/<CSV文件名>/<随机码文件夹>"_s},
+          Preview{2, 3, u"/<CSV文件名>_描述图片"_s}, Preview{4, 3, QString()}, Preview{4, 1, u"/<产品编号>"_s}}) {
         dialog->folderComboBox()->setCurrentIndex(p.folder);
         dialog->subfolderComboBox()->setCurrentIndex(p.subfolder);
         EXPECT_EQ(dialog->previewLineEdit()->text(), base + p.tail) << p.folder << p.subfolder;

@@ -34,15 +34,16 @@ TEST_F(PictureDialogs, DownloadOptionsOfBothKindsLoadAndSaveTheirOwnSectionAndKe
     for (const Case &c : cases) {
         const QString p = QString::fromUtf16(c.prefix);
         QString ini = u"[%1]\r\n"_s.arg(QString::fromUtf16(c.section));
-        for (const QString &line : {u"1Sel=0"_s, u"2Sel=1"_s, u"3Sel=1"_s, u"4Sel=1"_s, u"3RT=4"_s, u"6RT=9"_s,
-                                    u"FailSel=0"_s})
+        for (const QString &line :
+             {u"1Sel=0"_s, u"2Sel=1"_s, u"3Sel=1"_s, u"4Sel=1"_s, u"3RT=4"_s, u"6RT=9"_s, u"FailSel=0"_s})
             ini += p + line + u"\r\n"_s;
         writeIni(ini);
         PictureDownloadDialog *dialog = nullptr;
         if (c.group == 25) {
             dialog = shown<PictureDownloadDialog>(OptionDialogKind::MainPictureDownload);
         } else {
-            dialog = qobject_cast<PictureDownloadDialog *>(m_dialogs->dialog(OptionDialogs::Extra::SalePictureDownload));
+            dialog =
+                qobject_cast<PictureDownloadDialog *>(m_dialogs->dialog(OptionDialogs::Extra::SalePictureDownload));
             dialog->load();
         }
         ASSERT_NE(dialog, nullptr);
@@ -72,8 +73,7 @@ TEST_F(PictureDialogs, TheLastSwitchedOnSizeCannotBeSwitchedOff)
     dialog->sizeCheckBox(0)->setChecked(false);
     EXPECT_TRUE(dialog->sizeCheckBox(0)->isChecked());
     EXPECT_TRUE(dialog->retryLineEdit(0)->isEnabled());
-    EXPECT_EQ(m_prompter.texts(u"information"_s),
-              QStringList{u"请至少选择下载一种尺寸的图片，否则图片将不会下载！"_s});
+    EXPECT_EQ(m_prompter.texts(u"information"_s), QStringList{u"请至少选择下载一种尺寸的图片，否则图片将不会下载！"_s});
 }
 
 struct NamingCase
@@ -103,23 +103,35 @@ TEST_F(PictureDialogs, NamingDialogsLoadAndSaveTheirRuleSwitchAndLists)
     const NamingCase cases[] = {
         {"main", kind(OptionDialogKind::MainPictureNaming), u"[RENAMETBI]\r\nTbiNominate1=2\r\nTbiCharReplace1=1\r\n"_s,
          22, 2, SettingsList::TbiChar1List, SettingsList::TbiChar2List,
-         [](const SettingsValues &v) { return std::pair{v.renameTbi.tbiNominate1, v.renameTbi.tbiCharReplace1}; }},
+         [](const SettingsValues &v) {
+             return std::pair{v.renameTbi.tbiNominate1, v.renameTbi.tbiCharReplace1};
+         }},
         {"sale",
-         [](OptionDialogs &d) { return qobject_cast<NamingDialog *>(d.dialog(OptionDialogs::Extra::SalePictureNaming)); },
+         [](OptionDialogs &d) {
+             return qobject_cast<NamingDialog *>(d.dialog(OptionDialogs::Extra::SalePictureNaming));
+         },
          u"[RENAMETBI]\r\nTbiNominate2=4\r\nTbiCharReplace2=1\r\n"_s, 23, 4, SettingsList::TbiChar3List,
          SettingsList::TbiChar4List,
-         [](const SettingsValues &v) { return std::pair{v.renameTbi.tbiNominate2, v.renameTbi.tbiCharReplace2}; }},
+         [](const SettingsValues &v) {
+             return std::pair{v.renameTbi.tbiNominate2, v.renameTbi.tbiCharReplace2};
+         }},
         {"description", kind(OptionDialogKind::DescPictureNaming),
          u"[RENAMEIMAGE]\r\nImageNominate=2\r\nImageCharReplace=1\r\n"_s, 21, 2, SettingsList::ImageChar1List,
          SettingsList::ImageChar2List,
-         [](const SettingsValues &v) { return std::pair{v.renameImage.imageNominate, v.renameImage.imageCharReplace}; }},
+         [](const SettingsValues &v) {
+             return std::pair{v.renameImage.imageNominate, v.renameImage.imageCharReplace};
+         }},
         {"folder", titleMode(TitleRenameDialog::Mode::FolderName), u"[RENAMETITLE]\r\nTitleCharReplace=1\r\n"_s, 32, -1,
          SettingsList::TitleChar1List, SettingsList::TitleChar2List,
-         [](const SettingsValues &v) { return std::pair{-1, v.renameTitle.charReplace}; }},
+         [](const SettingsValues &v) {
+             return std::pair{-1, v.renameTitle.charReplace};
+         }},
         {"title", titleMode(TitleRenameDialog::Mode::ProductTitle),
          u"[RENAMEBABYTITLE]\r\n BabyTitleCharReplace =1\r\n"_s, 33, -1, SettingsList::BabyTitleChar1List,
          SettingsList::BabyTitleChar2List,
-         [](const SettingsValues &v) { return std::pair{-1, v.renameBabyTitle.charReplace}; }},
+         [](const SettingsValues &v) {
+             return std::pair{-1, v.renameBabyTitle.charReplace};
+         }},
     };
     for (const NamingCase &c : cases) {
         writeIni(c.ini);

@@ -72,9 +72,8 @@ TEST_F(RuleDialogs, PriceDialogEnablesValueRangeAndListByOperationAndRounding)
         int operate, rounding, range;
         bool value, ranged, listed;
     };
-    const Case cases[] = {{0, 0, 1, false, false, false}, {1, 0, 0, true, true, false},
-                          {1, 0, 1, true, true, true},    {0, 2, 1, false, true, true},
-                          {5, 0, 1, true, true, true},    {0, 1, 0, false, true, false}};
+    const Case cases[] = {{0, 0, 1, false, false, false}, {1, 0, 0, true, true, false}, {1, 0, 1, true, true, true},
+                          {0, 2, 1, false, true, true},   {5, 0, 1, true, true, true},  {0, 1, 0, false, true, false}};
     auto *dialog = shown<PriceRuleDialog>(OptionDialogKind::PriceRule);
     for (const Case &c : cases) {
         dialog->operateComboBox()->setCurrentIndex(c.operate);
@@ -116,7 +115,8 @@ TEST_F(RuleDialogs, QuantityDialogShowsTheStoredRuleAndSavesTheEditedOne)
     for (const QuantityCase &c : QuantityCases) {
         const QString prefix = QString::fromUtf16(c.prefix);
         const QString valueKey = c.group == 10 ? u"NormalNumber"_s : u"SaleNumber"_s;
-        writeIni(u"[%1]\r\n%2Operate=4\r\n%3=2\r\n%2Range=0\r\n"_s.arg(QString::fromUtf16(c.section), prefix, valueKey));
+        writeIni(
+            u"[%1]\r\n%2Operate=4\r\n%3=2\r\n%2Range=0\r\n"_s.arg(QString::fromUtf16(c.section), prefix, valueKey));
         auto *dialog = shown<QuantityRuleDialog>(c.kind);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->operateComboBox()->currentText(), u"除"_s);
