@@ -7,6 +7,9 @@
 //   bench_window listview --data-dir DIR
 //       opens the window over those rows: start-up time, time to open the list view, its first paint, select all,
 //       and the peak resident memory of the process
+//   bench_window screens  --data-dir DIR [--out FOLDER]
+//       pictures of the window's pages and of every dialog (at 1280x800 for the window), and the controls whose
+//       text does not fit
 //   bench_window events   --data-dir DIR [--shop mainPAGESxPER] [--list-only]
 //       a list run and then a product run in the window against the local site that the settings of DIR reach,
 //       with the options found there; a 10 ms timer on the GUI thread records the gaps between its ticks
@@ -15,22 +18,36 @@
 
 #include "listing/productstore.h"
 #include "shell/engine.h"
+#include "ui/finish/countdowndialog.h"
 #include "ui/finish/poweractions.h"
 #include "ui/listing/addresscombobox.h"
+#include "ui/listing/addressmanagerdialog.h"
+#include "ui/listing/manualentrydialog.h"
 #include "ui/listing/productlistview.h"
+#include "ui/main/closepromptdialog.h"
 #include "ui/main/logtabs.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/welcomedialog.h"
 #include "ui/main/windowprompter.h"
+#include "ui/options/optiondialog.h"
+#include "ui/options/optiondialogs.h"
+#include "ui/settings/otheroptionsdialog.h"
+#include "ui/web/proxydialog.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <QPlainTextEdit>
@@ -217,6 +234,124 @@ void waitUntilIdle(MainWindow &window)
     loop.exec();
 }
 
+// Saves a picture of the widget as it is on screen and names the controls whose text does not fit: a label, button
+// or box narrower (or lower) than it asks to be.
+void picture(QWidget *widget, const QString &folder, const QString &name)
+{
+    widget->show();
+    widget->raise();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    widget->grab().save(QDir(folder).filePath(name + u".png"_s));
+    QStringList clipped;
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(widget) || !(qobject_cast<QAbstractButton *>(child) || qobject_cast<QLabel *>(child) ||
+                                             qobject_cast<QComboBox *>(child)))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(child); label && (label->wordWrap() || label->text().isEmpty()))
+            continue;
+        const QSize wanted = child->sizeHint();
+        if (child->width() < wanted.width() || child->height() < wanted.height() - 2) {
+            QString text;
+            if (auto *button = qobject_cast<QAbstractButton *>(child))
+                text = button->text();
+            else if (auto *label = qobject_cast<QLabel *>(child))
+                text = label->text();
+            else
+                text = static_cast<QComboBox *>(child)->currentText();
+            clipped.append(u"%1 \"%2\" %3x%4 < %5x%6"_s.arg(child->objectName(), text.left(30))
+                               .arg(child->width())
+                               .arg(child->height())
+                               .arg(wanted.width())
+                               .arg(wanted.height()));
+        }
+    }
+    std::printf("%-28s %4dx%-4d %s\n", qPrintable(name), widget->width(), widget->height(),
+                clipped.isEmpty() ? "nothing clipped" : "CLIPPED:");
+    for (const QString &line : clipped)
+        std::printf("      %s\n", qPrintable(line));
+}
+
+int screens(const QString &dataDir, const QString &folder)
+{
+    QDir().mkpath(folder);
+    YesPrompter prompter;
+    NoPower power;
+    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
+    if (!engine.start().ok())
+        return 1;
+    MainWindow window(engine, prompter, power);
+    window.resize(1280, 800);
+    if (!window.start())
+        return 1;
+    window.show();
+    auto *tabs = window.findChild<QTabWidget *>(u"pageTabWidget"_s);
+    const QStringList pages{u"main-download"_s, u"main-options"_s, u"main-category-mapping"_s,
+                            u"main-attribute-mapping"_s, u"main-sale-alias"_s};
+    for (int i = 0; i < tabs->count() && i < pages.size(); ++i) {
+        tabs->setTabVisible(i, true);
+        tabs->setCurrentIndex(i);
+        picture(&window, folder, pages.at(i));
+        if (i > 1)
+            tabs->setTabVisible(i, false);
+    }
+    tabs->setCurrentIndex(0);
+
+    const auto dialog = [&folder](QWidget *widget, const QString &name) {
+        picture(widget, folder, name);
+        widget->hide();
+    };
+    ProxyDialog proxy(engine.settings(), prompter, &window);
+    proxy.load();
+    dialog(&proxy, u"proxy"_s);
+    OtherOptionsDialog other(engine.settings(), prompter, &window);
+    other.load();
+    dialog(&other, u"other-options"_s);
+    ManualEntryDialog manual(engine, prompter, window.saveFile(), &window);
+    dialog(&manual, u"manual-entry"_s);
+    AddressManagerDialog addresses(engine.settings(), prompter, &window);
+    addresses.load();
+    dialog(&addresses, u"address-manager"_s);
+    WelcomeDialog welcome(prompter, &window);
+    dialog(&welcome, u"welcome"_s);
+    ClosePromptDialog closePrompt(&window);
+    dialog(&closePrompt, u"close-prompt"_s);
+    CountdownDialog countdown(u"关闭计算机"_s, 10, &window);
+    dialog(&countdown, u"countdown"_s);
+
+    OptionDialogs options(engine.settings(), prompter, &window);
+    const struct
+    {
+        OptionDialogKind kind;
+        const char *name;
+    } kinds[] = {
+        {OptionDialogKind::PriceRule, "option-price"},
+        {OptionDialogKind::QuantityRule, "option-quantity"},
+        {OptionDialogKind::SalePriceRule, "option-sale-price"},
+        {OptionDialogKind::SaleQuantityRule, "option-sale-quantity"},
+        {OptionDialogKind::CustomFields, "option-custom-fields"},
+        {OptionDialogKind::SaleOptions, "option-sale-options"},
+        {OptionDialogKind::MainPictureDownload, "option-main-download"},
+        {OptionDialogKind::MainPictureNaming, "option-main-naming"},
+        {OptionDialogKind::DescPictureRange, "option-desc-range"},
+        {OptionDialogKind::DescPictureSavePath, "option-desc-save-path"},
+        {OptionDialogKind::DescPictureNaming, "option-desc-naming"},
+        {OptionDialogKind::DescPictureOther, "option-desc-other"},
+        {OptionDialogKind::DescPictureFail, "option-desc-fail"},
+        {OptionDialogKind::DescPictureReplace, "option-desc-replace"},
+        {OptionDialogKind::DescBatchEdit, "option-desc-batch-edit"},
+        {OptionDialogKind::DescDeletePictures, "option-desc-delete-pictures"},
+        {OptionDialogKind::DescOther, "option-desc-other-options"},
+    };
+    for (const auto &kind : kinds) {
+        OptionDialog *shown = options.show(kind.kind);
+        dialog(shown, QString::fromLatin1(kind.name));
+    }
+    return 0;
+}
+
 // The run's summary lines from the main log.
 void printSummary(MainWindow &window)
 {
@@ -344,6 +479,7 @@ int main(int argc, char *argv[])
     parser.addOption({u"rows"_s, u"rows to fill"_s, u"n"_s, u"100000"_s});
     parser.addOption({u"shop"_s, u"shop host name"_s, u"name"_s, u"main20x20"_s});
     parser.addOption({u"list-only"_s, u"stop after the list run"_s});
+    parser.addOption({u"out"_s, u"folder for the pictures"_s, u"dir"_s, u"screens"_s});
     parser.addHelpOption();
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0);
@@ -356,6 +492,8 @@ int main(int argc, char *argv[])
         return fill(dataDir, parser.value(u"rows"_s).toInt());
     if (mode == u"listview")
         return listView(dataDir);
+    if (mode == u"screens")
+        return screens(dataDir, parser.value(u"out"_s));
     if (mode == u"events")
         return events(dataDir, parser.value(u"shop"_s), parser.isSet(u"list-only"_s));
     parser.showHelp(2);

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -137,7 +138,7 @@ TEST_F(MappingPages, GridsFollowTheCurrentPairs)
     EXPECT_EQ(pairs, (QStringList{u"红色=红色"_s, u"蓝色=蓝色"_s}));
 
     // The navigator moves the shared view; the details follow.
-    click(m_categoryPage, u"categoryLastButton"_s);
+    m_categoryPage->findChild<QToolButton *>(u"categoryLastButton"_s)->click();
     EXPECT_EQ(attributes->table()->model()->rowCount(), 1);
     EXPECT_EQ(categories->table()->currentIndex().row(), 1);
 }

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -66,12 +67,17 @@ QPushButton *button(QWidget *owner, const QString &name, const QString &caption,
 QHBoxLayout *navigator(MappingGrid *grid, const QString &prefix)
 {
     auto *layout = new QHBoxLayout;
-    layout->addWidget(button(grid, prefix + u"FirstButton"_s, u"|<"_s, [grid] { grid->first(); }));
-    layout->addWidget(button(grid, prefix + u"PriorButton"_s, u"<"_s, [grid] { grid->prior(); }));
-    layout->addWidget(button(grid, prefix + u"NextButton"_s, u">"_s, [grid] { grid->next(); }));
-    layout->addWidget(button(grid, prefix + u"LastButton"_s, u">|"_s, [grid] { grid->last(); }));
-    for (int i = 0; i < layout->count(); ++i)
-        layout->itemAt(i)->widget()->setMaximumWidth(40);
+    const auto add = [grid, layout, &prefix](const QString &name, const QString &caption, void (MappingGrid::*move)()) {
+        auto *toolButton = new QToolButton;
+        toolButton->setObjectName(prefix + name);
+        toolButton->setText(caption);
+        QObject::connect(toolButton, &QToolButton::clicked, grid, move);
+        layout->addWidget(toolButton);
+    };
+    add(u"FirstButton"_s, u"|<"_s, &MappingGrid::first);
+    add(u"PriorButton"_s, u"<"_s, &MappingGrid::prior);
+    add(u"NextButton"_s, u">"_s, &MappingGrid::next);
+    add(u"LastButton"_s, u">|"_s, &MappingGrid::last);
     return layout;
 }
 
