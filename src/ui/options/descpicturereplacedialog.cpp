@@ -39,6 +39,7 @@ DescPictureReplaceDialog::DescPictureReplaceDialog(SettingsStore &settings, Wind
     m_addressLineEdit->setObjectName(u"addressLineEdit"_s);
     m_previewLineEdit->setObjectName(u"previewLineEdit"_s);
     m_previewLineEdit->setReadOnly(true);
+    setMinimumWidth(560);
 
     auto *group = new QButtonGroup(this);
     group->addButton(m_localRadioButton, 0);

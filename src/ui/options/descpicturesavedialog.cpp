@@ -52,6 +52,7 @@ DescPictureSaveDialog::DescPictureSaveDialog(SettingsStore &settings, WindowProm
     m_folderNameLineEdit->setObjectName(u"folderNameLineEdit"_s);
     m_previewLineEdit->setObjectName(u"previewLineEdit"_s);
     m_previewLineEdit->setReadOnly(true);
+    setMinimumWidth(560);
     m_titleRenameButton->setObjectName(u"titleRenameButton"_s);
     m_browseButton->setAutoDefault(false);
     m_titleRenameButton->setAutoDefault(false);

@@ -97,6 +97,19 @@ TEST_F(CustomFields, LocationFromThePageOrUnknownStoresTwoEmptyTexts)
     }
 }
 
+TEST_F(CustomFields, AStoredIndexOutsideItsListSelectsNothingAndIsKept)
+{
+    writeIni(u"[USERDEFINE]\r\nUDValiDate=7\r\nUDshopwindow=-1\r\n"_s);
+    auto *dialog = shown<CustomFieldsDialog>(OptionDialogKind::CustomFields);
+    EXPECT_EQ(dialog->comboBox(u"UDValiDate"_s)->currentIndex(), -1);
+    EXPECT_EQ(dialog->comboBox(u"UDshopwindow"_s)->currentIndex(), -1);
+    EXPECT_TRUE(dialog->hintLabel(u"UDValiDate"_s)->isHidden());
+    ASSERT_TRUE(dialog->save());
+    const UserDefine back = readBack(4)->userDefine;
+    EXPECT_EQ(back.udValiDate, 7);
+    EXPECT_EQ(back.udShopWindow, -1);
+}
+
 TEST_F(CustomFields, ControlRulesForCostsHintsAndTimeRows)
 {
     auto *dialog = shown<CustomFieldsDialog>(OptionDialogKind::CustomFields);
