@@ -92,6 +92,7 @@ class SiteState:
         with self.lock:
             self.faults = []
             self.counts = collections.Counter()
+            self.arrivals = []
             self.last = {}
             self.last_any = None
             self.proxy_auth = None
@@ -102,8 +103,10 @@ class SiteState:
             "query": request.query, "proxied": request.proxied, "headers": request.headers,
             "body_b64": base64.b64encode(request.body).decode("ascii"),
         }
+        arrived = time.monotonic()
         with self.lock:
             self.counts[request.key] += 1
+            self.arrivals.append((arrived, request.key))
             self.last[request.key] = entry
             self.last_any = entry
 
@@ -268,6 +271,12 @@ class Handler(BaseHTTPRequestHandler):
             if command == "count":
                 with STATE.lock:
                     return sitelib.utf8_json({"count": STATE.counts.get(request.param("key", ""), 0)})
+            if command == "arrivals":
+                pattern = re.compile(request.param("match", ""))
+                with STATE.lock:
+                    times = [at for at, key in STATE.arrivals if pattern.search(key)]
+                return sitelib.utf8_json({"count": len(times), "first": min(times, default=0),
+                                          "last": max(times, default=0)})
             if command == "last":
                 key = request.param("key")
                 with STATE.lock:

@@ -1,9 +1,12 @@
 #include "foundation/database/database.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -365,6 +368,7 @@ DbResult Database::open(const QString &path, int busyTimeoutMs)
     }
     m_db = db;
     m_path = path;
+    m_busyTimeoutMs = busyTimeoutMs;
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     // The journal-mode switch and the schema count read the file: a file that is no database, or whose schema
     // is damaged, fails here rather than at some later statement.
@@ -522,10 +526,41 @@ bool Database::inTransaction() const
 // ---------------------------------------------------------------------------------------------------------------
 // Transaction
 
+namespace {
+
+std::recursive_timed_mutex &writeTurn(const QString &path)
+{
+    static std::mutex registryLock;
+    static std::map<QString, std::unique_ptr<std::recursive_timed_mutex>> turns;
+    std::lock_guard lock(registryLock);
+    std::unique_ptr<std::recursive_timed_mutex> &turn = turns[path];
+    if (!turn)
+        turn = std::make_unique<std::recursive_timed_mutex>();
+    return *turn;
+}
+
+} // namespace
+
 Transaction::Transaction(Database &db) : m_db(db), m_nested(db.inTransaction())
 {
+    if (!m_nested) {
+        m_writeTurn = std::unique_lock(writeTurn(db.path()), std::defer_lock);
+        const int waitMs = std::max(db.busyTimeoutMs(), Database::DefaultBusyTimeoutMs);
+        if (!m_writeTurn.try_lock_for(std::chrono::milliseconds(waitMs))) {
+            m_result = DbResult::failure(u"database is locked"_s);
+            return;
+        }
+    }
     m_result = m_db.execScript(m_nested ? u"SAVEPOINT rs_nested"_s : u"BEGIN IMMEDIATE"_s);
     m_active = m_result.ok;
+    if (!m_active)
+        endTurn();
+}
+
+void Transaction::endTurn()
+{
+    if (m_writeTurn.owns_lock())
+        m_writeTurn.unlock();
 }
 
 Transaction::~Transaction()
@@ -545,6 +580,7 @@ DbResult Transaction::commit()
         return result;
     }
     m_active = false;
+    endTurn();
     return result;
 }
 
@@ -553,6 +589,7 @@ DbResult Transaction::rollback()
     if (!m_active)
         return DbResult::success();
     m_active = false;
+    const auto release = qScopeGuard([this] { endTurn(); });
     // A failed statement may already have ended the transaction; then there is nothing to roll back.
     if (!m_db.inTransaction())
         return DbResult::success();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -127,6 +129,7 @@ public:
     DbResult close();
 
     bool isOpen() const { return m_db != nullptr; }
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
     const QString &path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
 
@@ -157,12 +160,17 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QHash<QString, sqlite3_stmt *> m_idle;
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when the object ends without commit(). Taking the write lock at the
 // start means a writer waits in the busy time-out instead of failing halfway through. Inside an open transaction
 // it becomes a savepoint, so operations that use one can call each other.
+//
+// Transactions of this process on the same file also queue on a mutex before they ask for the file's lock: the
+// mutex hands over as soon as the writer before them commits, where SQLite's busy handler would sleep up to
+// 100 ms between tries. The busy handler then only waits for other processes.
 class Transaction final
 {
 public:
@@ -177,10 +185,13 @@ public:
     DbResult rollback();
 
 private:
+    void endTurn();
+
     Database &m_db;
     DbResult m_result;
     bool m_nested = false;
     bool m_active = false;
+    std::unique_lock<std::recursive_timed_mutex> m_writeTurn;
 };
 
 // The calling thread's own connection to the file at path, opened on first use and closed when the thread ends.

@@ -211,6 +211,42 @@ TEST_F(EngineTest, ThreadsInsertOnTheirOwnConnections)
     EXPECT_EQ(count(u"SELECT count(*) FROM baby"_s), Threads * Rows);
 }
 
+// Without a busy time-out SQLite refuses a second writer at once; transactions of this process wait for each other
+// instead, and each one's rows go in whole.
+TEST_F(EngineTest, TransactionsOfThreadsWaitForEachOtherWithoutABusyTimeOut)
+{
+    constexpr int Threads = 4;
+    constexpr int Transactions = 50;
+    std::vector<QString> errors(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            rs::Database db;
+            if (const rs::DbResult opened = db.open(m_path, 0); !opened.ok) {
+                errors[t] = opened.error;
+                return;
+            }
+            for (int i = 0; i < Transactions && errors[t].isEmpty(); ++i) {
+                rs::Transaction transaction(db);
+                if (!transaction.ok()) {
+                    errors[t] = transaction.error();
+                    break;
+                }
+                for (int row = 0; row < 3; ++row)
+                    db.exec(u"INSERT INTO baby(宝贝名称, FileName) VALUES(?, 'f')"_s, {u"t%1 #%2"_s.arg(t).arg(i)});
+                if (const rs::DbResult committed = transaction.commit(); !committed.ok)
+                    errors[t] = committed.error;
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_TRUE(errors[t].isEmpty()) << errors[t].toStdString();
+    EXPECT_EQ(count(u"SELECT count(*) FROM baby"_s), Threads * Transactions * 3);
+    EXPECT_EQ(count(u"SELECT count(*) FROM (SELECT 宝贝名称 FROM baby GROUP BY 宝贝名称 HAVING count(*) <> 3)"_s), 0);
+}
+
 TEST_F(EngineTest, ThreadConnectionIsOneConnectionPerThread)
 {
     rs::Database &first = rs::threadConnection(m_path);
