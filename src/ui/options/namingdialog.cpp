@@ -62,6 +62,7 @@ void NamingDialog::setForm(const NamingForm &form)
 {
     m_form = form;
     setGroup(form.group, form.caption);
+    setHelpPage(form.helpPage);
     m_noteLabel->setText(form.note);
 }
 

@@ -34,8 +34,9 @@ QStringList editorLines(const QString &text)
 
 OptionDialog::OptionDialog(SettingsStore &settings, WindowPrompter &prompter, int group, const QString &caption,
                            const QString &helpPage, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_prompter(prompter), m_group(group), m_contentLayout(new QVBoxLayout),
-      m_saveButton(new QPushButton(u"&S保  存"_s)), m_quitButton(new QPushButton(u"&T退  出"_s))
+    : QDialog(parent), m_settings(settings), m_prompter(prompter), m_group(group), m_helpPage(helpPage),
+      m_contentLayout(new QVBoxLayout), m_saveButton(new QPushButton(u"&S保  存"_s)),
+      m_quitButton(new QPushButton(u"&T退  出"_s))
 {
     setWindowTitle(caption);
     m_saveButton->setObjectName(u"saveButton"_s);
@@ -55,7 +56,7 @@ OptionDialog::OptionDialog(SettingsStore &settings, WindowPrompter &prompter, in
 
     connect(m_saveButton, &QPushButton::clicked, this, &OptionDialog::save);
     connect(m_quitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpButton, &QPushButton::clicked, this, [this, helpPage] { m_prompter.openHelp(helpPage); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { m_prompter.openHelp(m_helpPage); });
 }
 
 void OptionDialog::setGroup(int group, const QString &caption)

@@ -51,6 +51,7 @@ protected:
     void setCaptionedMessages(bool captioned) { m_captionedMessages = captioned; }
     // Changes the group a dialog edits (the dialogs that serve two sections), with its caption.
     void setGroup(int group, const QString &caption);
+    void setHelpPage(const QString &page) { m_helpPage = page; }
 
     virtual void loadControls(const SettingsValues &values) = 0;
     // Copies the controls into `values`. Returns the field whose text cannot be taken as a value, or nullptr.
@@ -76,6 +77,7 @@ private:
     SettingsStore &m_settings;
     WindowPrompter &m_prompter;
     int m_group;
+    QString m_helpPage;
     QVBoxLayout *m_contentLayout;
     QPushButton *m_saveButton;
     QPushButton *m_quitButton;

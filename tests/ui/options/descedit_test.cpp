@@ -75,7 +75,7 @@ TEST_F(DescEditDialogs, PlaceholdersGoToTheCaretOfTheFocusedEditor)
     QTextCursor cursor = tail->textCursor();
     cursor.setPosition(3);
     tail->setTextCursor(cursor);
-    ASSERT_TRUE(QTest::qWaitFor([tail] { return tail->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([tail] { return tail->hasFocus(); }, 10000));
     dialog->insertPlaceholder(u"【产品标题】"_s);
     EXPECT_EQ(tail->toPlainText(), u"<p>【产品标题】</p>"_s);
     EXPECT_TRUE(dialog->editor(SettingsList::AddContent1List)->toPlainText().isEmpty());

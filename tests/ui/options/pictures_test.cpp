@@ -210,6 +210,8 @@ TEST_F(PictureDialogs, TitleWindowOpenInTheOtherModeComesBackInTheNewOne)
     EXPECT_FALSE(title->replaceCheckBox()->isChecked());
     EXPECT_EQ(title->findFrame()->lines(), QStringList{u"秒杀"_s});
     EXPECT_EQ(title->saveButton()->text(), u"&S保 存"_s);
+    title->findChild<QPushButton *>(u"helpButton"_s)->click();
+    EXPECT_EQ(m_prompter.helpPages, QStringList{u"help/Help.asp#BabyKeywordFilters"_s});
     title->reject();
 }
 
