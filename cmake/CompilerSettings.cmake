@@ -13,3 +13,19 @@ target_compile_definitions(ruoshan_compiler_settings INTERFACE
     QT_NO_FOREACH
     QT_NO_KEYWORDS
     QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+
+# RUOSHAN_SANITIZE=address (with undefined-behaviour checks) or thread builds the program, its libraries and its
+# tests with that sanitizer; empty builds without. Used by the reliability runs (scripts/soak --sanitize).
+set(RUOSHAN_SANITIZE "" CACHE STRING "Sanitizer for every target: address, thread or empty")
+set_property(CACHE RUOSHAN_SANITIZE PROPERTY STRINGS "" address thread)
+if(RUOSHAN_SANITIZE STREQUAL "address")
+    set(ruoshan_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(RUOSHAN_SANITIZE STREQUAL "thread")
+    set(ruoshan_sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT RUOSHAN_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "RUOSHAN_SANITIZE must be address, thread or empty, not '${RUOSHAN_SANITIZE}'")
+endif()
+if(ruoshan_sanitize_flags)
+    target_compile_options(ruoshan_compiler_settings INTERFACE ${ruoshan_sanitize_flags})
+    target_link_options(ruoshan_compiler_settings INTERFACE ${ruoshan_sanitize_flags})
+endif()

@@ -29,8 +29,14 @@ public:
 // Linked into a test program together with ProgramTest, so only the programs that run the program start a site.
 [[maybe_unused]] ::testing::Environment *const g_environment = ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
 
-// Generous: a run takes seconds; the limit only keeps a hung program from hanging the test.
-constexpr int RunLimitMs = 120000;
+// Generous: a run takes seconds; the limit only keeps a hung program from hanging the test. Long runs
+// (scripts/soak) raise it through RUOSHAN_RUN_LIMIT_MS.
+int runLimitMs()
+{
+    bool ok = false;
+    const int limit = qEnvironmentVariableIntValue("RUOSHAN_RUN_LIMIT_MS", &ok);
+    return ok && limit > 0 ? limit : 120000;
+}
 
 } // namespace
 
@@ -118,7 +124,12 @@ CommandResult ProgramTest::runProgram(const QStringList &arguments, const LineCa
     environment.remove(u"RUOSHAN_HOME"_s);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_data.path());
-    process.start(QStringLiteral(RUOSHAN_BINARY), QStringList{u"--data-dir"_s, m_data.path()} + arguments);
+    const QStringList programArguments = QStringList{u"--data-dir"_s, m_data.path()} + arguments;
+    if (m_launcher.isEmpty())
+        process.start(QStringLiteral(RUOSHAN_BINARY), programArguments);
+    else
+        process.start(m_launcher.first(),
+                      m_launcher.mid(1) + QStringList{QStringLiteral(RUOSHAN_BINARY)} + programArguments);
     if (!process.waitForStarted(30000)) {
         ADD_FAILURE() << "cannot start the program: " << process.errorString().toStdString();
         return result;
@@ -135,7 +146,7 @@ CommandResult ProgramTest::runProgram(const QStringList &arguments, const LineCa
                 onLine(line, process);
         }
     };
-    const QDeadlineTimer deadline(RunLimitMs);
+    const QDeadlineTimer deadline(runLimitMs());
     while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         process.waitForReadyRead(200);
         takeLines();

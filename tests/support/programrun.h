@@ -76,6 +76,9 @@ protected:
 
     TempDir m_data;
     QMap<QString, QString> m_settings;
+    // When set, runProgram starts this command with the program and its arguments after it (a wrapper that
+    // prepares the program's surroundings and then runs it).
+    QStringList m_launcher;
 };
 
 } // namespace rs::test
