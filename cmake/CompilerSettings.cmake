@@ -15,7 +15,8 @@ target_compile_definitions(ruoshan_compiler_settings INTERFACE
     QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 
 # RUOSHAN_SANITIZE=address (with undefined-behaviour checks) or thread builds the program, its libraries and its
-# tests with that sanitizer; empty builds without. Used by the reliability runs (scripts/soak --sanitize).
+# tests with that sanitizer (all but the widgets); empty builds without. Used by the reliability runs
+# (scripts/soak --sanitize).
 set(RUOSHAN_SANITIZE "" CACHE STRING "Sanitizer for every target: address, thread or empty")
 set_property(CACHE RUOSHAN_SANITIZE PROPERTY STRINGS "" address thread)
 if(RUOSHAN_SANITIZE STREQUAL "address")
@@ -26,6 +27,9 @@ elseif(NOT RUOSHAN_SANITIZE STREQUAL "")
     message(FATAL_ERROR "RUOSHAN_SANITIZE must be address, thread or empty, not '${RUOSHAN_SANITIZE}'")
 endif()
 if(ruoshan_sanitize_flags)
-    target_compile_options(ruoshan_compiler_settings INTERFACE ${ruoshan_sanitize_flags})
+    # The widgets are compiled without: the runs that the sanitizers watch are headless, and the window's many
+    # files would double the build for code those runs never enter.
+    target_compile_options(ruoshan_compiler_settings INTERFACE
+        "$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:NAME>,ruoshan_ui>>:${ruoshan_sanitize_flags}>")
     target_link_options(ruoshan_compiler_settings INTERFACE ${ruoshan_sanitize_flags})
 endif()
