@@ -10,6 +10,8 @@
 //   bench_window screens  --data-dir DIR [--out FOLDER]
 //       pictures of the window's pages and of every dialog (at 1280x800 for the window), and the controls whose
 //       text does not fit
+//   bench_window exports  [--out FOLDER]
+//       a product list with awkward texts in every export format, to be read by other programs
 //   bench_window events   --data-dir DIR [--shop mainPAGESxPER] [--list-only]
 //       a list run and then a product run in the window against the local site that the settings of DIR reach,
 //       with the options found there; a 10 ms timer on the GUI thread records the gaps between its ticks
@@ -22,6 +24,7 @@
 #include "ui/finish/poweractions.h"
 #include "ui/listing/addresscombobox.h"
 #include "ui/listing/addressmanagerdialog.h"
+#include "ui/listing/listexport.h"
 #include "ui/listing/manualentrydialog.h"
 #include "ui/listing/productlistview.h"
 #include "ui/main/closepromptdialog.h"
@@ -352,6 +355,33 @@ int screens(const QString &dataDir, const QString &folder)
     return 0;
 }
 
+// The product list in every export format, with the texts that are hard for a reader: Chinese, separators, quotes,
+// line breaks, markup characters and a leading zero.
+int exports(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QStringList header{u"产品名称"_s, u"产品链接"_s};
+    const QList<QStringList> rows{
+        {u"纯棉连衣裙 夏季新款"_s, u"http://detail.1688.com/offer/1000001.html"_s},
+        {u"逗号,分隔\"引号\"产品"_s, u"http://detail.1688.com/offer/1000002.html?a=1&b=2"_s},
+        {u"两行\r\n标题\t制表"_s, u"http://detail.1688.com/offer/1000003.html"_s},
+        {u"<b>标记</b> & 符号 {大括号} \\反斜杠"_s, u"http://detail.1688.com/offer/1000004.html"_s},
+        {u"007"_s, u"=1+1"_s},
+        {u"😀 表情与繁體字"_s, u"http://detail.1688.com/offer/1000005.html"_s},
+    };
+    for (const ExportFormat format :
+         {ExportFormat::Xls, ExportFormat::Rtf, ExportFormat::Htm, ExportFormat::Csv, ExportFormat::Txt}) {
+        QString error;
+        const QString fileName = QDir(folder).filePath(u"list."_s + exportExtension(format));
+        if (!writeTable(fileName, format, header, rows, &error)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(fileName), qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(fileName));
+    }
+    return 0;
+}
+
 // The run's summary lines from the main log.
 void printSummary(MainWindow &window)
 {
@@ -484,7 +514,7 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0);
     const QString dataDir = parser.value(u"data-dir"_s);
-    if (dataDir.isEmpty()) {
+    if (dataDir.isEmpty() && mode != u"exports") {
         std::fprintf(stderr, "--data-dir is required\n");
         return 2;
     }
@@ -492,6 +522,8 @@ int main(int argc, char *argv[])
         return fill(dataDir, parser.value(u"rows"_s).toInt());
     if (mode == u"listview")
         return listView(dataDir);
+    if (mode == u"exports")
+        return exports(parser.value(u"out"_s));
     if (mode == u"screens")
         return screens(dataDir, parser.value(u"out"_s));
     if (mode == u"events")

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Data ss:Type=\"String\">A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</Data>"},
         ExportCase{"Rtf", 1, u"list.RTF", u"list.RTF", "A,\"B\" <&> \\u20013?\\u25991?\\cell"},
         ExportCase{"Htm", 2, u"list.htm", u"list.htm",
-                   "<td>A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</td>"},
+                   "<td sdnum=\"2052;0;@\">A,&quot;B&quot; &lt;&amp;&gt; \xe4\xb8\xad\xe6\x96\x87</td>"},
         ExportCase{"Csv", 3, u"list", u"list.csv",
                    "\xEF\xBB\xBF\xe4\xba\xa7\xe5\x93\x81\xe5\x90\x8d\xe7\xa7\xb0,"
                    "\xe4\xba\xa7\xe5\x93\x81\xe9\x93\xbe\xe6\x8e\xa5\r\n\"A,\"\"B\"\" <&> \xe4\xb8\xad\xe6\x96\x87\","},

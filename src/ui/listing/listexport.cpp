@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rs {
@@ -17,12 +19,31 @@ QString xmlEscaped(const QString &text)
     return escaped;
 }
 
+// Width in points for a column of these texts: a spreadsheet opens its columns at a fixed narrow width, and the
+// titles would be cut at the next column. A wide character (Chinese) takes two narrow ones.
+int columnPoints(const QStringList &header, const QList<QStringList> &rows, int column)
+{
+    qsizetype widest = 0;
+    const auto measure = [&widest](const QString &text) {
+        qsizetype units = 0;
+        for (const QChar c : text)
+            units += c.unicode() >= 0x1100 ? 2 : 1;
+        widest = std::max(widest, units);
+    };
+    measure(header.value(column));
+    for (const QStringList &cells : rows)
+        measure(cells.value(column));
+    return static_cast<int>(std::clamp<qsizetype>(widest * 6 + 12, 60, 480));
+}
+
 QByteArray spreadsheetXml(const QStringList &header, const QList<QStringList> &rows)
 {
     QString out = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
                   u"<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
                   u"xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
                   u"<Worksheet ss:Name=\"Sheet1\">\n<Table>\n"_s;
+    for (int column = 0; column < header.size(); ++column)
+        out += u"<Column ss:Width=\"%1\"/>\n"_s.arg(columnPoints(header, rows, column));
     const auto row = [&out](const QStringList &cells) {
         out += u"<Row>"_s;
         for (const QString &cell : cells)
@@ -77,17 +98,27 @@ QByteArray rtfTable(const QStringList &header, const QList<QStringList> &rows)
     return out.toLatin1();
 }
 
+// A cell of the HTML table. Spreadsheets that open the page would read "007" as the number 7 and "=1+1" as a
+// formula; the cells are marked as text for LibreOffice (sdnum with the text format "@") and for Excel
+// (mso-number-format in the style sheet). A line break inside a title stays white space: a <br> would split the
+// row in two in a spreadsheet.
+QString htmlCell(const QString &tag, const QString &text)
+{
+    return u'<' + tag + u" sdnum=\"2052;0;@\">"_s + text.toHtmlEscaped() + u"</"_s + tag + u'>';
+}
+
 QByteArray htmlTable(const QStringList &header, const QList<QStringList> &rows)
 {
-    QString out = u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>产品列表</title>\n</head>\n"
+    QString out = u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>产品列表</title>\n"
+                  u"<style>td, th { mso-number-format: \"\\@\"; }</style>\n</head>\n"
                   u"<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>"_s;
     for (const QString &cell : header)
-        out += u"<th>"_s + cell.toHtmlEscaped() + u"</th>"_s;
+        out += htmlCell(u"th"_s, cell);
     out += u"</tr>\n"_s;
     for (const QStringList &cells : rows) {
         out += u"<tr>"_s;
         for (const QString &cell : cells)
-            out += u"<td>"_s + cell.toHtmlEscaped() + u"</td>"_s;
+            out += htmlCell(u"td"_s, cell);
         out += u"</tr>\n"_s;
     }
     out += u"</table>\n</body>\n</html>\n"_s;
