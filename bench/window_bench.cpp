@@ -26,6 +26,7 @@
 #include "ui/listing/addressmanagerdialog.h"
 #include "ui/listing/listexport.h"
 #include "ui/listing/manualentrydialog.h"
+#include "ui/listing/productlistmodel.h"
 #include "ui/listing/productlistview.h"
 #include "ui/main/closepromptdialog.h"
 #include "ui/main/logtabs.h"
@@ -444,6 +445,10 @@ int listView(const QString &dataDir)
     QApplication::processEvents();
     const double bottomMs = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
+    view->model()->fetchAll();
+    QApplication::processEvents();
+    const double fetchMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
     view->selectAllAction()->trigger();
     QApplication::processEvents();
     const double selectMs = double(clock.nsecsElapsed()) / 1e6;
@@ -453,7 +458,8 @@ int listView(const QString &dataDir)
     std::printf("  shown and first paint                     %8.1f ms (since start)\n", shownMs);
     std::printf("  reopen of the view                        %8.1f ms\n", reopenMs);
     std::printf("  scroll to the last row and paint          %8.1f ms\n", bottomMs);
-    std::printf("  select all rows                           %8.1f ms\n", selectMs);
+    std::printf("  read every row                            %8.1f ms\n", fetchMs);
+    std::printf("  select all rows (read already)            %8.1f ms\n", selectMs);
     std::printf("  resident memory: before the engine %.1f MB, now %.1f MB, peak %.1f MB\n", baseNow, now, peak);
     return 0;
 }

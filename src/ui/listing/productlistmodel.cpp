@@ -73,7 +73,7 @@ bool ProductListModel::readPage(QList<Row> &rows, int limit)
         m_lastError = statement.error();
         return false;
     }
-    if (read < limit)
+    if (limit < 0 || read < limit)
         m_atEnd = true;
     return true;
 }
@@ -104,8 +104,20 @@ int ProductListModel::rowOfId(qint64 id)
 
 void ProductListModel::fetchAll()
 {
-    while (canFetchMore({}))
-        fetchMore({});
+    // One query and one insertion for the rest: page by page, every page would run the query anew and the view
+    // would take every page in on its own.
+    if (!canFetchMore({}))
+        return;
+    QList<Row> rows;
+    if (!readPage(rows, -1)) {
+        m_atEnd = true;
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, static_cast<int>(m_rows.size()), static_cast<int>(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
 }
 
 void ProductListModel::readNewRows()
