@@ -23,6 +23,7 @@ QString fetchFailed(const QString &fetchError, const QString &address)
 }
 
 const QString NotAShopPage = u"温馨提示：请输入正确的阿里巴巴地址再重新下载！"_s;
+const QString NotAListPage = u"返回的页面不是店铺的产品列表"_s;
 const QString RangeError = u"开始页码大于结束页码，请检查输入的“淘宝地址”页码和选项的页区间设置！"_s;
 
 } // namespace
@@ -377,7 +378,15 @@ ListRun::Attempt ListRun::pageAttempt(Worker &worker)
             worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
             return Attempt::Failed;
         }
-        return storePage(worker, fetched.text(), false);
+        const QString page = fetched.text();
+        // Every page of a shop carries the shop marker. An answer without it is some other page (a notice, a
+        // check, an error page sent as 200): reading it as a list page without products would lose that page's
+        // products without a word, so it is retried and, failing that, listed among the failed pages.
+        if (m_kind == AddressKind::Shop && !CheckShopPage(page, m_config.hosts)) {
+            worker.errorText = fetchFailed(NotAListPage, worker.currentAddress);
+            return Attempt::Failed;
+        }
+        return storePage(worker, page, false);
     } catch (const std::exception &e) {
         m_host.showError(QString::fromUtf8(e.what()));
         return Attempt::Success;

@@ -127,6 +127,24 @@ TEST_F(Soak, EveryProductIsWrittenOnceOrStaysPendingUnderFaultsOfEveryKind)
     expectFilesInTheirFolders();
 }
 
+TEST_F(Soak, AListPageAnsweredWithAnotherPageIsRetriedAndItsProductsKept)
+{
+    // Page 3 of the shop is answered once with a notice page (status 200, no list, no shop marker).
+    SiteFault notice;
+    notice.kind = u"notpicture"_s;
+    notice.match = u"soak4x5-sale-3\\.html"_s;
+    notice.times = 1;
+    site().addFault(notice);
+
+    const CommandResult listed = list(soakShop(4, 5));
+    ASSERT_TRUE(listed.finished && listed.exitCode == ExitCompleted) << listed.dump().toStdString();
+    EXPECT_EQ(site().count(u"soak4x5.1688.com/athena/offerlist/soak4x5-sale-3.html"_s), 2);
+    EXPECT_TRUE(listed.failedPages().isEmpty()) << listed.dump().toStdString();
+    QStringList links = babyLinks();
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(links, soakShopLinks(4, 5)) << listed.dump().toStdString();
+}
+
 // --- Killed runs -------------------------------------------------------------------------------------------------
 
 class KilledRuns : public ReliabilityTest
