@@ -107,6 +107,10 @@ TEST_F(Soak, EveryProductIsWrittenOnceOrStaysPendingUnderFaultsOfEveryKind)
             late = std::max(late, samples.at(i).descriptors);
             lateThreads = std::max(lateThreads, samples.at(i).threads);
         }
+        RecordProperty("descriptors_first_quarter", early);
+        RecordProperty("descriptors_last_quarter", late);
+        RecordProperty("threads_first_quarter", earlyThreads);
+        RecordProperty("threads_last_quarter", lateThreads);
         EXPECT_LE(late, early + 12) << "descriptors early " << early << ", late " << late;
         EXPECT_LE(lateThreads, earlyThreads + 2) << "threads early " << earlyThreads << ", late " << lateThreads;
     }
