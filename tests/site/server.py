@@ -149,6 +149,7 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_any()
 
     def handle_any(self):
+        arrived = time.monotonic()
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length > 0 else b""
         headers = {name.lower(): value for name, value in self.headers.items()}
@@ -165,31 +166,43 @@ class Handler(BaseHTTPRequestHandler):
             self.send(self.control(request))
             return
 
-        if STATE.latency_ms > 0:
-            time.sleep(STATE.latency_ms / 1000.0)
         STATE.record(request)
+
+        def after_latency():
+            # The latency runs from the request's arrival: the time the site takes to make the answer is part of
+            # it, so a slow generator never adds to the delay a benchmark asks for.
+            if STATE.latency_ms > 0:
+                remaining = STATE.latency_ms / 1000.0 - (time.monotonic() - arrived)
+                if remaining > 0:
+                    time.sleep(remaining)
 
         if proxied and STATE.proxy_auth is not None:
             if headers.get("proxy-authorization") != STATE.proxy_auth:
+                after_latency()
                 self.send(sitelib.Response(407, b"<html>proxy credentials required</html>", "text/html",
                                            [("Proxy-Authenticate", 'Basic realm="local site"')]))
                 return
 
         fault = STATE.pick_fault(request.method, request.url)
         if fault is not None and fault.kind == "reset":
+            after_latency()
             self.reset_connection()
             return
         if fault is not None and fault.kind == "delay":
+            after_latency()
             time.sleep(fault.delay_ms / 1000.0)
         if fault is not None and fault.kind == "status":
+            after_latency()
             self.send(sitelib.Response(fault.status, fault.body.encode("gbk", errors="replace"),
                                        "text/html; charset=gbk", reason=fault.reason))
             return
         if fault is not None and fault.kind == "notpicture":
+            after_latency()
             self.send(sitelib.gbk_page("<html><body>此图片已被删除</body></html>"))
             return
 
         response = sitelib.find_response(request) or fixture_response(request) or not_found()
+        after_latency()
         if fault is not None and fault.kind == "cut":
             cut = fault.cut_bytes if fault.cut_bytes is not None else len(response.body) // 2
             self.send(response, cut_at=int(cut))
