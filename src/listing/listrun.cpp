@@ -38,7 +38,6 @@ struct ListRun::Worker
     int ownFailed = 0;
     QString errorText;
     std::unique_ptr<PageFetcher> fetcher;
-    Database *db = nullptr;
 };
 
 ListRun::ListRun(ListRunConfig config, RunHost &host, QObject *parent)
@@ -66,6 +65,7 @@ void ListRun::start(const QString &address, AddressKind kind)
         m_counters = {WorkerSlot{1, false, 0}};
         m_ownFailed.assign(1, 0);
     }
+    openStore();
     m_threads.emplace_back([this, address] { runFirstWorker(address); });
 }
 
@@ -124,8 +124,7 @@ void ListRun::runFirstWorker(const QString &address)
     worker.workerNo = 1;
     worker.currentAddress = address;
     worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
-    DbResult opened;
-    worker.db = &threadConnection(m_config.databasePath, &opened);
+    const DbResult opened = m_storeOpened;
 
     bool failed = true;
     bool wrongAddress = false;
@@ -233,6 +232,21 @@ ListRun::Attempt ListRun::firstPageAttempt(Worker &worker)
     }
 }
 
+void ListRun::openStore()
+{
+    std::lock_guard turn(m_storeTurn);
+    if (!m_storeDb.isOpen())
+        m_storeOpened = m_storeDb.open(m_config.databasePath);
+}
+
+InsertOutcome ListRun::insertPage(const QList<StoredProduct> &products)
+{
+    std::lock_guard turn(m_storeTurn);
+    if (!m_storeDb.isOpen())
+        return {false, 0, u"添加产品列表失败: "_s + m_storeOpened.error};
+    return ProductStore(m_storeDb).insertPage(products, m_config.saveFile);
+}
+
 ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singlePage)
 {
     const ListPageProducts read = ReadListPage(page, m_kind, singlePage, m_config.hosts);
@@ -253,7 +267,7 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
         if (!write.allowed())
             return Attempt::Stopped;
         if (!products.isEmpty())
-            stored = ProductStore(*worker.db).insertPage(products, m_config.saveFile);
+            stored = insertPage(products);
     }
     if (!stored) {
         worker.errorText = stored.error;
@@ -310,6 +324,7 @@ void ListRun::startPageWorkers()
         for (int i = 1; i <= m_listWorkerCount; ++i)
             m_counters.append(WorkerSlot{i, false, 0});
     }
+    openStore();
     for (int i = 1; i <= m_listWorkerCount; ++i)
         m_threads.emplace_back([this, i] { runPageWorker(i); });
 }
@@ -319,8 +334,7 @@ void ListRun::runPageWorker(int workerNo)
     Worker worker;
     worker.workerNo = workerNo;
     worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
-    DbResult opened;
-    worker.db = &threadConnection(m_config.databasePath, &opened);
+    const DbResult opened = m_storeOpened;
 
     while (m_gate.checkpoint()) {
         {
@@ -407,6 +421,8 @@ void ListRun::joinThreads()
             thread.join();
     }
     m_threads.clear();
+    std::lock_guard turn(m_storeTurn);
+    m_storeDb.close();
 }
 
 } // namespace rs

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "foundation/database/database.h"
 #include "foundation/settings/sitehosts.h"
 #include "foundation/text/addresskind.h"
 #include "listing/listpage.h"
+#include "listing/productstore.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
 #include "web/fetchersettings.h"
@@ -10,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <mutex>
 #include <shared_mutex>
 #include <thread>
 #include <vector>
@@ -84,6 +87,9 @@ private:
     void emitFinished();
     void log(const QString &line);
     void joinThreads();
+    // Opens the store connection before workers start, so that no worker pays for it on its first page.
+    void openStore();
+    InsertOutcome insertPage(const QList<StoredProduct> &products);
 
     const ListRunConfig m_config;
     RunHost &m_host;
@@ -101,6 +107,12 @@ private:
     QStringList m_failedPages;
     RunCounters m_counters;
     std::vector<int> m_ownFailed; // by worker, index WorkerNo - 1
+
+    // The workers store their pages one at a time (the file takes one writer at a time anyway) through one
+    // connection, whose page cache stays valid; each worker's own connection would re-read what the others changed.
+    std::mutex m_storeTurn;
+    Database m_storeDb;
+    DbResult m_storeOpened; // written before workers start, read by them
 
     std::vector<std::thread> m_threads;
 };
