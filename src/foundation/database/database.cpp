@@ -546,7 +546,10 @@ Transaction::Transaction(Database &db) : m_db(db), m_nested(db.inTransaction())
     if (!m_nested) {
         m_writeTurn = std::unique_lock(writeTurn(db.path()), std::defer_lock);
         const int waitMs = std::max(db.busyTimeoutMs(), Database::DefaultBusyTimeoutMs);
-        if (!m_writeTurn.try_lock_for(std::chrono::milliseconds(waitMs))) {
+        // The system-clock form locks through pthread_mutex_timedlock, which thread checkers follow; the
+        // steady-clock form uses pthread_mutex_clocklock, which ThreadSanitizer does not see, so that every
+        // unlock looked like the unlock of a free mutex.
+        if (!m_writeTurn.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(waitMs))) {
             m_result = DbResult::failure(u"database is locked"_s);
             return;
         }
