@@ -8,12 +8,6 @@ DbResult ProductQueue::open(const QString &databasePath)
     return m_db.open(databasePath);
 }
 
-void ProductQueue::close()
-{
-    std::lock_guard turn(m_turn);
-    m_db.close();
-}
-
 ClaimOutcome ProductQueue::claimNext(const QString &saveFile, const QString &keyword)
 {
     std::lock_guard turn(m_turn);

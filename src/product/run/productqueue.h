@@ -17,7 +17,6 @@ class ProductQueue final
 {
 public:
     DbResult open(const QString &databasePath);
-    void close();
 
     ClaimOutcome claimNext(const QString &saveFile, const QString &keyword);
     // Empty, or the engine's text when a product could not be removed (the removals are undone then).
