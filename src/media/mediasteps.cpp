@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QUuid>
 
 #include <map>
@@ -167,7 +166,7 @@ bool MediaSteps::StartRun(QString *error)
     }
     m_baseFolder = m_firstLevel.isEmpty() ? base : base + u'/' + m_firstLevel;
     {
-        QMutexLocker lock(&m_failMutex);
+        const std::lock_guard lock(m_failMutex);
         m_failLists.clear();
         m_failMarked.clear();
     }
@@ -198,7 +197,7 @@ void MediaSteps::FinishRun()
 
 QStringList MediaSteps::TakeDescImageFailLines()
 {
-    QMutexLocker lock(&m_failMutex);
+    const std::lock_guard lock(m_failMutex);
     std::map<int, QStringList> ordered(m_failLists.keyValueBegin(), m_failLists.keyValueEnd());
     m_failLists.clear();
     m_failMarked.clear();
@@ -217,7 +216,7 @@ void MediaSteps::recordFailure(const ProductAttempt &attempt, const ProductRecor
                                bool insertRow)
 {
     {
-        QMutexLocker lock(&m_failMutex);
+        const std::lock_guard lock(m_failMutex);
         QStringList &entries = m_failLists[attempt.WorkerNo];
         const QString product = QString::number(record.RowId) + u' ' + record.Link;
         if (m_failMarked.value(attempt.WorkerNo) != product) {
@@ -264,17 +263,18 @@ void MediaSteps::insertImage(const QString &address, const QString &localPath, c
 
 void MediaSteps::claimAddress(const QString &address)
 {
-    QMutexLocker lock(&m_claimMutex);
-    while (m_claimed.contains(address))
-        m_claimReleased.wait(&m_claimMutex);
+    std::unique_lock lock(m_claimMutex);
+    m_claimReleased.wait(lock, [&] { return !m_claimed.contains(address); });
     m_claimed.insert(address);
 }
 
 void MediaSteps::releaseAddress(const QString &address)
 {
-    QMutexLocker lock(&m_claimMutex);
-    m_claimed.remove(address);
-    m_claimReleased.wakeAll();
+    {
+        const std::lock_guard lock(m_claimMutex);
+        m_claimed.remove(address);
+    }
+    m_claimReleased.notify_all();
 }
 
 // ---- Description editing ----

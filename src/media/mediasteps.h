@@ -5,15 +5,15 @@
 #include "product/parser/productsteps.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QWaitCondition>
 
 #include <array>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace rs {
 
@@ -86,12 +86,12 @@ private:
     QString m_baseFolder;
     QString m_firstLevel;
 
-    QMutex m_failMutex;
+    std::mutex m_failMutex;
     QHash<int, QStringList> m_failLists;  // DescImageFailLists, by worker number
     QHash<int, QString> m_failMarked;     // the product each worker's list last named
 
-    QMutex m_claimMutex;
-    QWaitCondition m_claimReleased;
+    std::mutex m_claimMutex;
+    std::condition_variable m_claimReleased;
     QSet<QString> m_claimed;
 
 };
