@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -136,25 +137,44 @@ qint64 ProductStore::countAll(DbResult *result)
 
 ClaimOutcome ProductStore::ClaimNext(const QString &saveFile, const QString &keyword)
 {
+    QList<ClaimOutcome> claimed;
+    QString error;
+    if (!ClaimPending(saveFile, keyword, 1, claimed, error))
+        return {ClaimOutcome::Status::Failed, 0, {}, {}, error};
+    return claimed.isEmpty() ? ClaimOutcome{} : claimed.constFirst();
+}
+
+bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword, int limit,
+                                QList<ClaimOutcome> &claimed, QString &error)
+{
+    claimed.clear();
     QString pick = u"SELECT ID FROM baby WHERE FileName = ? AND IsDL = 0"_s;
     QVariantList values{SaveFileBase(saveFile)};
     appendFilter(pick, values, keyword, u" AND "_s);
-    pick += u" ORDER BY ID LIMIT 1"_s;
-    const QString sql = u"UPDATE baby SET IsDL = -1 WHERE ID = ("_s + pick + u") RETURNING ID, 宝贝链接, 宝贝名称"_s;
+    pick += u" ORDER BY ID LIMIT ?"_s;
+    values.append(qint64(std::max(1, limit)));
+    const QString sql = u"UPDATE baby SET IsDL = -1 WHERE ID IN ("_s + pick + u") RETURNING ID, 宝贝链接, 宝贝名称"_s;
 
     std::lock_guard turn(claimTurn());
-    ClaimOutcome outcome;
     Statement claim = run(m_db, sql, values);
-    if (claim.next()) {
+    while (claim.next()) {
+        ClaimOutcome outcome;
         outcome.status = ClaimOutcome::Status::Claimed;
         outcome.id = claim.integer(0);
         outcome.link = claim.text(1);
         outcome.title = claim.text(2);
-        claim.exec(); // finish the statement so that the change is complete
+        claimed.append(std::move(outcome));
     }
-    if (!claim.ok())
-        return {ClaimOutcome::Status::Failed, 0, {}, {}, claim.error()};
-    return outcome;
+    if (!claim.ok()) {
+        // A failed statement changes nothing, so nothing of it counts as claimed.
+        claimed.clear();
+        error = claim.error();
+        return false;
+    }
+    // RETURNING gives the rows in the order the engine changed them.
+    std::sort(claimed.begin(), claimed.end(),
+              [](const ClaimOutcome &a, const ClaimOutcome &b) { return a.id < b.id; });
+    return true;
 }
 
 bool ProductStore::RemoveProduct(qint64 id, QString *error)

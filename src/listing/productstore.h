@@ -78,6 +78,10 @@ public:
     // Claims the first pending row of the save file that matches the keyword. Claims are serialised across the
     // whole process, and the claim itself is one statement, so no two workers ever get the same row.
     ClaimOutcome ClaimNext(const QString &saveFile, const QString &keyword);
+    // Claims up to `limit` of the first pending rows the same way, in one statement, and gives them in ID order
+    // (none when nothing is left). On failure nothing is claimed and `error` holds the engine's text.
+    bool ClaimPending(const QString &saveFile, const QString &keyword, int limit, QList<ClaimOutcome> &claimed,
+                      QString &error);
     bool RemoveProduct(qint64 id, QString *error = nullptr);
     DbResult ReleaseClaims();
 

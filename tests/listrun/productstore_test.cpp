@@ -160,6 +160,41 @@ TEST_F(ProductStoreTest, ClaimNextTakesPendingMatchingRowsInIdOrder)
     EXPECT_EQ(store().countAll(), 4);
 }
 
+TEST_F(ProductStoreTest, ClaimPendingTakesABatchOfMatchingRowsInIdOrder)
+{
+    QList<StoredProduct> products;
+    for (int i = 1; i <= 7; ++i)
+        products.append({i % 3 == 0 ? u"鞋"_s : u"女装 T恤"_s, u"l%1"_s.arg(i)});
+    ASSERT_TRUE(store().insertPage(products, SaveFile).ok);
+    insert({{u"女装 T恤"_s, u"other"_s}}, u"/tmp/other.csv"_s);
+
+    const auto links = [](const QList<ClaimOutcome> &claimed) {
+        QStringList result;
+        for (const ClaimOutcome &claim : claimed) {
+            EXPECT_EQ(claim.status, ClaimOutcome::Status::Claimed);
+            result.append(claim.link);
+        }
+        return result;
+    };
+    QList<ClaimOutcome> claimed;
+    QString error;
+    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed, error)) << error.toStdString();
+    EXPECT_EQ(links(claimed), (QStringList{u"l1"_s, u"l2"_s, u"l4"_s}));
+    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed, error));
+    EXPECT_EQ(links(claimed), (QStringList{u"l5"_s, u"l7"_s}));
+    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed, error));
+    EXPECT_TRUE(claimed.isEmpty());
+    // A limit below one still claims one row.
+    ASSERT_TRUE(store().ClaimPending(SaveFile, {}, 0, claimed, error));
+    EXPECT_EQ(links(claimed), QStringList{u"l3"_s});
+
+    // A failing statement claims nothing.
+    ASSERT_TRUE(m_data.db().exec(u"DROP TABLE baby"_s));
+    EXPECT_FALSE(store().ClaimPending(SaveFile, {}, 3, claimed, error));
+    EXPECT_TRUE(claimed.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(ProductStoreTest, ConcurrentClaimsNeverHandOutARowTwice)
 {
     constexpr int Rows = 300;

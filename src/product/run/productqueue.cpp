@@ -1,10 +1,15 @@
 #include "product/run/productqueue.h"
 
+#include <algorithm>
+
 namespace rs {
 
-DbResult ProductQueue::open(const QString &databasePath)
+DbResult ProductQueue::open(const QString &databasePath, int batchSize)
 {
     std::lock_guard turn(m_turn);
+    m_batchSize = std::max(1, batchSize);
+    m_ready.clear();
+    m_nextReady = 0;
     return m_db.open(databasePath);
 }
 
@@ -13,7 +18,15 @@ ClaimOutcome ProductQueue::claimNext(const QString &saveFile, const QString &key
     std::lock_guard turn(m_turn);
     if (!m_db.isOpen())
         return {ClaimOutcome::Status::Failed, 0, {}, {}, QStringLiteral("the product list is closed")};
-    return ProductStore(m_db).ClaimNext(saveFile, keyword);
+    if (m_nextReady == m_ready.size()) {
+        m_nextReady = 0;
+        QString error;
+        if (!ProductStore(m_db).ClaimPending(saveFile, keyword, m_batchSize, m_ready, error))
+            return {ClaimOutcome::Status::Failed, 0, {}, {}, error};
+        if (m_ready.isEmpty())
+            return {};
+    }
+    return m_ready.at(m_nextReady++);
 }
 
 QString ProductQueue::removeWritten(const QList<qint64> &rowIds)

@@ -13,10 +13,14 @@ namespace rs {
 // the writer. All of it goes through one connection, one call at a time: claims are serialised anyway, and a
 // connection that alone changes the list keeps its page cache, where one connection per worker would re-read the
 // pages that every other worker's claim has just changed.
+//
+// Claims are taken from the list a batch at a time (one write for as many products as there are workers) and
+// handed out one by one in ID order. Products claimed but not yet handed out when the run ends are released with
+// every other claim of the run.
 class ProductQueue final
 {
 public:
-    DbResult open(const QString &databasePath);
+    DbResult open(const QString &databasePath, int batchSize);
 
     ClaimOutcome claimNext(const QString &saveFile, const QString &keyword);
     // Empty, or the engine's text when a product could not be removed (the removals are undone then).
@@ -25,6 +29,9 @@ public:
 private:
     std::mutex m_turn;
     Database m_db;
+    int m_batchSize = 1;
+    QList<ClaimOutcome> m_ready;
+    qsizetype m_nextReady = 0;
 };
 
 } // namespace rs

@@ -118,7 +118,8 @@ bool ProductRun::start(QString *errorText)
             *errorText = connected.error;
         return false;
     }
-    if (const DbResult queueOpened = m_queue.open(m_config.databasePath); !queueOpened) {
+    m_workerCount = static_cast<int>(std::max<qint64>(1, std::min<qint64>(m_config.threadNum, m_config.productTotal)));
+    if (const DbResult queueOpened = m_queue.open(m_config.databasePath, m_workerCount); !queueOpened) {
         if (errorText)
             *errorText = queueOpened.error;
         return false;
@@ -134,7 +135,6 @@ bool ProductRun::start(QString *errorText)
         }
     }
 
-    m_workerCount = static_cast<int>(std::max<qint64>(1, std::min<qint64>(m_config.threadNum, m_config.productTotal)));
     {
         std::unique_lock lock(m_runLock);
         m_counters.clear();
