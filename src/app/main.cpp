@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -55,11 +59,22 @@ void pinLocalTimeZone()
         setenv("TZ", ":/etc/localtime", 0);
 }
 
+// glibc gives every thread that allocates under contention an arena of its own and keeps each arena's peak; with
+// twenty workers parsing pages of a hundred kilobytes that is megabytes held for nothing. Two arenas serve two
+// cores' worth of work at no measurable cost in time.
+void limitMallocArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     pinLocalTimeZone();
+    limitMallocArenas();
     const CommandLine line = parseCommandLine(argc, argv);
     if (line.broken) {
         std::fprintf(stderr, "%s\n", rs::usageText().toUtf8().constData());
