@@ -6,7 +6,15 @@
 
 #include <curl/curl.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +24,9 @@ namespace {
 
 // How long one wait for network events may last before the stop flag is looked at again.
 constexpr int PollMs = 50;
+
+// A product page (40 to 60 KB) arrives in one or two reads instead of four.
+constexpr long ReceiveBufferBytes = 64 * 1024;
 
 void initCurlOnce()
 {
@@ -133,6 +144,59 @@ int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
+// The sockets and the timer libcurl asks to be watched. The fetcher waits on them itself and tells libcurl which
+// socket is ready, so that libcurl does not poll every socket again on its own at each step of a transfer.
+struct SocketWatch
+{
+    using Clock = std::chrono::steady_clock;
+
+    std::vector<pollfd> sockets;
+    std::optional<Clock::time_point> timerDue;
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        auto &watch = *static_cast<SocketWatch *>(self);
+        const auto known = std::find_if(watch.sockets.begin(), watch.sockets.end(),
+                                        [socket](const pollfd &entry) { return entry.fd == socket; });
+        if (what == CURL_POLL_REMOVE) {
+            if (known != watch.sockets.end())
+                watch.sockets.erase(known);
+            return 0;
+        }
+        short events = 0;
+        if (what & CURL_POLL_IN)
+            events |= POLLIN;
+        if (what & CURL_POLL_OUT)
+            events |= POLLOUT;
+        if (known == watch.sockets.end())
+            watch.sockets.push_back(pollfd{socket, events, 0});
+        else
+            known->events = events;
+        return 0;
+    }
+
+    static int onTimer(CURLM *, long timeoutMs, void *self)
+    {
+        auto &watch = *static_cast<SocketWatch *>(self);
+        if (timeoutMs < 0)
+            watch.timerDue.reset();
+        else
+            watch.timerDue = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        return 0;
+    }
+
+    // How long the next wait may last: until libcurl's timer, and never longer than `longest`.
+    int waitMs(int longest) const
+    {
+        if (!timerDue)
+            return longest;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*timerDue - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, longest));
+    }
+
+    bool timerExpired() const { return timerDue && Clock::now() >= *timerDue; }
+};
+
 } // namespace
 
 struct PageFetcher::Handles
@@ -141,6 +205,7 @@ struct PageFetcher::Handles
     CURLM *multi = nullptr;
     curl_slist *getHeaders = nullptr;
     curl_slist *postHeaders = nullptr;
+    SocketWatch watch;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Handles()
@@ -167,6 +232,12 @@ PageFetcher::PageFetcher(const FetcherSettings &settings, const std::atomic<bool
     m_transfer->cookies = &m_cookies;
     m_transfer->captureCookies = &m_captureCookies;
     m_handles->multi = curl_multi_init();
+    if (m_handles->multi) {
+        curl_multi_setopt(m_handles->multi, CURLMOPT_SOCKETFUNCTION, &SocketWatch::onSocket);
+        curl_multi_setopt(m_handles->multi, CURLMOPT_SOCKETDATA, &m_handles->watch);
+        curl_multi_setopt(m_handles->multi, CURLMOPT_TIMERFUNCTION, &SocketWatch::onTimer);
+        curl_multi_setopt(m_handles->multi, CURLMOPT_TIMERDATA, &m_handles->watch);
+    }
     m_handles->getHeaders = curl_slist_append(nullptr, "Pragma: no-cache");
     m_handles->postHeaders = curl_slist_append(nullptr, "Pragma: no-cache");
     m_handles->postHeaders =
@@ -193,6 +264,7 @@ void PageFetcher::PrepareClient()
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64) ruoshan/1.0");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_handles->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(ReceiveBufferBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, m_transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -368,23 +440,46 @@ FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteA
         result.errorText = QString::fromUtf8(curl_multi_strerror(added));
         return result;
     }
-    for (;;) {
-        int running = 0;
-        CURLMcode step = curl_multi_perform(multi, &running);
-        if (step == CURLM_OK && running > 0) {
-            if (stopRequested()) {
-                stopped = true;
-                break;
+    SocketWatch &watch = m_handles->watch;
+    int running = 0;
+    CURLMcode step = curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    while (step == CURLM_OK && running > 0) {
+        if (stopRequested()) {
+            stopped = true;
+            break;
+        }
+        const int ready = ::poll(watch.sockets.data(), static_cast<nfds_t>(watch.sockets.size()),
+                                 watch.waitMs(PollMs));
+        if (ready < 0 && errno != EINTR) {
+            multiError = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+        if (ready > 0) {
+            // libcurl may change the watched sockets while it handles one of them.
+            const std::vector<pollfd> fired = watch.sockets;
+            for (const pollfd &entry : fired) {
+                if (entry.revents == 0)
+                    continue;
+                int bits = 0;
+                if (entry.revents & (POLLIN | POLLHUP))
+                    bits |= CURL_CSELECT_IN;
+                if (entry.revents & POLLOUT)
+                    bits |= CURL_CSELECT_OUT;
+                if (entry.revents & (POLLERR | POLLNVAL))
+                    bits |= CURL_CSELECT_ERR;
+                step = curl_multi_socket_action(multi, entry.fd, bits, &running);
+                if (step != CURLM_OK)
+                    break;
             }
-            step = curl_multi_poll(multi, nullptr, 0, PollMs, nullptr);
         }
-        if (step != CURLM_OK) {
-            multiError = QString::fromUtf8(curl_multi_strerror(step));
-            break;
+        if (step == CURLM_OK && watch.timerExpired()) {
+            // Cleared first: libcurl sets the next one from inside the call.
+            watch.timerDue.reset();
+            step = curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
         }
-        if (running == 0)
-            break;
     }
+    if (step != CURLM_OK)
+        multiError = QString::fromUtf8(curl_multi_strerror(step));
     int left = 0;
     while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
