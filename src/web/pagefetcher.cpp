@@ -321,14 +321,12 @@ void PageFetcher::setTimeoutSlot(int slot, int seconds)
 
 FetchResult PageFetcher::FetchPage(const QString &address, int timeoutSlot)
 {
-    const int slot = timeoutSlot >= 0 && timeoutSlot < FetcherSettings::SlotCount ? timeoutSlot : 0;
-    return perform(Kind::Page, address, nullptr, m_settings.timeoutSlots[static_cast<size_t>(slot)]);
+    return perform(Kind::Page, address, nullptr, slotSeconds(timeoutSlot));
 }
 
 FetchResult PageFetcher::PostPage(const QString &address, const QByteArray &form, int timeoutSlot)
 {
-    const int slot = timeoutSlot >= 0 && timeoutSlot < FetcherSettings::SlotCount ? timeoutSlot : 0;
-    return perform(Kind::Page, address, &form, m_settings.timeoutSlots[static_cast<size_t>(slot)]);
+    return perform(Kind::Page, address, &form, slotSeconds(timeoutSlot));
 }
 
 FetchResult PageFetcher::probe(const QString &address, int timeoutSeconds)
@@ -397,23 +395,60 @@ FetchResult PageFetcher::MemberSignIn(const QString &loginId, const QString &pas
 FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
                                  bool followRedirects, QSaveFile *file)
 {
-    FetchResult result;
-    const auto stopRequested = [this] { return m_stop && m_stop->load(std::memory_order_relaxed); };
-    const QString timeoutText = kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
+    // The handle carries one transfer at a time: a page started ahead is completed first and its answer kept.
+    if (m_started && !m_started->answer)
+        m_started->answer = complete(m_started->deadlineSeconds);
+    if (std::optional<FetchResult> refused = begin(kind, address, form, deadlineSeconds, followRedirects, file))
+        return std::move(*refused);
+    return complete(deadlineSeconds);
+}
+
+void PageFetcher::startPage(const QString &address, int timeoutSlot)
+{
+    if (m_started && !m_started->answer)
+        complete(m_started->deadlineSeconds);
+    const int seconds = slotSeconds(timeoutSlot);
+    m_started = StartedPage{seconds, begin(Kind::Page, address, nullptr, seconds, true, nullptr)};
+}
+
+FetchResult PageFetcher::takeStartedPage()
+{
+    if (!m_started) {
+        FetchResult result;
+        result.errorText = u"no page was started"_s;
+        return result;
+    }
+    StartedPage started = std::move(*m_started);
+    m_started.reset();
+    if (started.answer)
+        return std::move(*started.answer);
+    return complete(started.deadlineSeconds);
+}
+
+int PageFetcher::slotSeconds(int timeoutSlot) const
+{
+    const int slot = timeoutSlot >= 0 && timeoutSlot < FetcherSettings::SlotCount ? timeoutSlot : 0;
+    return m_settings.timeoutSlots[static_cast<size_t>(slot)];
+}
+
+std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address, const QByteArray *form,
+                                              int deadlineSeconds, bool followRedirects, QSaveFile *file)
+{
+    FetchResult refused;
     CURL *easy = m_handles->easy;
     CURLM *multi = m_handles->multi;
     if (!easy || !multi) {
-        result.errorText = u"无法创建网络连接"_s;
-        return result;
+        refused.errorText = u"无法创建网络连接"_s;
+        return refused;
     }
-    if (stopRequested()) {
-        result.errorText = stoppedText();
-        return result;
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+        refused.errorText = stoppedText();
+        return refused;
     }
-    // The deadline counts from the start of the request: with none left, nothing is sent.
+    // With no time left, nothing is sent.
     if (deadlineSeconds <= 0) {
-        result.errorText = timeoutText;
-        return result;
+        refused.errorText = kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
+        return refused;
     }
 
     const QByteArray url = address.toUtf8();
@@ -428,28 +463,53 @@ FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteA
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_handles->getHeaders);
     }
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineSeconds) * 1000L);
     curl_easy_setopt(easy, CURLOPT_COOKIE, m_cookieHeader.isEmpty() ? nullptr : m_cookieHeader.constData());
     m_handles->errorBuffer[0] = '\0';
     m_transfer->reset(file);
+    m_current = {kind, form != nullptr, file};
+
+    if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
+        refused.errorText = QString::fromUtf8(curl_multi_strerror(added));
+        return refused;
+    }
+    // Sends the request (on a kept connection at once); the answer is read by complete().
+    m_current.step = static_cast<int>(curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &m_current.running));
+    return std::nullopt;
+}
+
+FetchResult PageFetcher::complete(int deadlineSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    FetchResult result;
+    const auto stopRequested = [this] { return m_stop && m_stop->load(std::memory_order_relaxed); };
+    CURL *easy = m_handles->easy;
+    CURLM *multi = m_handles->multi;
+    const Current current = m_current;
+    QSaveFile *file = current.file;
+    const QString timeoutText = current.kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
+    // The deadline covers the whole request with its redirects and counts from here: time a started page spent
+    // waiting to be taken is not held against it.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(deadlineSeconds);
 
     CURLcode code = CURLE_OK;
     bool stopped = false;
+    bool timedOut = false;
     QString multiError;
-    if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
-        result.errorText = QString::fromUtf8(curl_multi_strerror(added));
-        return result;
-    }
     SocketWatch &watch = m_handles->watch;
-    int running = 0;
-    CURLMcode step = curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    int running = current.running;
+    auto step = static_cast<CURLMcode>(current.step);
     while (step == CURLM_OK && running > 0) {
         if (stopRequested()) {
             stopped = true;
             break;
         }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
         const int ready = ::poll(watch.sockets.data(), static_cast<nfds_t>(watch.sockets.size()),
-                                 watch.waitMs(PollMs));
+                                 watch.waitMs(static_cast<int>(std::min<long long>(left, PollMs))));
         if (ready < 0 && errno != EINTR) {
             multiError = QString::fromLocal8Bit(std::strerror(errno));
             break;
@@ -486,7 +546,7 @@ FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteA
             code = message->data.result;
     }
     curl_multi_remove_handle(multi, easy);
-    if (form)
+    if (current.posted)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
 
     long status = 0;
@@ -501,7 +561,7 @@ FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteA
         result.errorText = stoppedText();
     } else if (!multiError.isEmpty()) {
         result.errorText = multiError;
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    } else if (timedOut || code == CURLE_OPERATION_TIMEDOUT) {
         result.errorText = timeoutText;
     } else if (code == CURLE_WRITE_ERROR && m_transfer->writeFailed) {
         result.errorText = u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s +
@@ -513,11 +573,12 @@ FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteA
         result.errorText = QString::fromUtf8(m_transfer->reason) + u" ErrorCode:"_s + QString::number(status);
     } else {
         result.ok = true;
-        if (kind == Kind::Page)
+        if (current.kind == Kind::Page)
             result.body = std::move(m_transfer->body);
     }
     m_transfer->body = QByteArray();
     m_transfer->file = nullptr;
+    m_current = {};
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
@@ -60,6 +61,12 @@ public:
 
     // GET of a page, bound by the deadline of `timeoutSlot`.
     FetchResult FetchPage(const QString &address, int timeoutSlot = 0);
+    // Sends the GET of a page and returns without waiting; takeStartedPage() gives the answer, bound by the
+    // deadline of `timeoutSlot` counted from that call. A request made in between first completes the started
+    // one and keeps its answer for takeStartedPage(). Starting another page drops the one started before.
+    void startPage(const QString &address, int timeoutSlot = 0);
+    bool hasStartedPage() const { return m_started.has_value(); }
+    FetchResult takeStartedPage();
     // POST of `form`, sent as it is with the content type application/x-www-form-urlencoded.
     FetchResult PostPage(const QString &address, const QByteArray &form, int timeoutSlot = 0);
     // GET of a file into `path`, bound by the picture deadline. The body goes to a temporary file beside `path`
@@ -86,6 +93,27 @@ private:
     enum class Kind { Page, File };
     FetchResult perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
                         bool followRedirects = true, QSaveFile *file = nullptr);
+    // Sends a request; a request that cannot be sent comes back as its failure.
+    std::optional<FetchResult> begin(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
+                                     bool followRedirects, QSaveFile *file);
+    // Waits for the request begun last, at most `deadlineSeconds` from now.
+    FetchResult complete(int deadlineSeconds);
+    int slotSeconds(int timeoutSlot) const;
+
+    // The request on the handle.
+    struct Current
+    {
+        Kind kind = Kind::Page;
+        bool posted = false;
+        QSaveFile *file = nullptr;
+        int step = 0;    // the libcurl code of its first step
+        int running = 0; // transfers still running after it
+    };
+    struct StartedPage
+    {
+        int deadlineSeconds = 0;
+        std::optional<FetchResult> answer; // set once it is known: refused at once, or completed for another request
+    };
 
     FetcherSettings m_settings;
     const std::atomic<bool> *m_stop = nullptr;
@@ -93,6 +121,9 @@ private:
     CookieStore m_cookies;
     bool m_captureCookies = false;
     QByteArray m_cookieHeader;
+
+    Current m_current;
+    std::optional<StartedPage> m_started;
 
     struct Handles;
     std::unique_ptr<Handles> m_handles;

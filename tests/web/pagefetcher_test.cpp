@@ -171,6 +171,65 @@ TEST_F(DeadlineTest, SlowAnswerTimesOut)
     EXPECT_TRUE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok);
 }
 
+class StartedPageTest : public SiteTest
+{
+};
+
+TEST_F(StartedPageTest, AnswerIsTakenLaterWithItsOwnDeadlineFromTheTake)
+{
+    FetcherSettings settings = viaSite();
+    settings.timeoutSlots[1] = 1;
+    PageFetcher fetcher(settings);
+    fetcher.startPage(u"http://www.1688.com/_gen/page?size=3000"_s, 1);
+    EXPECT_TRUE(fetcher.hasStartedPage());
+    // Longer than the deadline passes before the answer is taken (a paused run): the deadline starts at the take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    const FetchResult result = fetcher.takeStartedPage();
+    ASSERT_TRUE(result.ok) << result.errorText.toStdString();
+    EXPECT_EQ(result.body.size(), 3000);
+    EXPECT_FALSE(fetcher.hasStartedPage());
+    EXPECT_EQ(site().count(u"www.1688.com/_gen/page"_s), 1);
+
+    const FetchResult none = fetcher.takeStartedPage();
+    EXPECT_FALSE(none.ok);
+    EXPECT_FALSE(none.errorText.isEmpty());
+}
+
+TEST_F(StartedPageTest, RequestMadeMeanwhileKeepsTheStartedAnswer)
+{
+    PageFetcher fetcher(viaSite());
+    fetcher.startPage(u"http://www.1688.com/_gen/page?size=1000"_s);
+    const FetchResult other = fetcher.FetchPage(u"http://www.1688.com/_gen/page?size=2000"_s);
+    ASSERT_TRUE(other.ok) << other.errorText.toStdString();
+    EXPECT_EQ(other.body.size(), 2000);
+    const FetchResult started = fetcher.takeStartedPage();
+    ASSERT_TRUE(started.ok) << started.errorText.toStdString();
+    EXPECT_EQ(started.body.size(), 1000);
+    EXPECT_EQ(site().count(u"www.1688.com/_gen/page"_s), 2);
+}
+
+TEST_F(StartedPageTest, FailuresComeWithTheTake)
+{
+    site().addFault({.match = u"/held"_s, .kind = u"delay"_s, .delayMs = 3000});
+    site().addFault({.match = u"/gone"_s, .status = 404});
+    FetcherSettings settings = viaSite();
+    settings.timeoutSlots[1] = 1;
+    std::atomic<bool> stop = false;
+    PageFetcher fetcher(settings, &stop);
+
+    fetcher.startPage(u"http://www.1688.com/gone"_s);
+    EXPECT_EQ(fetcher.takeStartedPage().errorText, u"Not Found ErrorCode:404"_s);
+    fetcher.startPage(u"http://www.1688.com/held"_s, 1);
+    EXPECT_EQ(fetcher.takeStartedPage().errorText, pageTimeoutText());
+    fetcher.startPage(u"http://www.1688.com/held"_s);
+    stop = true;
+    EXPECT_EQ(fetcher.takeStartedPage().errorText, stoppedText());
+    // A stopped run starts nothing.
+    fetcher.startPage(u"http://www.1688.com/"_s);
+    EXPECT_EQ(fetcher.takeStartedPage().errorText, stoppedText());
+    EXPECT_EQ(site().count(u"www.1688.com/"_s), 0);
+}
+
 class TransportFaults : public SiteTest
 {
 };
