@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +34,10 @@ struct ListRun::Worker
     int workerNo = 1;
     QString currentAddress;
     int currentPageNo = 1;
-    int lastClaim = 0;
+    // The page taken next, whose request is already on its way while the current page is read and stored; the
+    // first attempt at it takes that answer.
+    int aheadPage = 0;
+    bool currentStarted = false;
     int retryNo = 0;
     int ownFailed = 0;
     QString errorText;
@@ -317,6 +321,7 @@ void ListRun::startPageWorkers()
     {
         std::unique_lock lock(m_runLock);
         m_nextPage = m_range.nextPageStart;
+        m_pageWorkersEnded = 0;
         // At least one worker, so that a thread count of 0 in the options cannot leave the run waiting forever.
         m_listWorkerCount = std::max(1, std::min(m_config.listThreadNum, m_range.remainingPages()));
         m_counters.clear();
@@ -337,13 +342,12 @@ void ListRun::runPageWorker(int workerNo)
     const DbResult opened = m_storeOpened;
 
     while (m_gate.checkpoint()) {
-        {
-            std::unique_lock lock(m_runLock);
-            worker.lastClaim = ++m_nextPage;
-            if (m_nextPage > m_range.lastPage)
-                break;
-            worker.currentPageNo = m_nextPage;
-        }
+        const bool started = worker.aheadPage != 0;
+        const int page = started ? std::exchange(worker.aheadPage, 0) : claimPage();
+        if (page == 0)
+            break;
+        worker.currentStarted = started;
+        worker.currentPageNo = page;
         worker.currentAddress = PageAddress(m_pageLinkTemplate, m_kind, worker.currentPageNo);
         bool done = false;
         for (worker.retryNo = 0; worker.retryNo <= m_config.listError; ++worker.retryNo) {
@@ -374,8 +378,8 @@ void ListRun::runPageWorker(int workerNo)
     markDone(worker);
     bool last = false;
     {
-        std::shared_lock lock(m_runLock);
-        last = worker.lastClaim == m_range.lastPage + m_listWorkerCount;
+        std::unique_lock lock(m_runLock);
+        last = ++m_pageWorkersEnded == m_listWorkerCount;
     }
     if (last)
         QMetaObject::invokeMethod(this, &ListRun::emitFinished, Qt::QueuedConnection);
@@ -385,9 +389,13 @@ ListRun::Attempt ListRun::pageAttempt(Worker &worker)
 {
     try {
         log(ListStage::readingPage(worker.workerNo, worker.currentPageNo, m_range.lastPage, worker.retryNo));
-        const FetchResult fetched = worker.fetcher->FetchPage(worker.currentAddress, 0);
+        const FetchResult fetched = std::exchange(worker.currentStarted, false)
+                                        ? worker.fetcher->takeStartedPage()
+                                        : worker.fetcher->FetchPage(worker.currentAddress, 0);
         if (m_gate.isStopped())
             return Attempt::Stopped;
+        if (fetched.ok && !fetched.body.isEmpty())
+            startNextPage(worker);
         if (!fetched.ok || fetched.body.isEmpty()) {
             worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
             return Attempt::Failed;
@@ -405,6 +413,23 @@ ListRun::Attempt ListRun::pageAttempt(Worker &worker)
         m_host.showError(QString::fromUtf8(e.what()));
         return Attempt::Success;
     }
+}
+
+int ListRun::claimPage()
+{
+    std::unique_lock lock(m_runLock);
+    if (m_nextPage >= m_range.lastPage)
+        return 0;
+    return ++m_nextPage;
+}
+
+void ListRun::startNextPage(Worker &worker)
+{
+    if (worker.aheadPage != 0)
+        return;
+    worker.aheadPage = claimPage();
+    if (worker.aheadPage != 0)
+        worker.fetcher->startPage(PageAddress(m_pageLinkTemplate, m_kind, worker.aheadPage), 0);
 }
 
 void ListRun::emitFinished()

@@ -80,6 +80,9 @@ private:
     void runPageWorker(int workerNo);
     Attempt firstPageAttempt(Worker &worker);
     Attempt pageAttempt(Worker &worker);
+    // The next page no worker has taken yet, or 0 when none is left.
+    int claimPage();
+    void startNextPage(Worker &worker);
     Attempt storePage(Worker &worker, QStringView page, bool singlePage);
     void giveUp(Worker &worker);
     void markDone(const Worker &worker);
@@ -101,8 +104,9 @@ private:
     QString m_pageLinkTemplate;
 
     mutable std::shared_mutex m_runLock; // guards the values below
-    int m_nextPage = 1;
+    int m_nextPage = 1; // the last page a page worker took
     int m_listWorkerCount = 0;
+    int m_pageWorkersEnded = 0;
     int m_listedTotal = 0;
     QStringList m_failedPages;
     RunCounters m_counters;
