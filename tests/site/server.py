@@ -288,7 +288,7 @@ class Handler(BaseHTTPRequestHandler):
                 pattern = re.compile(request.param("match", ""))
                 with STATE.lock:
                     times = [at for at, key in STATE.arrivals if pattern.search(key)]
-                return sitelib.utf8_json({"count": len(times), "first": min(times, default=0),
+                return sitelib.utf8_json({"count": len(times), "times": sorted(times), "first": min(times, default=0),
                                           "last": max(times, default=0)})
             if command == "last":
                 key = request.param("key")
