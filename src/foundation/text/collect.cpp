@@ -24,8 +24,8 @@ void stripBreaks(QString &piece, qsizetype from)
     piece.truncate(out);
 }
 
-template <typename PieceSink>
-void collectPieces(QStringView text, const Pattern &pattern, QStringView tmpl, CollectOptions options, QString &buffer,
+template <typename Text, typename PieceSink>
+void collectPieces(const Text &text, const Pattern &pattern, QStringView tmpl, CollectOptions options, QString &buffer,
                    PieceSink &&sink)
 {
     pattern.forEachMatch(text, [&](const Match &m) {
@@ -55,6 +55,11 @@ void appendLines(QStringList &lines, QStringView piece)
 } // namespace
 
 QString RegexCollect(QStringView text, const Pattern &pattern, QStringView tmpl, CollectOptions options)
+{
+    return RegexCollect(CheckedText(text), pattern, tmpl, options);
+}
+
+QString RegexCollect(const CheckedText &text, const Pattern &pattern, QStringView tmpl, CollectOptions options)
 {
     QString result;
     const bool separate = options.testFlag(CollectOption::SeparateLines);

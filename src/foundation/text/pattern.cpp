@@ -275,12 +275,24 @@ Pattern &Pattern::operator=(Pattern &&other) noexcept
     return *this;
 }
 
+CheckedText::CheckedText(QStringView text) : m_text(text), m_repaired(repairedSurrogates(text)) {}
+
+const char16_t *CheckedText::subject() const
+{
+    return m_repaired ? reinterpret_cast<const char16_t *>(m_repaired->utf16()) : m_text.utf16();
+}
+
 void Pattern::visitMatches(QStringView text, qsizetype from, Visitor visitor, void *context) const
+{
+    visitMatches(CheckedText(text), from, visitor, context);
+}
+
+void Pattern::visitMatches(const CheckedText &checked, qsizetype from, Visitor visitor, void *context) const
 {
     if (!m_code)
         throw PatternError(u"正则表达式错误：表达式已被移走"_s);
-    const std::optional<QString> repaired = repairedSurrogates(text);
-    const auto *subject = repaired ? reinterpret_cast<const char16_t *>(repaired->utf16()) : text.utf16();
+    const QStringView text = checked.text();
+    const char16_t *subject = checked.subject();
     const auto length = static_cast<PCRE2_SIZE>(text.size());
     MatchBlock block;
     Match match;
@@ -335,8 +347,15 @@ bool Pattern::test(QStringView text) const
 
 std::optional<Match> Pattern::match(QStringView text, qsizetype from) const
 {
-    std::optional<Match> result;
     if (from < 0 || from > text.size())
+        return std::nullopt;
+    return match(CheckedText(text), from);
+}
+
+std::optional<Match> Pattern::match(const CheckedText &text, qsizetype from) const
+{
+    std::optional<Match> result;
+    if (from < 0 || from > text.text().size())
         return result;
     visitMatches(
         text, from,

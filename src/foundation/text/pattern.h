@@ -53,6 +53,22 @@ private:
     std::array<qsizetype, 2 * (MaxCaptureGroups + 1)> m_offsets{};
 };
 
+// A text checked once for unpaired surrogates, which the engine must never see (repaired in a copy when there are
+// any), so that any number of patterns can run over it without checking it again. It views the text, which must
+// outlive it unchanged. Match positions refer to the text as given.
+class CheckedText final
+{
+public:
+    explicit CheckedText(QStringView text);
+    QStringView text() const { return m_text; }
+    // What the engine reads: the text, or its repaired copy.
+    const char16_t *subject() const;
+
+private:
+    QStringView m_text;
+    std::optional<QString> m_repaired;
+};
+
 // A compiled pattern of the program's dialect: case-sensitive; "." matches every character, line breaks included;
 // "^" and "$" only at the ends of the whole text; white space and "#" literal; \d \w \s ASCII only (\s is space,
 // tab, LF, CR and form feed); greedy quantifiers, lazy with a following "?"; at most 14 capturing groups. Patterns
@@ -77,9 +93,11 @@ public:
     bool test(QStringView text) const;
     // The first match starting at or after offset from.
     std::optional<Match> match(QStringView text, qsizetype from = 0) const;
+    std::optional<Match> match(const CheckedText &text, qsizetype from = 0) const;
     // Calls f(const Match &) for every match in turn: the next search starts at the end of a match, one character
     // later after an empty match. When f returns bool, false stops the search.
     template <typename F> void forEachMatch(QStringView text, F &&f) const;
+    template <typename F> void forEachMatch(const CheckedText &text, F &&f) const;
     QList<Match> matchAll(QStringView text) const;
     // Every match replaced by replacement, expanded as a template when useTemplate is set.
     QString replace(QStringView text, QStringView replacement, bool useTemplate) const;
@@ -91,16 +109,18 @@ public:
 private:
     using Visitor = bool (*)(void *context, const Match &match);
     void visitMatches(QStringView text, qsizetype from, Visitor visitor, void *context) const;
+    void visitMatches(const CheckedText &text, qsizetype from, Visitor visitor, void *context) const;
+    template <typename F> static Visitor visitorOf();
 
     QString m_source;
     pcre2_real_code_16 *m_code = nullptr;
     int m_groups = 0;
 };
 
-template <typename F> void Pattern::forEachMatch(QStringView text, F &&f) const
+template <typename F> Pattern::Visitor Pattern::visitorOf()
 {
     using Fn = std::remove_reference_t<F>;
-    Visitor visitor = [](void *context, const Match &m) -> bool {
+    return [](void *context, const Match &m) -> bool {
         Fn &fn = *static_cast<Fn *>(context);
         if constexpr (std::is_same_v<std::invoke_result_t<Fn &, const Match &>, bool>) {
             return fn(m);
@@ -109,7 +129,16 @@ template <typename F> void Pattern::forEachMatch(QStringView text, F &&f) const
             return true;
         }
     };
-    visitMatches(text, 0, visitor, const_cast<void *>(static_cast<const void *>(std::addressof(f))));
+}
+
+template <typename F> void Pattern::forEachMatch(QStringView text, F &&f) const
+{
+    visitMatches(text, 0, visitorOf<F>(), const_cast<void *>(static_cast<const void *>(std::addressof(f))));
+}
+
+template <typename F> void Pattern::forEachMatch(const CheckedText &text, F &&f) const
+{
+    visitMatches(text, 0, visitorOf<F>(), const_cast<void *>(static_cast<const void *>(std::addressof(f))));
 }
 
 // True when the pattern matches somewhere in text (cached pattern).
@@ -130,6 +159,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(CollectOptions)
 // the first match counts. No match gives the empty text.
 QString RegexCollect(QStringView text, QStringView pattern, QStringView tmpl, CollectOptions options = {});
 QString RegexCollect(QStringView text, const Pattern &pattern, QStringView tmpl, CollectOptions options = {});
+QString RegexCollect(const CheckedText &text, const Pattern &pattern, QStringView tmpl, CollectOptions options = {});
 
 // The SeparateLines result as a list of lines: the result split at every CR LF, LF or lone CR, empty lines kept
 // (an empty piece yields an empty line). No match gives no lines. SeparateLines is implied.

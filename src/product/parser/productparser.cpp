@@ -165,13 +165,14 @@ ParseOutcome downloadedDescription(ProductAttempt &attempt, ProductSteps &steps,
     const ProductRunOptions &options = attempt.options;
     attempt.worker.ReportStage(ProductStage::DescriptionStart);
 
-    QString offerNumber = RegexCollect(record.PageText, anyOfferIdPattern(), u"$1");
+    const CheckedText checkedPage(record.PageText);
+    QString offerNumber = RegexCollect(checkedPage, anyOfferIdPattern(), u"$1");
     if (offerNumber.isEmpty())
-        offerNumber = RegexCollect(record.PageText, addressOfferIdPattern(), u"$1", CollectOption::FirstOnly);
+        offerNumber = RegexCollect(checkedPage, addressOfferIdPattern(), u"$1", CollectOption::FirstOnly);
 
     QString text;
     if (!offerNumber.isEmpty()) {
-        const QString service = RegexCollect(record.PageText, descriptionUrlPattern(), u"$1");
+        const QString service = RegexCollect(checkedPage, descriptionUrlPattern(), u"$1");
         // Without the service's address on the page there is nothing to download from.
         const QString address =
             service.isEmpty() ? QString() : service + u"?offerId="_s + offerNumber + u"&callback=rnd"_s;
@@ -238,15 +239,17 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         return ParseOutcome::failure(reason.isEmpty() ? u"下载失败！"_s : u"下载失败！原因："_s + reason);
     }
     const QString &pageText = record.PageText;
+    // The page is checked once for what the pattern engine must not see, not once per pattern.
+    const CheckedText checkedPage(pageText);
 
     // Offer id.
-    record.OfferId = RegexCollect(pageText, offerIdPattern(), u"$1");
+    record.OfferId = RegexCollect(checkedPage, offerIdPattern(), u"$1");
     if (record.OfferId.isEmpty())
         return ParseOutcome::failure(u"很抱歉，当前下载的产品不存在，可能已下架或者被转移！"_s);
 
     // Seller and title.
-    record.SellerName = RegexCollect(pageText, sellerPattern(), u"$1", CollectOption::FirstOnly);
-    const QString pageTitle = RegexCollect(pageText, titlePattern(), u"$1", CollectOption::FirstOnly);
+    record.SellerName = RegexCollect(checkedPage, sellerPattern(), u"$1", CollectOption::FirstOnly);
+    const QString pageTitle = RegexCollect(checkedPage, titlePattern(), u"$1", CollectOption::FirstOnly);
     record.Title = pageTitle.isEmpty() ? QString() : CleanText(pageTitle, CleanMode::OutputForm);
     attempt.currentTitle = record.Title;
     record.RowTitle = productRowTitle(record.Title, options.renameBabyTitle);
@@ -254,7 +257,7 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         attempt.worker.ReportStage(ProductStage::Start);
 
     // Category and attributes.
-    record.AliCategoryId = RegexCollect(pageText, categoryPattern(), u"$1");
+    record.AliCategoryId = RegexCollect(checkedPage, categoryPattern(), u"$1");
     if (options.Isproperty) {
         ParseOutcome step = steps.ConvertAttributes(attempt, record);
         attempt.scratch.clear();
@@ -275,7 +278,7 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         record.Province = fixed->Province;
         record.City = fixed->City;
     } else {
-        PageLocation location = splitLocation(RegexCollect(pageText, locationPattern(), u"$1"));
+        PageLocation location = splitLocation(RegexCollect(checkedPage, locationPattern(), u"$1"));
         record.Province = std::move(location.Province);
         record.City = std::move(location.City);
     }
@@ -284,9 +287,9 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     const bool saleRule = SaleRuleApplies(options.IsSalePros, pageText, options.salePrice, record.Link);
     QString pagePrice;
     if (options.base.BasePrice)
-        pagePrice = trimBlanks(RegexCollect(pageText, retailPricePattern(), u"$1")).toString();
+        pagePrice = trimBlanks(RegexCollect(checkedPage, retailPricePattern(), u"$1")).toString();
     if (pagePrice.isEmpty())
-        pagePrice = RegexCollect(pageText, wholesalePricePattern(), u"$1", CollectOption::FirstOnly);
+        pagePrice = RegexCollect(checkedPage, wholesalePricePattern(), u"$1", CollectOption::FirstOnly);
     ProductPrice price = computeProductPrice(pagePrice, record.Link, saleRule, options.salePrice, options.price);
     if (!price.ok())
         return ParseOutcome::unexpected(price.error);
@@ -300,8 +303,8 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     record.Quantity = std::move(quantity.Quantity);
 
     // Invoice and warranty.
-    const auto fromPage = [&pageText](int choice, const Pattern &pattern) {
-        return choice == 1 || choice == 2 ? QString() : RegexCollect(pageText, pattern, u"$1");
+    const auto fromPage = [&checkedPage](int choice, const Pattern &pattern) {
+        return choice == 1 || choice == 2 ? QString() : RegexCollect(checkedPage, pattern, u"$1");
     };
     record.Invoice =
         customYesNoFlag(options.userDefine.UDinvoice, fromPage(options.userDefine.UDinvoice, invoicePattern()));
@@ -428,8 +431,9 @@ ProductTimes readProductTimes(QStringView pageText)
     static const Pattern &listing = Pattern::cached(u"'listTime':'(.*?)'");
     static const Pattern &modify = Pattern::cached(u"'modifyTime':'(.*?)'");
     static const Pattern &delist = Pattern::cached(u"'delistTime':'(.*?)'");
-    const auto read = [pageText](const Pattern &pattern) {
-        const auto match = pattern.match(pageText);
+    const CheckedText checkedPage(pageText);
+    const auto read = [&checkedPage](const Pattern &pattern) {
+        const auto match = pattern.match(checkedPage);
         return match ? readProductTime(match->captured(1)) : QDateTime();
     };
     return {read(publish), read(listing), read(modify), read(delist)};

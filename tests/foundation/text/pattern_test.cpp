@@ -94,6 +94,29 @@ TEST(PatternDialect, UnpairedSurrogatesInTheTextDoNotBreakMatching)
     EXPECT_EQ(m->captured(1), text.sliced(3, 3)); // the original characters, not replacements
 }
 
+TEST(PatternDialect, CheckedTextMatchesLikeTheTextItself)
+{
+    const QChar unpaired[] = {QChar(u'<'), QChar(u'p'), QChar(u'>'), QChar(0xD800), QChar(u'x'),
+                              QChar(0xDC00), QChar(u'<'), QChar(u'/'), QChar(u'p'), QChar(u'>')};
+    const QString texts[] = {u"<p>连衣裙</p><p>T恤</p>"_s, QString(unpaired, std::size(unpaired)),
+                             QString::fromUcs4(U"<p>\U0001F600</p>"), QString()};
+    const Pattern pattern(u"<p>(.*?)</p>");
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const CheckedText checked(text);
+        EXPECT_EQ(RegexCollect(checked, pattern, u"[$1]"), RegexCollect(text, pattern, u"[$1]"));
+        const auto direct = pattern.match(text);
+        const auto viaChecked = pattern.match(checked);
+        ASSERT_EQ(direct.has_value(), viaChecked.has_value());
+        if (direct) {
+            EXPECT_EQ(viaChecked->capturedStart(1), direct->capturedStart(1));
+            // The original characters, never the engine's repaired copy.
+            EXPECT_EQ(viaChecked->captured(1), direct->captured(1));
+            EXPECT_EQ(viaChecked->captured(1).data(), text.constData() + direct->capturedStart(1));
+        }
+    }
+}
+
 TEST(PatternDialect, FourteenGroupsAtMost)
 {
     QString fourteen, fifteen;
