@@ -62,10 +62,16 @@ void pinLocalTimeZone()
 // glibc gives every thread that allocates under contention an arena of its own and keeps each arena's peak; with
 // twenty workers parsing pages of a hundred kilobytes that is megabytes held for nothing. Two arenas serve two
 // cores' worth of work at no measurable cost in time.
-void limitMallocArenas()
+// By default an arena also hands its free top back to the system once it passes 128 KB (and lets that limit drift
+// upwards with the blocks it maps on their own): at a hundred milliseconds per answer, each product then faulted
+// its buffers in afresh, which cost more time than all the parsing. Two megabytes of free top per arena are kept,
+// and blocks from 128 KB up stay mapped on their own, whatever was freed before main().
+void tuneMalloc()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 2);
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 
@@ -74,7 +80,7 @@ void limitMallocArenas()
 int main(int argc, char **argv)
 {
     pinLocalTimeZone();
-    limitMallocArenas();
+    tuneMalloc();
     const CommandLine line = parseCommandLine(argc, argv);
     if (line.broken) {
         std::fprintf(stderr, "%s\n", rs::usageText().toUtf8().constData());
