@@ -1,8 +1,8 @@
+#include "app/windowmodule.h"
 #include "cli/commands.h"
 #include "shell/datalocation.h"
-#include "ui/main/startup.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -44,12 +44,6 @@ CommandLine parseCommandLine(int argc, char **argv)
     return line;
 }
 
-int runWindow(int argc, char **argv, const QString &commandLineDir)
-{
-    QApplication app(argc, argv);
-    return rs::runDesktop(rs::resolveDataLocation(commandLineDir, QCoreApplication::applicationDirPath()));
-}
-
 // Without TZ the C library stats /etc/localtime on every local-time conversion, under a process-wide lock; the
 // product workers convert times for every log line and product, so twenty of them queue on that lock. Naming the
 // same file in TZ makes it read once. Must run before any thread starts.
@@ -87,7 +81,7 @@ int main(int argc, char **argv)
         return rs::ExitRefused;
     }
     if (line.command.isEmpty())
-        return runWindow(argc, argv, line.dataDir);
+        return rs::runWindowModule(argc, argv, line.dataDir);
 
     QCoreApplication app(argc, argv);
     const QString dataDir = rs::resolveDataLocation(line.dataDir, QCoreApplication::applicationDirPath());
