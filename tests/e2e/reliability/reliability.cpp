@@ -152,9 +152,12 @@ void ReliabilityTest::expectFilesInTheirFolders(TornPictures torn) const
     QString rows;
     if (torn == TornPictures::AllowedWhenNoRowNamesThem)
         rows = readSaveFile(saveFile(), Layout::V4).rawRows.join(u'\n');
+    // A description picture is named with its product's folder: products share picture names, and another
+    // product's row naming its own whole copy says nothing of this one.
     const auto whole = [&](const QFileInfo &info) {
+        const QString named = u'/' + info.dir().dirName() + u'/' + info.fileName() + u'"';
         return wholeJpeg(info.absoluteFilePath()) ||
-               (torn == TornPictures::AllowedWhenNoRowNamesThem && !rows.contains(u'/' + info.fileName() + u'"') &&
+               (torn == TornPictures::AllowedWhenNoRowNamesThem && !rows.contains(named) &&
                 !rows.contains(info.completeBaseName() + u':'));
     };
     const QString root = QDir(m_data.path()).canonicalPath();
