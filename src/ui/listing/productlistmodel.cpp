@@ -106,18 +106,8 @@ void ProductListModel::fetchAll()
 {
     // One query and one insertion for the rest: page by page, every page would run the query anew and the view
     // would take every page in on its own.
-    if (!canFetchMore({}))
-        return;
-    QList<Row> rows;
-    if (!readPage(rows, -1)) {
-        m_atEnd = true;
-        return;
-    }
-    if (rows.isEmpty())
-        return;
-    beginInsertRows({}, static_cast<int>(m_rows.size()), static_cast<int>(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
+    if (canFetchMore({}))
+        appendRows(-1);
 }
 
 void ProductListModel::readNewRows()
@@ -166,10 +156,14 @@ bool ProductListModel::canFetchMore(const QModelIndex &parent) const
 
 void ProductListModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        appendRows(PageSize);
+}
+
+void ProductListModel::appendRows(int limit)
+{
     QList<Row> rows;
-    if (!readPage(rows, PageSize)) {
+    if (!readPage(rows, limit)) {
         m_atEnd = true;
         return;
     }

@@ -54,6 +54,8 @@ public:
 
 private:
     bool readPage(QList<Row> &rows, int limit);
+    // Reads the next `limit` rows (all that are left for -1) and inserts them at the end.
+    void appendRows(int limit);
 
     Database &m_db;
     bool m_open = false;
