@@ -59,6 +59,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -113,6 +115,28 @@ public:
     bool lockScreen() override { return false; }
     bool suspend() override { return false; }
     bool hibernate() override { return false; }
+};
+
+// The main window as the program shows it (1280 x 800) over an engine in `dataDir`, every question answered Yes.
+struct BenchWindow
+{
+    explicit BenchWindow(const QString &dataDir) : engine(dataDir, std::make_shared<SessionSecretStore>()) {}
+
+    // Starts the engine and the window, which keeps the leftover rows (answered yes) and opens the view; null when
+    // either fails.
+    MainWindow *start()
+    {
+        if (!engine.start().ok())
+            return nullptr;
+        window.emplace(engine, prompter, power);
+        window->resize(1280, 800);
+        return window->start() ? &*window : nullptr;
+    }
+
+    YesPrompter prompter;
+    NoPower power;
+    Engine engine;
+    std::optional<MainWindow> window;
 };
 
 // Peak and current resident memory of this process in MB (VmHWM, VmRSS).
@@ -281,15 +305,13 @@ void picture(QWidget *widget, const QString &folder, const QString &name)
 int screens(const QString &dataDir, const QString &folder)
 {
     QDir().mkpath(folder);
-    YesPrompter prompter;
-    NoPower power;
-    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
-    if (!engine.start().ok())
+    BenchWindow bench(dataDir);
+    MainWindow *started = bench.start();
+    if (!started)
         return 1;
-    MainWindow window(engine, prompter, power);
-    window.resize(1280, 800);
-    if (!window.start())
-        return 1;
+    MainWindow &window = *started;
+    Engine &engine = bench.engine;
+    YesPrompter &prompter = bench.prompter;
     window.show();
     auto *tabs = window.findChild<QTabWidget *>(u"pageTabWidget"_s);
     const QStringList pages{u"main-download"_s, u"main-options"_s, u"main-category-mapping"_s,
@@ -420,17 +442,13 @@ int listView(const QString &dataDir)
 {
     const auto [basePeak, baseNow] = residentMegabytes();
     Q_UNUSED(basePeak);
-    YesPrompter prompter;
-    NoPower power;
-    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
+    BenchWindow bench(dataDir);
     QElapsedTimer clock;
     clock.start();
-    if (!engine.start().ok())
+    MainWindow *shown = bench.start();
+    if (!shown)
         return 1;
-    MainWindow window(engine, prompter, power);
-    window.resize(1280, 800);
-    if (!window.start()) // keeps the leftover rows (answered yes) and opens the view
-        return 1;
+    MainWindow &window = *shown;
     const double startMs = double(clock.nsecsElapsed()) / 1e6;
     window.show();
     QApplication::processEvents();
@@ -466,15 +484,11 @@ int listView(const QString &dataDir)
 
 int events(const QString &dataDir, const QString &shop, bool quick)
 {
-    YesPrompter prompter;
-    NoPower power;
-    Engine engine(dataDir, std::make_shared<SessionSecretStore>());
-    if (!engine.start().ok())
+    BenchWindow bench(dataDir);
+    MainWindow *shown = bench.start();
+    if (!shown)
         return 1;
-    MainWindow window(engine, prompter, power);
-    window.resize(1280, 800);
-    if (!window.start())
-        return 1;
+    MainWindow &window = *shown;
     window.show();
     QApplication::processEvents();
     window.setSaveFile(QDir(dataDir).filePath(u"out/bench.csv"_s));
