@@ -62,11 +62,17 @@ private:
     std::FILE *m_write = nullptr;
 };
 
-TEST(ConsoleHostTest, LogLinesReachTheConsoleWithoutAnotherWrite)
+class ConsoleHostTest : public testing::Test
 {
+protected:
+    void SetUp() override { ASSERT_TRUE(out.stream() && err.stream()); }
+
     Pipe out;
     Pipe err;
-    ASSERT_TRUE(out.stream() && err.stream());
+};
+
+TEST_F(ConsoleHostTest, LogLinesReachTheConsoleWithoutAnotherWrite)
+{
     ConsoleHost console(out.stream(), err.stream());
     console.appendLog(0, u"第一行\r\n第二行"_s);
     console.appendLog(3, u"a worker's own line"_s);
@@ -74,11 +80,8 @@ TEST(ConsoleHostTest, LogLinesReachTheConsoleWithoutAnotherWrite)
     EXPECT_EQ(out.takeWithin(expected.size(), std::chrono::seconds(5)), expected);
 }
 
-TEST(ConsoleHostTest, MessagesComeAfterTheLinesBeforeThem)
+TEST_F(ConsoleHostTest, MessagesComeAfterTheLinesBeforeThem)
 {
-    Pipe out;
-    Pipe err;
-    ASSERT_TRUE(out.stream() && err.stream());
     ConsoleHost console(out.stream(), err.stream());
     console.appendLog(0, u"log line"_s);
     console.showError(u"something failed"_s);
@@ -90,11 +93,8 @@ TEST(ConsoleHostTest, MessagesComeAfterTheLinesBeforeThem)
     EXPECT_EQ(out.take(), "next\nsummary\n"_ba);
 }
 
-TEST(ConsoleHostTest, EndingFlushesWhatIsLeft)
+TEST_F(ConsoleHostTest, EndingFlushesWhatIsLeft)
 {
-    Pipe out;
-    Pipe err;
-    ASSERT_TRUE(out.stream() && err.stream());
     {
         ConsoleHost console(out.stream(), err.stream());
         for (int i = 0; i < 100; ++i)
