@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -109,6 +110,14 @@ QStringList ReliabilityTest::savedLinks(QString *error) const
     if (error)
         *error = content.error;
     return content.links(Layout::V4);
+}
+
+void ReliabilityTest::expectWrittenExactly(QStringList links, const QString &context) const
+{
+    QStringList written = savedLinks();
+    std::sort(written.begin(), written.end());
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(written, links) << context.toStdString();
 }
 
 void ReliabilityTest::expectEachProductWrittenOnceOrPending(const QStringList &all) const

@@ -48,6 +48,8 @@ protected:
     // Checks that every product of `all` is in the save file exactly once or still in the list, never both, and
     // that the list holds nothing else.
     void expectEachProductWrittenOnceOrPending(const QStringList &all) const;
+    // The save file holds these products, each once, in any order.
+    void expectWrittenExactly(QStringList links, const QString &context = {}) const;
     // Walks the data folder: every file lies in the folder its kind belongs to, and every picture is whole (or,
     // after killed runs, every picture that a row of the save file names; the temporary files of pictures being
     // saved at the kill are left over then).

@@ -123,11 +123,7 @@ TEST_F(Soak, EveryProductIsWrittenOnceOrStaysPendingUnderFaultsOfEveryKind)
         EXPECT_EQ(again.exitCode, ExitCompleted) << again.dump().toStdString();
         EXPECT_TRUE(babyLinks().isEmpty()) << again.dump().toStdString();
     }
-    QStringList written = savedLinks();
-    std::sort(written.begin(), written.end());
-    QStringList expected = all;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(written, expected);
+    expectWrittenExactly(all);
     expectFilesInTheirFolders();
 }
 
@@ -203,11 +199,7 @@ TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnce)
         }
         ASSERT_TRUE(done) << "no run ended on its own";
         EXPECT_TRUE(babyLinks().isEmpty());
-        QStringList written = savedLinks();
-        std::sort(written.begin(), written.end());
-        QStringList expected = shop;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(written, expected);
+        expectWrittenExactly(shop);
         // A picture being saved when the program was killed stays torn, but no row names it.
         expectFilesInTheirFolders(TornPictures::AllowedWhenNoRowNamesThem);
     }
@@ -294,11 +286,7 @@ TEST_P(FullDisk, LosesNoProductAndALaterRunWithSpaceWritesTheRest)
     const CommandResult again = products({u"--append"_s});
     ASSERT_TRUE(again.finished && again.exitCode == ExitCompleted) << again.dump().toStdString();
     EXPECT_TRUE(babyLinks().isEmpty()) << again.dump().toStdString();
-    QStringList written = savedLinks();
-    std::sort(written.begin(), written.end());
-    QStringList expected = shop;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(written, expected);
+    expectWrittenExactly(shop);
     expectFilesInTheirFolders();
 }
 
@@ -324,10 +312,7 @@ TEST_F(HostilePages, AreWrittenWithTheirPicturesInsideTheirFolders)
     const CommandResult run = products();
     ASSERT_TRUE(run.finished) << run.dump().toStdString();
     EXPECT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
-    QStringList written = savedLinks();
-    std::sort(written.begin(), written.end());
-    std::sort(links.begin(), links.end());
-    EXPECT_EQ(written, links) << run.dump().toStdString();
+    expectWrittenExactly(links, run.dump());
     // The pictures named after the hostile titles and addresses were all saved.
     EXPECT_FALSE(run.mentions(u"读取失败的产品描述图片地址："_s)) << run.dump().toStdString();
     expectFilesInTheirFolders();
