@@ -247,7 +247,12 @@ PageFetcher::PageFetcher(const FetcherSettings &settings, const std::atomic<bool
     PrepareClient();
 }
 
-PageFetcher::~PageFetcher() = default;
+PageFetcher::~PageFetcher()
+{
+    // A page started and never taken is still on the multi handle; taking it off calls back into the transfer, so
+    // the handles go first.
+    m_handles.reset();
+}
 
 void PageFetcher::PrepareClient()
 {

@@ -230,6 +230,23 @@ TEST_F(StartedPageTest, FailuresComeWithTheTake)
     EXPECT_EQ(site().count(u"www.1688.com/"_s), 0);
 }
 
+TEST_F(StartedPageTest, FetcherEndsWithAPageNeverTaken)
+{
+    site().addFault({.match = u"/held"_s, .kind = u"delay"_s, .delayMs = 800});
+    std::atomic<bool> stop = false;
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "running");
+        auto fetcher = std::make_unique<PageFetcher>(viaSite(), &stop);
+        // On the connection this leaves open, the started request goes out at once; the site holds its answer.
+        ASSERT_TRUE(fetcher->FetchPage(u"http://www.1688.com/"_s).ok);
+        fetcher->startPage(u"http://www.1688.com/held"_s);
+        for (int i = 0; i < 200 && site().count(u"www.1688.com/held"_s) < (stopped ? 2 : 1); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = stopped;
+        fetcher.reset();
+    }
+}
+
 class TransportFaults : public SiteTest
 {
 };
