@@ -26,12 +26,12 @@ def redirect_chain(request):
     """/_gen/redirect?left=N&delay_ms=D: N redirects, each answered after D ms, then a page."""
     left = request.int_param("left", 0)
     delay_ms = request.int_param("delay_ms", 0)
-    if delay_ms > 0:
-        import time
-        time.sleep(delay_ms / 1000.0)
     if left <= 0:
-        return gbk_page("<html><body>跳转结束</body></html>")
-    return redirect("http://%s/_gen/redirect?left=%d&delay_ms=%d" % (request.host, left - 1, delay_ms))
+        response = gbk_page("<html><body>跳转结束</body></html>")
+    else:
+        response = redirect("http://%s/_gen/redirect?left=%d&delay_ms=%d" % (request.host, left - 1, delay_ms))
+    response.delay_ms = delay_ms
+    return response
 
 
 @route(r"", r"^/_gen/cookies$")

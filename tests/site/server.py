@@ -12,13 +12,17 @@ The first line written to stdout is the bound port.
 """
 
 import argparse
+import asyncio
 import base64
 import collections
+import email.utils
+import http
 import importlib.util
 import json
 import os
 import random
 import re
+import selectors
 import signal
 import socket
 import struct
@@ -26,7 +30,6 @@ import sys
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 SITE_DIR = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, SITE_DIR)
@@ -36,6 +39,10 @@ import sitelib  # noqa: E402  (needs the path above)
 FIXTURE_DIR = os.path.join(SITE_DIR, "fixtures")
 CONTROL_HOST = "site.control"
 CONTROL_PREFIX = "/__control/"
+SERVER_VERSION = "LocalSite/1.0"
+IDLE_TIMEOUT_S = 60
+MAX_HEADERS = 100
+MAX_HEAD_BYTES = 65536
 
 TEXT_TYPES = {
     ".htm": "text/html", ".html": "text/html", ".txt": "text/plain", ".js": "application/javascript",
@@ -97,13 +104,12 @@ class SiteState:
             self.last_any = None
             self.proxy_auth = None
 
-    def record(self, request):
+    def record(self, request, arrived):
         entry = {
             "method": request.method, "url": request.url, "host": request.host, "path": request.path,
             "query": request.query, "proxied": request.proxied, "headers": request.headers,
             "body_b64": base64.b64encode(request.body).decode("ascii"),
         }
-        arrived = time.monotonic()
         with self.lock:
             self.counts[request.key] += 1
             self.arrivals.append((arrived, request.key))
@@ -121,183 +127,269 @@ class SiteState:
 STATE = None
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    server_version = "LocalSite/1.0"
-    sys_version = ""
+class Connection(asyncio.Protocol):
+    """One client connection. Requests are taken from the bytes as they come in, and their arrival is noted then,
+    before any page is made; a task of the event loop answers them one after the other (HTTP/1.1 keep-alive).
+    Waits (latency, delays, slow bodies) never hold up other connections."""
 
-    def version_string(self):
-        return self.server_version
-    verbose = False
-    timeout = 60
+    def __init__(self, verbose):
+        self.verbose = verbose
+        self.transport = None
+        self.buffer = bytearray()
+        self.requests = asyncio.Queue()
+        self.lost = False
+        self.broken = False  # a malformed request was read: nothing after it is taken
+        self.aborted = False
+        self.task = None  # held here: the loop keeps only a weak reference to its tasks
 
-    def setup(self):
-        super().setup()
-        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    def connection_made(self, transport):
+        self.transport = transport
+        self.task = asyncio.get_running_loop().create_task(self.serve())
 
-    def log_message(self, format, *args):  # noqa: A002  (signature of the base class)
-        if self.verbose:
-            sys.stderr.write("%s %s\n" % (self.address_string(), format % args))
-
-    def do_GET(self):
-        self.handle_any()
-
-    def do_POST(self):
-        self.handle_any()
-
-    def do_HEAD(self):
-        self.handle_any()
-
-    def handle_any(self):
+    def data_received(self, data):
         arrived = time.monotonic()
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length > 0 else b""
-        headers = {name.lower(): value for name, value in self.headers.items()}
-        if self.path.startswith("http://") or self.path.startswith("https://"):
-            parts = urllib.parse.urlsplit(self.path)
+        self.buffer += data
+        while not self.broken:
+            taken = self.take_request(arrived)
+            if taken is None:
+                break
+            self.requests.put_nowait(taken)
+
+    def eof_received(self):
+        self.requests.put_nowait(None)
+        return True  # the answer in hand may still be written
+
+    def connection_lost(self, exc):
+        self.lost = True
+        self.requests.put_nowait(None)
+
+    def take_request(self, arrived):
+        """The next whole request in the buffer as (request, keep_alive, arrived), a bad request as (None, status,
+        text), or None while it is incomplete."""
+        end = self.buffer.find(b"\r\n\r\n")
+        if end < 0:
+            if len(self.buffer) > MAX_HEAD_BYTES:
+                self.broken = True
+                return None, 431, "request head too large"
+            return None
+        lines = self.buffer[:end].decode("latin-1").split("\r\n")
+        words = lines[0].split()
+        if len(words) != 3 or not words[2].startswith("HTTP/") or len(lines) > MAX_HEADERS + 1:
+            self.broken = True
+            return None, 400, "bad request"
+        method, target, version = words
+        headers = {}
+        host_header = ""
+        for line in lines[1:]:
+            name, colon, value = line.partition(":")
+            if not colon:
+                continue
+            name, value = name.strip().lower(), value.strip()
+            if name == "host" and not host_header:
+                host_header = value
+            headers[name] = value
+        try:
+            length = int(headers.get("content-length") or 0)
+        except ValueError:
+            length = -1
+        if length < 0:
+            self.broken = True
+            return None, 400, "bad content length"
+        if len(self.buffer) < end + 4 + length:
+            return None
+        body = bytes(self.buffer[end + 4:end + 4 + length])
+        del self.buffer[:end + 4 + length]
+
+        connection = headers.get("connection", "").lower()
+        keep_alive = connection == "keep-alive" if version == "HTTP/1.0" else connection != "close"
+        if target.startswith("http://") or target.startswith("https://"):
+            parts = urllib.parse.urlsplit(target)
             host, path, query, proxied = parts.hostname or "", parts.path or "/", parts.query, True
         else:
-            path, _, query = self.path.partition("?")
-            host = (self.headers.get("Host") or "").split(":", 1)[0]
+            path, _, query = target.partition("?")
+            host = host_header.split(":", 1)[0]
             proxied = False
-        request = sitelib.Request(self.command, host.lower(), path, query, headers, body, proxied)
+        return sitelib.Request(method, host.lower(), path, query, headers, body, proxied), keep_alive, arrived
 
-        if request.host == CONTROL_HOST or (not proxied and path.startswith(CONTROL_PREFIX)):
-            self.send(self.control(request))
-            return
-
-        STATE.record(request)
-
-        def after_latency():
-            # The latency runs from the request's arrival: the time the site takes to make the answer is part of
-            # it, so a slow generator never adds to the delay a benchmark asks for.
-            if STATE.latency_ms > 0:
-                remaining = STATE.latency_ms / 1000.0 - (time.monotonic() - arrived)
-                if remaining > 0:
-                    time.sleep(remaining)
-
-        if proxied and STATE.proxy_auth is not None:
-            if headers.get("proxy-authorization") != STATE.proxy_auth:
-                after_latency()
-                self.send(sitelib.Response(407, b"<html>proxy credentials required</html>", "text/html",
-                                           [("Proxy-Authenticate", 'Basic realm="local site"')]))
-                return
-
-        fault = STATE.pick_fault(request.method, request.url)
-        if fault is not None and fault.kind == "reset":
-            after_latency()
-            self.reset_connection()
-            return
-        if fault is not None and fault.kind == "delay":
-            after_latency()
-            time.sleep(fault.delay_ms / 1000.0)
-        if fault is not None and fault.kind == "status":
-            after_latency()
-            self.send(sitelib.Response(fault.status, fault.body.encode("gbk", errors="replace"),
-                                       "text/html; charset=gbk", reason=fault.reason))
-            return
-        if fault is not None and fault.kind == "notpicture":
-            after_latency()
-            self.send(sitelib.gbk_page("<html><body>此图片已被删除</body></html>"))
-            return
-
-        response = sitelib.find_response(request) or fixture_response(request) or not_found()
-        after_latency()
-        if fault is not None and fault.kind == "cut":
-            cut = fault.cut_bytes if fault.cut_bytes is not None else len(response.body) // 2
-            self.send(response, cut_at=int(cut))
-        elif fault is not None and fault.kind == "slow":
-            self.send(response, chunk_bytes=fault.chunk_bytes, chunk_delay_ms=fault.delay_ms)
-        else:
-            self.send(response)
-
-    def send(self, response, cut_at=None, chunk_bytes=None, chunk_delay_ms=0):
-        self.send_response(response.status, response.reason)
-        for name, value in response.headers:
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(response.body)))
-        if cut_at is not None:
-            self.send_header("Connection", "close")
-            self.close_connection = True
-        self.end_headers_buffered()
-        body = b"" if self.command == "HEAD" else response.body
+    async def serve(self):
         try:
-            if cut_at is not None:
-                self.wfile.write(self._headers_buffer_bytes + body[:cut_at])
-            elif chunk_bytes is not None:
-                self.wfile.write(self._headers_buffer_bytes)
-                for start in range(0, len(body), chunk_bytes):
-                    time.sleep(chunk_delay_ms / 1000.0)
-                    self.wfile.write(body[start:start + chunk_bytes])
-            else:
-                # Headers and body in one write: no small-segment stall between them.
-                self.wfile.write(self._headers_buffer_bytes + body)
-        except (BrokenPipeError, ConnectionResetError):
-            self.close_connection = True
+            while True:
+                taken = await asyncio.wait_for(self.requests.get(), IDLE_TIMEOUT_S)
+                if taken is None:
+                    break
+                if taken[0] is None:
+                    response = sitelib.Response(taken[1], taken[2].encode("ascii"), "text/plain")
+                    self.transport.write(self.head(response, True) + response.body)
+                    break
+                if not await self.answer(*taken):
+                    break
+        except asyncio.TimeoutError:
+            pass
+        finally:
+            if not self.aborted:
+                self.transport.close()
 
-    def end_headers_buffered(self):
-        self._headers_buffer.append(b"\r\n")
-        self._headers_buffer_bytes = b"".join(self._headers_buffer)
-        self._headers_buffer = []
+    async def answer(self, request, keep_alive, arrived):
+        """Answers one request; False when the connection is to end. The answer is made at once and written when
+        its time has come, so that answers due together go out together."""
+        close = not keep_alive
+        if request.host == CONTROL_HOST or (not request.proxied and request.path.startswith(CONTROL_PREFIX)):
+            response = control(request)
+            self.log(request, response)
+            self.transport.write(self.head(response, close) + response.body)
+            return not close
+
+        STATE.record(request, arrived)
+        kind = None
+        if request.proxied and STATE.proxy_auth is not None \
+                and request.headers.get("proxy-authorization") != STATE.proxy_auth:
+            response = sitelib.Response(407, b"<html>proxy credentials required</html>", "text/html",
+                                        [("Proxy-Authenticate", 'Basic realm="local site"')])
+        else:
+            fault = STATE.pick_fault(request.method, request.url)
+            kind = fault.kind if fault is not None else None
+            if kind == "status":
+                response = sitelib.Response(fault.status, fault.body.encode("gbk", errors="replace"),
+                                            "text/html; charset=gbk", reason=fault.reason)
+            elif kind == "notpicture":
+                response = sitelib.gbk_page("<html><body>此图片已被删除</body></html>")
+            elif kind == "reset":
+                response = None
+            else:
+                response = sitelib.find_response(request) or fixture_response(request) or not_found()
+        if kind == "cut":
+            close = True
+        head = self.head(response, close) if response is not None else b""
+        body = b"" if response is None or request.method == "HEAD" else response.body
+
+        # The latency runs from the request's arrival: the time the site takes to make the answer is part of it,
+        # so a slow generator never adds to the delay a benchmark asks for.
+        due = arrived + STATE.latency_ms / 1000.0
+        if response is not None and response.delay_ms > 0:
+            due = max(due, time.monotonic() + response.delay_ms / 1000.0)
+        if kind == "delay":
+            due += fault.delay_ms / 1000.0
+        if kind is None or kind in ("delay", "status", "notpicture"):
+            # Written by the timer itself: answers due together leave together, without a turn of this task
+            # between each of them.
+            if not await self.write_at(due, head + body):
+                return False
+            self.log(request, response)
+            return not close
+
+        await self.write_at(due, b"")
+        if kind == "reset":
+            self.reset_connection()
+            return False
+        if self.lost:
+            return False
+        self.log(request, response)
+        if kind == "cut":
+            cut = fault.cut_bytes if fault.cut_bytes is not None else len(response.body) // 2
+            self.transport.write(head + body[:int(cut)])
+        else:  # slow
+            self.transport.write(head)
+            for start in range(0, len(body), fault.chunk_bytes):
+                await asyncio.sleep(fault.delay_ms / 1000.0)
+                if self.lost:
+                    return False
+                self.transport.write(body[start:start + fault.chunk_bytes])
+        return not close
+
+    def write_at(self, due, data):
+        """A future that is done once data has been written at the time due (on the loop's monotonic clock); its
+        result is False when the connection was lost before."""
+        loop = asyncio.get_running_loop()
+        written = loop.create_future()
+
+        def write():
+            if written.cancelled():
+                return
+            if not self.lost and data:
+                self.transport.write(data)
+            written.set_result(not self.lost)
+
+        loop.call_at(due, write)
+        return written
+
+    @staticmethod
+    def head(response, close):
+        reason = response.reason
+        if reason is None:
+            try:
+                reason = http.HTTPStatus(response.status).phrase
+            except ValueError:
+                reason = ""
+        lines = ["HTTP/1.1 %d %s" % (response.status, reason), "Server: " + SERVER_VERSION,
+                 "Date: " + email.utils.formatdate(usegmt=True)]
+        lines += ["%s: %s" % (name, value) for name, value in response.headers]
+        lines.append("Content-Length: %d" % len(response.body))
+        if close:
+            lines.append("Connection: close")
+        return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1", errors="replace")
+
+    def log(self, request, response):
+        if self.verbose:
+            sys.stderr.write("%s %s %s %d\n" % (self.transport.get_extra_info("peername"), request.method,
+                                                request.url, response.status))
 
     def reset_connection(self):
         # SO_LINGER with a zero time-out makes close() send a reset instead of an orderly end.
-        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        self.close_connection = True
-        try:
-            self.connection.shutdown(socket.SHUT_RD)
-        except OSError:
-            pass
-        self.connection.close()
+        sock = self.transport.get_extra_info("socket")
+        if sock is not None:
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.aborted = True
+        self.transport.abort()
 
-    def control(self, request):
-        command = request.path[len(CONTROL_PREFIX):] if request.path.startswith(CONTROL_PREFIX) \
-            else request.path.lstrip("/")
-        try:
-            payload = json.loads(request.body.decode("utf-8")) if request.body else {}
-            if command == "ping":
-                return sitelib.utf8_json({"ok": True})
-            if command == "reset":
-                STATE.reset()
-                return sitelib.utf8_json({"ok": True})
-            if command == "fault":
-                fault = Fault(payload, STATE.seed)
-                with STATE.lock:
-                    STATE.faults.append(fault)
-                return sitelib.utf8_json({"ok": True})
-            if command == "clear-faults":
-                with STATE.lock:
-                    STATE.faults = []
-                return sitelib.utf8_json({"ok": True})
-            if command == "proxy-auth":
-                user, password = payload.get("user"), payload.get("password")
-                with STATE.lock:
-                    STATE.proxy_auth = None if user is None else \
-                        "Basic " + base64.b64encode((user + ":" + (password or "")).encode("utf-8")).decode("ascii")
-                return sitelib.utf8_json({"ok": True})
-            if command == "latency":
-                STATE.latency_ms = int(payload.get("ms", 0))
-                return sitelib.utf8_json({"ok": True})
-            if command == "counts":
-                with STATE.lock:
-                    return sitelib.utf8_json(dict(STATE.counts))
-            if command == "count":
-                with STATE.lock:
-                    return sitelib.utf8_json({"count": STATE.counts.get(request.param("key", ""), 0)})
-            if command == "arrivals":
-                pattern = re.compile(request.param("match", ""))
-                with STATE.lock:
-                    times = [at for at, key in STATE.arrivals if pattern.search(key)]
-                return sitelib.utf8_json({"count": len(times), "times": sorted(times), "first": min(times, default=0),
-                                          "last": max(times, default=0)})
-            if command == "last":
-                key = request.param("key")
-                with STATE.lock:
-                    entry = STATE.last.get(key) if key else STATE.last_any
-                return sitelib.utf8_json(entry or {})
-        except (ValueError, re.error) as error:
-            return sitelib.utf8_json({"ok": False, "error": str(error)}, status=400)
-        return sitelib.utf8_json({"ok": False, "error": "unknown control command"}, status=404)
+
+def control(request):
+    command = request.path[len(CONTROL_PREFIX):] if request.path.startswith(CONTROL_PREFIX) \
+        else request.path.lstrip("/")
+    try:
+        payload = json.loads(request.body.decode("utf-8")) if request.body else {}
+        if command == "ping":
+            return sitelib.utf8_json({"ok": True})
+        if command == "reset":
+            STATE.reset()
+            return sitelib.utf8_json({"ok": True})
+        if command == "fault":
+            fault = Fault(payload, STATE.seed)
+            with STATE.lock:
+                STATE.faults.append(fault)
+            return sitelib.utf8_json({"ok": True})
+        if command == "clear-faults":
+            with STATE.lock:
+                STATE.faults = []
+            return sitelib.utf8_json({"ok": True})
+        if command == "proxy-auth":
+            user, password = payload.get("user"), payload.get("password")
+            with STATE.lock:
+                STATE.proxy_auth = None if user is None else \
+                    "Basic " + base64.b64encode((user + ":" + (password or "")).encode("utf-8")).decode("ascii")
+            return sitelib.utf8_json({"ok": True})
+        if command == "latency":
+            STATE.latency_ms = int(payload.get("ms", 0))
+            return sitelib.utf8_json({"ok": True})
+        if command == "counts":
+            with STATE.lock:
+                return sitelib.utf8_json(dict(STATE.counts))
+        if command == "count":
+            with STATE.lock:
+                return sitelib.utf8_json({"count": STATE.counts.get(request.param("key", ""), 0)})
+        if command == "arrivals":
+            pattern = re.compile(request.param("match", ""))
+            with STATE.lock:
+                times = [at for at, key in STATE.arrivals if pattern.search(key)]
+            return sitelib.utf8_json({"count": len(times), "times": sorted(times), "first": min(times, default=0),
+                                      "last": max(times, default=0)})
+        if command == "last":
+            key = request.param("key")
+            with STATE.lock:
+                entry = STATE.last.get(key) if key else STATE.last_any
+            return sitelib.utf8_json(entry or {})
+    except (ValueError, re.error) as error:
+        return sitelib.utf8_json({"ok": False, "error": str(error)}, status=400)
+    return sitelib.utf8_json({"ok": False, "error": "unknown control command"}, status=404)
 
 
 def fixture_response(request):
@@ -341,10 +433,26 @@ def load_route_modules():
         fault_options.loader.exec_module(module)
 
 
-class Server(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-    request_queue_size = 256
+async def serve(args):
+    loop = asyncio.get_running_loop()
+    stopped = asyncio.Event()
+
+    server = await loop.create_server(lambda: Connection(args.verbose), args.host, args.port, backlog=256,
+                                      reuse_address=True)
+    print(server.sockets[0].getsockname()[1], flush=True)
+
+    for number in (signal.SIGTERM, signal.SIGINT):
+        loop.add_signal_handler(number, stopped.set)
+    if args.watch_stdin:
+        def watch():
+            while sys.stdin.buffer.read(4096):
+                pass
+            loop.call_soon_threadsafe(stopped.set)
+        threading.Thread(target=watch, daemon=True).start()
+
+    await stopped.wait()
+    # Open connections are cancelled with the loop.
+    server.close()
 
 
 def main():
@@ -359,25 +467,11 @@ def main():
     args = parser.parse_args()
 
     STATE = SiteState(args.seed, args.latency_ms)
-    Handler.verbose = args.verbose
     load_route_modules()
-    server = Server((args.host, args.port), Handler)
-    print(server.server_address[1], flush=True)
-
-    def stop(*_):
-        threading.Thread(target=server.shutdown, daemon=True).start()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-    if args.watch_stdin:
-        def watch():
-            while sys.stdin.buffer.read(4096):
-                pass
-            stop()
-        threading.Thread(target=watch, daemon=True).start()
-
-    server.serve_forever(poll_interval=0.05)
-    server.server_close()
+    # select() waits to the microsecond; epoll and poll round their waits up to whole milliseconds, which would
+    # make every answer up to a millisecond later than its latency.
+    with asyncio.Runner(loop_factory=lambda: asyncio.SelectorEventLoop(selectors.SelectSelector())) as runner:
+        runner.run(serve(args))
 
 
 if __name__ == "__main__":

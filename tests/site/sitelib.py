@@ -58,9 +58,11 @@ class Request:
 
 
 class Response:
-    def __init__(self, status=200, body=b"", content_type="text/html; charset=gbk", headers=None, reason=None):
+    def __init__(self, status=200, body=b"", content_type="text/html; charset=gbk", headers=None, reason=None,
+                 delay_ms=0):
         self.status = status
         self.reason = reason
+        self.delay_ms = delay_ms    # the answer goes out this long after it is made (before any latency)
         self.body = body if isinstance(body, bytes) else body.encode("utf-8")
         self.headers = list(headers or [])   # (name, value) pairs; names may repeat (Set-Cookie)
         if content_type:

@@ -69,9 +69,14 @@ def _filler(rng, offer, budget):
     parts = []
     used = 0
     n = 0
+    # The draws of rng.choice(_FILLER), without its call per character: the site makes these pages on its one
+    # event loop, where every millisecond holds up the other answers.
+    below = rng._randbelow
+    count = len(_FILLER)
     while used < budget:
         n += 1
-        name = "".join(rng.choice(_FILLER) for _ in range(6))
+        name = _FILLER[below(count)] + _FILLER[below(count)] + _FILLER[below(count)] + _FILLER[below(count)] \
+            + _FILLER[below(count)] + _FILLER[below(count)]
         item = ('<li class="rec-item"><a href="http://detail.1688.com/offer/%d.html" target="_blank">'
                 '<img src="http://img.china.alibaba.com/img/ibank/%d.summ.jpg" alt="%s"/></a>'
                 '<p class="rec-title">%s %d</p><em class="rec-price">&yen;%d.%02d</em></li>\n'
