@@ -9,6 +9,7 @@
 #include "web/pagefetcher.h"
 
 #include <exception>
+#include <latch>
 #include <mutex>
 #include <utility>
 
@@ -330,6 +331,7 @@ void ListRun::startPageWorkers()
             m_counters.append(WorkerSlot{i, false, 0});
     }
     openStore();
+    m_pageWorkersReady = std::make_unique<std::latch>(m_listWorkerCount);
     for (int i = 1; i <= m_listWorkerCount; ++i)
         m_threads.emplace_back([this, i] { runPageWorker(i); });
 }
@@ -340,6 +342,10 @@ void ListRun::runPageWorker(int workerNo)
     worker.workerNo = workerNo;
     worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
     const DbResult opened = m_storeOpened;
+    // The workers send their first requests together, once all of them are set up: a request sent while the
+    // next threads are still being made would be answered that much earlier, and the workers would stay out of
+    // step with each other for the whole run.
+    m_pageWorkersReady->arrive_and_wait();
 
     while (m_gate.checkpoint()) {
         const bool started = worker.aheadPage != 0;
@@ -394,8 +400,13 @@ ListRun::Attempt ListRun::pageAttempt(Worker &worker)
                                         : worker.fetcher->FetchPage(worker.currentAddress, 0);
         if (m_gate.isStopped())
             return Attempt::Stopped;
-        if (fetched.ok && !fetched.body.isEmpty())
+        if (fetched.ok && !fetched.body.isEmpty()) {
             startNextPage(worker);
+            // Answers come in bunches, as the requests went out. The other workers of the bunch send their next
+            // requests first; reading this page meanwhile would keep them waiting for a core, and with them the
+            // whole run.
+            std::this_thread::yield();
+        }
         if (!fetched.ok || fetched.body.isEmpty()) {
             worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
             return Attempt::Failed;

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -118,6 +120,7 @@ private:
     Database m_storeDb;
     DbResult m_storeOpened; // written before workers start, read by them
 
+    std::unique_ptr<std::latch> m_pageWorkersReady;
     std::vector<std::thread> m_threads;
 };
 
