@@ -22,6 +22,7 @@ import json
 import os
 import random
 import re
+import resource
 import selectors
 import signal
 import socket
@@ -469,7 +470,11 @@ def main():
     STATE = SiteState(args.seed, args.latency_ms)
     load_route_modules()
     # select() waits to the microsecond; epoll and poll round their waits up to whole milliseconds, which would
-    # make every answer up to a millisecond later than its latency.
+    # make every answer up to a millisecond later than its latency. It takes descriptors below 1024 only: with no
+    # more open, a connection beyond that is refused (and retried by the loop) rather than stopping the site.
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft == resource.RLIM_INFINITY or soft > 1024:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (1024, hard))
     with asyncio.Runner(loop_factory=lambda: asyncio.SelectorEventLoop(selectors.SelectSelector())) as runner:
         runner.run(serve(args))
 
