@@ -9,7 +9,6 @@
 #include "web/pagefetcher.h"
 
 #include <exception>
-#include <latch>
 #include <mutex>
 #include <utility>
 
@@ -400,17 +399,15 @@ ListRun::Attempt ListRun::pageAttempt(Worker &worker)
                                         : worker.fetcher->FetchPage(worker.currentAddress, 0);
         if (m_gate.isStopped())
             return Attempt::Stopped;
-        if (fetched.ok && !fetched.body.isEmpty()) {
-            startNextPage(worker);
-            // Answers come in bunches, as the requests went out. The other workers of the bunch send their next
-            // requests first; reading this page meanwhile would keep them waiting for a core, and with them the
-            // whole run.
-            std::this_thread::yield();
-        }
         if (!fetched.ok || fetched.body.isEmpty()) {
             worker.errorText = fetchFailed(fetched.errorText, worker.currentAddress);
             return Attempt::Failed;
         }
+        startNextPage(worker);
+        // Answers come in bunches, as the requests went out. The other workers of the bunch send their next
+        // requests first; reading this page meanwhile would keep them waiting for a core, and with them the whole
+        // run.
+        std::this_thread::yield();
         const QString page = fetched.text();
         // Every page of a shop carries the shop marker. An answer without it is some other page (a notice, a
         // check, an error page sent as 200): reading it as a list page without products would lose that page's

@@ -430,6 +430,11 @@ FetchResult PageFetcher::takeStartedPage()
     return complete(started.deadlineSeconds);
 }
 
+bool PageFetcher::stopRequested() const
+{
+    return m_stop && m_stop->load(std::memory_order_relaxed);
+}
+
 int PageFetcher::slotSeconds(int timeoutSlot) const
 {
     const int slot = timeoutSlot >= 0 && timeoutSlot < FetcherSettings::SlotCount ? timeoutSlot : 0;
@@ -446,7 +451,7 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
         refused.errorText = u"无法创建网络连接"_s;
         return refused;
     }
-    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+    if (stopRequested()) {
         refused.errorText = stoppedText();
         return refused;
     }
@@ -486,7 +491,6 @@ FetchResult PageFetcher::complete(int deadlineSeconds)
 {
     using Clock = std::chrono::steady_clock;
     FetchResult result;
-    const auto stopRequested = [this] { return m_stop && m_stop->load(std::memory_order_relaxed); };
     CURL *easy = m_handles->easy;
     CURLM *multi = m_handles->multi;
     const Current current = m_current;

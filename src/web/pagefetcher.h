@@ -99,6 +99,7 @@ private:
     // Waits for the request begun last, at most `deadlineSeconds` from now.
     FetchResult complete(int deadlineSeconds);
     int slotSeconds(int timeoutSlot) const;
+    bool stopRequested() const;
 
     // The request on the handle.
     struct Current
