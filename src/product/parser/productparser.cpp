@@ -159,13 +159,13 @@ QString fetchReason(const FetchResult &result)
     return result.ok ? QString() : result.errorText;
 }
 
-// The description steps for UserDetail 0: download, extraction, clean-up and the description features.
-ParseOutcome downloadedDescription(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record)
+// The description steps for UserDetail 0: download, extraction, clean-up and the description features. checkedPage
+// is the product page as the parse checked it.
+ParseOutcome downloadedDescription(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record,
+                                   const CheckedText &checkedPage)
 {
     const ProductRunOptions &options = attempt.options;
     attempt.worker.ReportStage(ProductStage::DescriptionStart);
-
-    const CheckedText checkedPage(record.PageText);
     QString offerNumber = RegexCollect(checkedPage, anyOfferIdPattern(), u"$1");
     if (offerNumber.isEmpty())
         offerNumber = RegexCollect(checkedPage, addressOfferIdPattern(), u"$1", CollectOption::FirstOnly);
@@ -327,7 +327,7 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         record.Description.clear();
         break;
     case DescriptionSource::Downloaded:
-        if (ParseOutcome step = downloadedDescription(attempt, steps, record); !step.Ok)
+        if (ParseOutcome step = downloadedDescription(attempt, steps, record, checkedPage); !step.Ok)
             return step;
         break;
     }
