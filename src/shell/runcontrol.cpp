@@ -188,6 +188,7 @@ void RunControl::stop()
     m_succeeded = counts.succeeded;
     m_failed = givenUp + m_productRun->unwrittenCount();
     m_failedProducts = counts.failedProducts;
+    m_writerError = counts.writerError;
     m_runCompleted = false;
     onProductsDone();
 }
@@ -315,6 +316,7 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
         m_succeeded = counts.succeeded;
         m_failed = counts.failed;
         m_failedProducts = counts.failedProducts;
+        m_writerError = counts.writerError;
         m_runCompleted = counts.runCompleted;
         onProductsDone();
     });
@@ -361,6 +363,9 @@ void RunControl::writeProductSummary()
     log(line);
     log(u"程序起始于 "_s + logDateTime(m_runStart));
     log(u"程序结束于 "_s + logDateTime(QDateTime::currentDateTime()));
+    // Rows the save file did not take are among the failed products; a worker may never have been told why.
+    if (!m_writerError.isEmpty())
+        log(m_writerError);
     if (!m_failedProducts.isEmpty()) {
         log(u"读取失败的产品页面地址："_s);
         for (const QString &product : std::as_const(m_failedProducts))

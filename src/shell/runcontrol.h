@@ -113,6 +113,7 @@ private:
     int m_succeeded = 0;
     int m_failed = 0;
     QStringList m_failedProducts;
+    QString m_writerError;
     bool m_runCompleted = false;
     int m_listedTotal = 0;
     QStringList m_failedPages;

@@ -353,8 +353,9 @@ void ProductRun::joinWorkers()
 
 ProductRunCounts ProductRun::counts() const
 {
+    const QString error = writerError();
     std::shared_lock lock(m_runLock);
-    return {m_claimed, m_succeeded, m_failed, m_failedProducts, m_runCompleted};
+    return {m_claimed, m_succeeded, m_failed, m_failedProducts, m_runCompleted, error};
 }
 
 int ProductRun::failedCount() const

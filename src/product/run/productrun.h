@@ -48,6 +48,8 @@ struct ProductRunCounts
     int failed = 0;
     QStringList failedProducts;
     bool runCompleted = false;
+    // Why the save file took no more rows, when it failed during the run.
+    QString writerError;
 };
 
 // A product run: up to threadNum workers claim the pending products of the save file one by one, convert each

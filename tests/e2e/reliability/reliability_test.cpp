@@ -290,6 +290,29 @@ TEST_P(FullDisk, LosesNoProductAndALaterRunWithSpaceWritesTheRest)
     expectFilesInTheirFolders();
 }
 
+// The only row of the run is refused after its worker handed it on: no later product meets the failure, so the
+// summary is all that can tell why the product failed.
+TEST_F(FullDisk, ARowRefusedAfterTheLastProductIsExplainedInTheSummary)
+{
+    if (const QString error = probeError(); !error.isEmpty())
+        GTEST_SKIP() << error.toStdString();
+    writeSettings({{u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s}});
+    const QStringList shop = soakShopLinks(1, 1);
+    const CommandResult listed = list(soakShop(1, 1));
+    ASSERT_TRUE(listed.finished && listed.exitCode == ExitCompleted) << listed.dump().toStdString();
+
+    useSmallDisk(4); // one page: the header and no row
+    const CommandResult full = products();
+    ASSERT_TRUE(full.finished) << full.dump().toStdString();
+    ASSERT_NE(full.exitCode, 97) << "the small disk was not made: " << full.dump().toStdString();
+    takeStage();
+
+    EXPECT_EQ(full.failedProducts(), shop) << full.dump().toStdString();
+    EXPECT_TRUE(full.mentions(WriteFailed) || full.mentions(ShortWrite)) << full.dump().toStdString();
+    EXPECT_EQ(babyLinks(), shop);
+    EXPECT_TRUE(savedLinks().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, FullDisk, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &param) {
     return param.param ? "SaveFileAndPictures" : "SaveFileOnly";
 });
