@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -246,23 +250,61 @@ bool SaveFile::rollBack(qint64 size)
 
 SaveFile::AppendStatus SaveFile::append(const QByteArray &bytes, int *errorNumber)
 {
+    const iovec part{const_cast<char *>(bytes.constData()), size_t(bytes.size())};
+    return appendParts({&part, 1}, bytes.size(), errorNumber);
+}
+
+SaveFile::AppendStatus SaveFile::append(std::span<const QStringView> texts, int *errorNumber)
+{
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+        QByteArray bytes;
+        for (const QStringView text : texts)
+            appendUtf16Le(bytes, text);
+        return append(bytes, errorNumber);
+    } else {
+        // The strings hold UTF-16LE already: the write gathers them without a copy.
+        std::vector<iovec> parts;
+        parts.reserve(texts.size());
+        qint64 total = 0;
+        for (const QStringView text : texts) {
+            if (text.isEmpty())
+                continue;
+            parts.push_back({const_cast<char16_t *>(text.utf16()), size_t(text.size()) * 2});
+            total += text.size() * 2;
+        }
+        return appendParts(parts, total, errorNumber);
+    }
+}
+
+SaveFile::AppendStatus SaveFile::appendParts(std::span<const iovec> parts, qint64 total, int *errorNumber)
+{
     if (errorNumber)
         *errorNumber = 0;
-    if (bytes.isEmpty())
+    if (total == 0)
         return AppendStatus::Written;
-    ssize_t n;
-    do {
-        n = ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), off_t(m_size));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        if (errorNumber)
-            *errorNumber = errno;
-        rollBack(m_size);
-        return AppendStatus::WriteFailed;
-    }
-    if (n < bytes.size()) {
-        rollBack(m_size);
-        return AppendStatus::ShortWrite;
+    // One write when the parts fit the system's limit of a vectored write; a longer batch is several, and any
+    // failure among them takes back all of it.
+    qint64 written = 0;
+    for (size_t first = 0; first < parts.size(); first += IOV_MAX) {
+        const std::span<const iovec> chunk = parts.subspan(first, std::min<size_t>(IOV_MAX, parts.size() - first));
+        qint64 chunkBytes = 0;
+        for (const iovec &part : chunk)
+            chunkBytes += qint64(part.iov_len);
+        ssize_t n;
+        do {
+            n = ::pwritev(m_fd, chunk.data(), int(chunk.size()), off_t(m_size + written));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            if (errorNumber)
+                *errorNumber = errno;
+            rollBack(m_size);
+            return AppendStatus::WriteFailed;
+        }
+        if (n < chunkBytes) {
+            rollBack(m_size);
+            return AppendStatus::ShortWrite;
+        }
+        written += n;
     }
     if (dataSync(m_fd) != 0) {
         // Whether the bytes reached the disk is unknown: take them back so that the rows stay pending.
@@ -271,7 +313,7 @@ SaveFile::AppendStatus SaveFile::append(const QByteArray &bytes, int *errorNumbe
         rollBack(m_size);
         return AppendStatus::WriteFailed;
     }
-    m_size += n;
+    m_size += written;
     return AppendStatus::Written;
 }
 

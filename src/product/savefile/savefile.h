@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
+
+struct iovec;
 
 namespace rs {
 
@@ -55,6 +58,8 @@ public:
 
     // One write at the end of the file, then fdatasync. Anything but Written leaves the file as it was before.
     AppendStatus append(const QByteArray &bytes, int *errorNumber = nullptr);
+    // The same for the UTF-16LE of the texts, one after another, written straight from the strings.
+    AppendStatus append(std::span<const QStringView> texts, int *errorNumber = nullptr);
 
     const QString &path() const { return m_path; }
     qint64 size() const { return m_size; }
@@ -68,6 +73,7 @@ public:
 private:
     SaveFile(QString path, int fd);
     bool rollBack(qint64 size);
+    AppendStatus appendParts(std::span<const iovec> parts, qint64 total, int *errorNumber);
 
     QString m_path;
     int m_fd = -1;

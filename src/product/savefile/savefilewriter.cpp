@@ -1,5 +1,7 @@
 #include "product/savefile/savefilewriter.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace rs {
@@ -87,7 +89,7 @@ qint64 SaveFileWriter::writtenRowCount() const
 
 void SaveFileWriter::run()
 {
-    QByteArray bytes;
+    std::vector<QStringView> texts;
     QList<qint64> ids;
     for (;;) {
         QList<PendingRow> batch;
@@ -99,18 +101,14 @@ void SaveFileWriter::run()
             last = m_inputClosed;
         }
         if (!batch.isEmpty()) {
-            bytes.clear();
+            texts.clear();
             ids.clear();
             ids.reserve(batch.size());
-            qsizetype total = 0;
-            for (const PendingRow &row : std::as_const(batch))
-                total += row.Text.size() * 2;
-            bytes.reserve(total);
             for (const PendingRow &row : std::as_const(batch)) {
-                appendUtf16Le(bytes, row.Text);
+                texts.push_back(row.Text);
                 ids.append(row.RowId);
             }
-            const SaveFile::AppendStatus status = m_file->append(bytes);
+            const SaveFile::AppendStatus status = m_file->append(texts);
             if (status != SaveFile::AppendStatus::Written) {
                 fail(status == SaveFile::AppendStatus::ShortWrite ? saveFileShortWriteText()
                                                                   : saveFileWriteFailedText(),

@@ -22,7 +22,7 @@ struct PendingRow final
 };
 
 // The single writer of a product run. Product workers hand it whole lines (append); a thread of its own takes
-// everything they handed in every 100 ms and writes it to the save file with one write, which it then syncs to the
+// everything they handed in every 100 ms and appends it to the save file in one go, which it then syncs to the
 // disk. Only after that does it report the row IDs of that batch as written, so the run removes a product from its
 // pending list once its line is on the disk and never before: a failed write, a stop or a crash leaves the product
 // pending.

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -211,6 +212,51 @@ struct LimitCase
 void PrintTo(const LimitCase &c, std::ostream *os)
 {
     *os << c.name;
+}
+
+TEST_F(SaveFileTest, TextsAreAppendedAsUtf16LeInTheirOrderHoweverManyThereAre)
+{
+    // More texts than one vectored write takes, empty ones among them, and a character outside the BMP.
+    QStringList rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.append(i % 7 == 3 ? QString() : u"行%1\t😀\r\n"_s.arg(i));
+    std::vector<QStringView> texts(rows.begin(), rows.end());
+    QByteArray expected = m_header;
+    for (const QString &row : std::as_const(rows))
+        expected += toUtf16Le(row);
+
+    auto opened = SaveFile::open(m_path, SaveFileMode::Replace, SaveFileLayout::V4);
+    ASSERT_TRUE(opened.file) << opened.errorText.toStdString();
+    ASSERT_EQ(opened.file->append(texts), SaveFile::AppendStatus::Written);
+    EXPECT_EQ(test::fileBytes(m_path), expected);
+    EXPECT_EQ(opened.file->size(), expected.size());
+    ASSERT_EQ(opened.file->append(std::span<const QStringView>()), SaveFile::AppendStatus::Written);
+    EXPECT_EQ(test::fileBytes(m_path), expected);
+}
+
+// A batch of texts larger than one vectored write: when a later part finds no room, the parts written before it
+// are taken back too.
+TEST_F(SaveFileTest, TextsRefusedPartWayLeaveTheFileAsItWas)
+{
+    const QString row = QString(100, u'货') + u"\t\r\n"_s;
+    const std::vector<QStringView> texts(3000, row);
+    auto opened = SaveFile::open(m_path, SaveFileMode::Replace, SaveFileLayout::V4);
+    ASSERT_TRUE(opened.file);
+    const QByteArray before = test::fileBytes(m_path);
+    const qint64 limit = before.size() + 1500 * row.size() * 2;
+
+    SaveFile *file = opened.file.get();
+    const int code = test::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            return 90;
+        if (file->append(texts) != SaveFile::AppendStatus::ShortWrite)
+            return 91;
+        return file->size() == before.size() ? 0 : 93;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test::fileBytes(m_path), before);
 }
 
 class WriteRefused : public SaveFileTest, public ::testing::WithParamInterface<LimitCase>
