@@ -16,6 +16,7 @@ import asyncio
 import base64
 import collections
 import email.utils
+import errno
 import http
 import importlib.util
 import json
@@ -128,27 +129,64 @@ class SiteState:
 STATE = None
 
 
-class Connection(asyncio.Protocol):
-    """One client connection. Requests are taken from the bytes as they come in, and their arrival is noted then,
-    before any page is made; a task of the event loop answers them one after the other (HTTP/1.1 keep-alive).
-    Waits (latency, delays, slow bodies) never hold up other connections."""
+# The kernel notes when the bytes of a request reached the socket (a struct timespec of the wall clock, as ancillary
+# data of recvmsg). The arrival of a request is that moment, not the later one at which the site got round to
+# reading it: twenty connections opened together, or answers written in a burst, must not make the requests that
+# came meanwhile look late, nor their answers.
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
+READ_BYTES = 65536
+STAMP_BYTES = socket.CMSG_SPACE(16)
+ACCEPT_PAUSE_S = 0.1
 
-    def __init__(self, verbose):
+
+def kernel_arrival(ancdata):
+    """The arrival of the bytes just read on the loop's monotonic clock; now when the kernel gave no stamp."""
+    now = time.monotonic()
+    for level, kind, data in ancdata:
+        if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
+            seconds, nanoseconds = struct.unpack("qq", data[:16])
+            return min(now, now - (time.time() - (seconds + nanoseconds / 1e9)))
+    return now
+
+
+class Connection:
+    """One client connection on a socket of its own, read and written by the event loop. Requests are taken from
+    the bytes as they come in, with the kernel's arrival time; a task of the loop answers them one after the other
+    (HTTP/1.1 keep-alive). Waits (latency, delays, slow bodies) never hold up other connections."""
+
+    def __init__(self, sock, verbose):
+        self.sock = sock
+        self.fd = sock.fileno()
+        self.loop = asyncio.get_running_loop()
         self.verbose = verbose
-        self.transport = None
+        try:
+            self.peer = sock.getpeername()
+        except OSError:
+            self.peer = None
         self.buffer = bytearray()
+        self.out = bytearray()
         self.requests = asyncio.Queue()
         self.lost = False
         self.broken = False  # a malformed request was read: nothing after it is taken
-        self.aborted = False
-        self.task = None  # held here: the loop keeps only a weak reference to its tasks
+        self.reading = True
+        self.closing = False  # closed once what is written has left
+        self.loop.add_reader(self.fd, self.read_ready)
+        self.task = self.loop.create_task(self.serve())  # held here: the loop keeps only a weak reference
 
-    def connection_made(self, transport):
-        self.transport = transport
-        self.task = asyncio.get_running_loop().create_task(self.serve())
-
-    def data_received(self, data):
-        arrived = time.monotonic()
+    def read_ready(self):
+        try:
+            data, ancdata, _, _ = self.sock.recvmsg(READ_BYTES, STAMP_BYTES)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            self.connection_lost()
+            return
+        if not data:
+            # The client has finished sending; the answer in hand may still be written.
+            self.stop_reading()
+            self.requests.put_nowait(None)
+            return
+        arrived = kernel_arrival(ancdata)
         self.buffer += data
         while not self.broken:
             taken = self.take_request(arrived)
@@ -156,13 +194,68 @@ class Connection(asyncio.Protocol):
                 break
             self.requests.put_nowait(taken)
 
-    def eof_received(self):
-        self.requests.put_nowait(None)
-        return True  # the answer in hand may still be written
+    def write(self, data):
+        if self.lost or not data:
+            return
+        if not self.out:
+            try:
+                sent = self.sock.send(data)
+            except (BlockingIOError, InterruptedError):
+                sent = 0
+            except OSError:
+                self.connection_lost()
+                return
+            if sent == len(data):
+                return
+            data = memoryview(data)[sent:]
+            self.loop.add_writer(self.fd, self.write_ready)
+        self.out += data
 
-    def connection_lost(self, exc):
+    def write_ready(self):
+        try:
+            sent = self.sock.send(self.out)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            self.connection_lost()
+            return
+        del self.out[:sent]
+        if not self.out:
+            self.loop.remove_writer(self.fd)
+            if self.closing:
+                self.shut()
+
+    def close(self):
+        """Ends the connection once what was written has left."""
+        self.stop_reading()
+        if self.out and not self.lost:
+            self.closing = True
+        else:
+            self.shut()
+
+    def stop_reading(self):
+        if self.reading and self.fd >= 0:
+            self.reading = False
+            self.loop.remove_reader(self.fd)
+
+    def shut(self):
+        """Ends the connection now, whatever is still to be written."""
+        if self.fd < 0:
+            return
+        self.stop_reading()
+        if self.out:
+            self.loop.remove_writer(self.fd)
+            self.out.clear()
+        self.fd = -1
+        self.sock.close()
+        self.connection_lost()
+
+    def connection_lost(self):
+        if self.lost:
+            return
         self.lost = True
         self.requests.put_nowait(None)
+        self.shut()
 
     def take_request(self, arrived):
         """The next whole request in the buffer as (request, keep_alive, arrived), a bad request as (None, status,
@@ -220,15 +313,14 @@ class Connection(asyncio.Protocol):
                     break
                 if taken[0] is None:
                     response = sitelib.Response(taken[1], taken[2].encode("ascii"), "text/plain")
-                    self.transport.write(self.head(response, True) + response.body)
+                    self.write(self.head(response, True) + response.body)
                     break
                 if not await self.answer(*taken):
                     break
         except asyncio.TimeoutError:
             pass
         finally:
-            if not self.aborted:
-                self.transport.close()
+            self.close()
 
     async def answer(self, request, keep_alive, arrived):
         """Answers one request; False when the connection is to end. The answer is made at once and written when
@@ -237,7 +329,7 @@ class Connection(asyncio.Protocol):
         if request.host == CONTROL_HOST or (not request.proxied and request.path.startswith(CONTROL_PREFIX)):
             response = control(request)
             self.log(request, response)
-            self.transport.write(self.head(response, close) + response.body)
+            self.write(self.head(response, close) + response.body)
             return not close
 
         STATE.record(request, arrived)
@@ -287,14 +379,14 @@ class Connection(asyncio.Protocol):
         self.log(request, response)
         if kind == "cut":
             cut = fault.cut_bytes if fault.cut_bytes is not None else len(response.body) // 2
-            self.transport.write(head + body[:int(cut)])
+            self.write(head + body[:int(cut)])
         else:  # slow
-            self.transport.write(head)
+            self.write(head)
             for start in range(0, len(body), fault.chunk_bytes):
                 await asyncio.sleep(fault.delay_ms / 1000.0)
                 if self.lost:
                     return False
-                self.transport.write(body[start:start + fault.chunk_bytes])
+                self.write(body[start:start + fault.chunk_bytes])
         return not close
 
     def write_at(self, due, data):
@@ -306,8 +398,7 @@ class Connection(asyncio.Protocol):
         def write():
             if written.cancelled():
                 return
-            if not self.lost and data:
-                self.transport.write(data)
+            self.write(data)
             written.set_result(not self.lost)
 
         loop.call_at(due, write)
@@ -331,16 +422,13 @@ class Connection(asyncio.Protocol):
 
     def log(self, request, response):
         if self.verbose:
-            sys.stderr.write("%s %s %s %d\n" % (self.transport.get_extra_info("peername"), request.method,
-                                                request.url, response.status))
+            sys.stderr.write("%s %s %s %d\n" % (self.peer, request.method, request.url, response.status))
 
     def reset_connection(self):
         # SO_LINGER with a zero time-out makes close() send a reset instead of an orderly end.
-        sock = self.transport.get_extra_info("socket")
-        if sock is not None:
-            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        self.aborted = True
-        self.transport.abort()
+        if self.fd >= 0:
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.shut()
 
 
 def control(request):
@@ -434,13 +522,35 @@ def load_route_modules():
         fault_options.loader.exec_module(module)
 
 
+def accept_connections(listener, verbose):
+    """Takes every connection waiting on the listening socket. When the site runs out of descriptors, the rest
+    wait in the backlog and are taken a little later."""
+    loop = asyncio.get_running_loop()
+    while True:
+        try:
+            sock, _ = listener.accept()
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError as error:
+            if error.errno in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
+                loop.remove_reader(listener.fileno())
+                loop.call_later(ACCEPT_PAUSE_S, loop.add_reader, listener.fileno(), accept_connections, listener,
+                                verbose)
+            return
+        sock.setblocking(False)
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        Connection(sock, verbose)
+
+
 async def serve(args):
     loop = asyncio.get_running_loop()
     stopped = asyncio.Event()
 
-    server = await loop.create_server(lambda: Connection(args.verbose), args.host, args.port, backlog=256,
-                                      reuse_address=True)
-    print(server.sockets[0].getsockname()[1], flush=True)
+    listener = socket.create_server((args.host, args.port), backlog=256, reuse_port=False)
+    listener.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)  # accepted sockets inherit it
+    listener.setblocking(False)
+    loop.add_reader(listener.fileno(), accept_connections, listener, args.verbose)
+    print(listener.getsockname()[1], flush=True)
 
     for number in (signal.SIGTERM, signal.SIGINT):
         loop.add_signal_handler(number, stopped.set)
@@ -452,8 +562,9 @@ async def serve(args):
         threading.Thread(target=watch, daemon=True).start()
 
     await stopped.wait()
-    # Open connections are cancelled with the loop.
-    server.close()
+    # Open connections end with the loop.
+    loop.remove_reader(listener.fileno())
+    listener.close()
 
 
 def main():
