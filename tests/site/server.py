@@ -137,6 +137,7 @@ SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 READ_BYTES = 65536
 STAMP_BYTES = socket.CMSG_SPACE(16)
 ACCEPT_PAUSE_S = 0.1
+MAX_STAMP_AGE_S = 1.0
 
 
 def kernel_arrival(ancdata):
@@ -145,7 +146,10 @@ def kernel_arrival(ancdata):
     for level, kind, data in ancdata:
         if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
             seconds, nanoseconds = struct.unpack("qq", data[:16])
-            return min(now, now - (time.time() - (seconds + nanoseconds / 1e9)))
+            age = time.time() - (seconds + nanoseconds / 1e9)
+            # The stamp is on the wall clock: should that clock have been set meanwhile, now is nearer the truth.
+            if 0 <= age < MAX_STAMP_AGE_S:
+                return now - age
     return now
 
 
