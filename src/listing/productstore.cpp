@@ -114,7 +114,9 @@ InsertOutcome ProductStore::insertPage(const QList<StoredProduct> &products, con
 
 DbResult ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
 {
-    return m_db.exec(resetClaims ? u"UPDATE baby SET IsDL = 0, FileName = ?"_s : u"UPDATE baby SET FileName = ?"_s,
+    // Rows that already carry the name (and no claim) are left untouched rather than written again.
+    return m_db.exec(resetClaims ? u"UPDATE baby SET IsDL = 0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0"_s
+                                 : u"UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"_s,
                      {SaveFileBase(saveFile)});
 }
 

@@ -114,6 +114,28 @@ TEST_F(ProductStoreTest, SaveFileWithApostropheWorksInEveryStatement)
     EXPECT_EQ(claimed.link, u"l1"_s);
 }
 
+TEST_F(ProductStoreTest, RelabelGivesEveryRowTheSaveFileAndClearsClaimsOnlyWhenAsked)
+{
+    insert({{u"a"_s, u"l1"_s}, {u"b"_s, u"l2"_s}}, u"/tmp/other.csv"_s);
+    insert({{u"c"_s, u"l3"_s}, {u"d"_s, u"l4"_s}});
+    ASSERT_EQ(store().ClaimNext(SaveFile, {}).link, u"l3"_s);
+    const auto rows = [this] {
+        QStringList out;
+        Statement all = m_data.db().prepare(u"SELECT 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);
+        while (all.next())
+            out.append(all.text(0) + u' ' + all.text(1) + u' ' + QString::number(all.integer(2)));
+        return out;
+    };
+
+    ASSERT_TRUE(store().RelabelAll(SaveFile, false));
+    const QString base = SaveFileBase(SaveFile);
+    EXPECT_EQ(rows(), QStringList({u"l1 "_s + base + u" 0"_s, u"l2 "_s + base + u" 0"_s, u"l3 "_s + base + u" -1"_s,
+                                   u"l4 "_s + base + u" 0"_s}));
+    ASSERT_TRUE(store().RelabelAll(SaveFile, true));
+    EXPECT_EQ(rows(), QStringList({u"l1 "_s + base + u" 0"_s, u"l2 "_s + base + u" 0"_s, u"l3 "_s + base + u" 0"_s,
+                                   u"l4 "_s + base + u" 0"_s}));
+}
+
 TEST_F(ProductStoreTest, CountProductsOnlyRaisesTheRunningMaximum)
 {
     insert({{u"女装 T恤"_s, u"l1"_s}, {u"连衣裙"_s, u"l2"_s}, {u"鞋"_s, u"l3"_s}});
