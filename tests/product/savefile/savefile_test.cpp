@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -214,6 +215,19 @@ void PrintTo(const LimitCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// Runs body in a child process whose files cannot grow beyond limit bytes: a write past it fails with EFBIG, or
+// is cut short at it. 90 when the limit cannot be set.
+int runWithFileSizeLimit(qint64 limit, const std::function<int()> &body)
+{
+    return test::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            return 90;
+        return body();
+    });
+}
+
 TEST_F(SaveFileTest, TextsAreAppendedAsUtf16LeInTheirOrderHoweverManyThereAre)
 {
     // More texts than one vectored write takes, empty ones among them, and a character outside the BMP.
@@ -246,11 +260,7 @@ TEST_F(SaveFileTest, TextsRefusedPartWayLeaveTheFileAsItWas)
     const qint64 limit = before.size() + 1500 * row.size() * 2;
 
     SaveFile *file = opened.file.get();
-    const int code = test::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{rlim_t(limit), rlim_t(limit)};
-        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
-            return 90;
+    const int code = runWithFileSizeLimit(limit, [&] {
         if (file->append(texts) != SaveFile::AppendStatus::ShortWrite)
             return 91;
         return file->size() == before.size() ? 0 : 93;
@@ -273,11 +283,7 @@ TEST_P(WriteRefused, LeavesTheFileAsItWas)
     const qint64 limit = before.size() + c.roomForRows * rowBytes(2).size() / 2;
 
     SaveFile *file = opened.file.get();
-    const int code = test::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{rlim_t(limit), rlim_t(limit)};
-        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
-            return 90;
+    const int code = runWithFileSizeLimit(limit, [&] {
         int error = 0;
         const auto status = file->append(rowBytes(2) + rowBytes(3), &error);
         if (status != c.status)
