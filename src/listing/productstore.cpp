@@ -34,6 +34,16 @@ void appendFilter(QString &sql, QVariantList &values, const QString &keyword, co
         values.append(value);
 }
 
+// The list view's statement without its ORDER BY, to be read as a sub-query.
+QString listViewRows(const ListViewQuery &query)
+{
+    QString rows = query.statement;
+    const QString order = u" ORDER BY ID"_s;
+    if (rows.endsWith(order, Qt::CaseInsensitive))
+        rows.chop(order.size());
+    return rows;
+}
+
 Statement run(Database &db, const QString &sql, const QVariantList &values)
 {
     Statement statement = db.prepare(sql);
@@ -261,6 +271,36 @@ DbResult ProductStore::ClearAll()
 DbResult ProductStore::ClearImages()
 {
     return m_db.exec(u"DELETE FROM images"_s);
+}
+
+bool ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
+                                QString &error)
+{
+    Statement statement =
+        m_db.prepare(u"SELECT * FROM ("_s + listViewRows(query) + u") WHERE ID > ? ORDER BY ID LIMIT ?"_s);
+    int index = 1;
+    for (const QVariant &value : query.values)
+        statement.bind(index++, value);
+    statement.bind(index++, afterId);
+    statement.bind(index, limit);
+    while (statement.next())
+        rows.append({statement.integer(0), statement.text(1), statement.text(2), statement.yes(3)});
+    if (!statement.ok()) {
+        error = statement.error();
+        return false;
+    }
+    return true;
+}
+
+qint64 ProductStore::countListView(const ListViewQuery &query)
+{
+    Statement statement = m_db.prepare(u"SELECT COUNT(*) FROM ("_s + listViewRows(query) + u")"_s);
+    int index = 1;
+    for (const QVariant &value : query.values)
+        statement.bind(index++, value);
+    if (!statement.next())
+        return -1;
+    return statement.integer(0);
 }
 
 } // namespace rs

@@ -56,6 +56,15 @@ struct ListViewQuery final
 };
 ListViewQuery listViewQuery(const QString &saveFile, const QString &keyword);
 
+// A row of the product list view.
+struct ListedProduct final
+{
+    qint64 id = 0;
+    QString title;
+    QString link;
+    bool claimed = false;
+};
+
 // Every operation on the product list table `baby`. A store works on one connection and so on one thread; each
 // worker makes its own over its own connection. All values are bound as parameters.
 class ProductStore final
@@ -94,6 +103,13 @@ public:
     DbResult DeleteSelection();
     DbResult ClearAll();
     DbResult ClearImages();
+
+    // The rows of the list view after the row afterId, in ID order: at most `limit`, all that are left for -1. On
+    // failure `error` holds the engine's text.
+    bool readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
+                      QString &error);
+    // The rows of the whole list view; -1 on failure.
+    qint64 countListView(const ListViewQuery &query);
 
 private:
     Database &m_db;

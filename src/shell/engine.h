@@ -2,6 +2,8 @@
 
 #include "foundation/database/datamodule.h"
 #include "foundation/settings/settingsstore.h"
+#include "shell/mappingpairs.h"
+#include "shell/productlist.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,8 +24,9 @@ struct EngineStartup
     bool ok() const { return failure == Failure::None; }
 };
 
-// What the window and the command line share: the data folder, the settings store and the GUI thread's database.
-// Lives on the main thread.
+// What the window and the command line share: the data folder, the settings store and the GUI thread's database
+// with the services through which the window works on the product list and the correspondences (the window never
+// builds a store itself). Lives on the main thread.
 class Engine final
 {
 public:
@@ -35,6 +38,8 @@ public:
     const QString &dataDir() const { return m_dataDir; }
     SettingsStore &settings() { return m_settings; }
     DataModule &data() { return m_data; }
+    ProductList &productList() { return m_productList; }
+    MappingPairs &mappingPairs() { return m_mappingPairs; }
     QString databasePath() const;
 
     // The save file proposed at start: the saved folder, "csv", the time as MMDDHHmm, ".csv".
@@ -53,6 +58,8 @@ private:
     QString m_dataDir;
     SettingsStore m_settings;
     DataModule m_data;
+    ProductList m_productList{m_data};
+    MappingPairs m_mappingPairs{m_data};
 };
 
 // The address history, most recent first: the address moves (or is added) to the top. False when nothing changed.

@@ -2,7 +2,6 @@
 
 #include "foundation/text/listfile.h"
 #include "listing/addressclassifier.h"
-#include "listing/productstore.h"
 #include "shell/engine.h"
 #include "ui/main/windowprompter.h"
 
@@ -112,7 +111,7 @@ void ManualEntryDialog::addProducts()
                                u"当前错误的行 号："_s + QString::number(bad));
         return;
     }
-    const InsertOutcome stored = ProductStore(m_engine.data().db()).InsertProducts(pendingTitle(), entered, m_saveFile);
+    const InsertOutcome stored = m_engine.productList().addProducts(entered, m_saveFile);
     if (!stored) {
         m_prompter.error(stored.error + u"\r\n"_s + u"请检查输入的产品地址是否正确，仍有问题请联系软件开发商！"_s);
         return;

@@ -1,7 +1,5 @@
 #include "ui/listing/productlistmodel.h"
 
-#include "foundation/database/database.h"
-
 #include <QColor>
 
 using namespace Qt::StringLiterals;
@@ -15,17 +13,16 @@ const QColor ClaimedColor(166, 202, 240);
 
 } // namespace
 
-ProductListModel::ProductListModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+ProductListModel::ProductListModel(ProductList &products, QObject *parent)
+    : QAbstractTableModel(parent), m_products(products)
+{
+}
 
 bool ProductListModel::open(const ListViewQuery &query, qint64 keepId)
 {
     beginResetModel();
     m_rows.clear();
-    m_inner = query.statement;
-    const QString order = u" ORDER BY ID"_s;
-    if (m_inner.endsWith(order, Qt::CaseInsensitive))
-        m_inner.chop(order.size());
-    m_values = query.values;
+    m_query = query;
     m_open = true;
     m_atEnd = false;
     m_lastError.clear();
@@ -58,22 +55,10 @@ void ProductListModel::close()
 bool ProductListModel::readPage(QList<Row> &rows, int limit)
 {
     const qint64 after = m_rows.isEmpty() ? std::numeric_limits<qint64>::min() : m_rows.constLast().id;
-    Statement statement = m_db.prepare(u"SELECT * FROM ("_s + m_inner + u") WHERE ID > ? ORDER BY ID LIMIT ?"_s);
-    int index = 1;
-    for (const QVariant &value : std::as_const(m_values))
-        statement.bind(index++, value);
-    statement.bind(index++, after);
-    statement.bind(index, limit);
-    int read = 0;
-    while (statement.next()) {
-        rows.append({statement.integer(0), statement.text(1), statement.text(2), statement.yes(3)});
-        ++read;
-    }
-    if (!statement.ok()) {
-        m_lastError = statement.error();
+    const qsizetype before = rows.size();
+    if (!m_products.readListView(m_query, after, limit, rows, m_lastError))
         return false;
-    }
-    if (limit < 0 || read < limit)
+    if (limit < 0 || rows.size() - before < limit)
         m_atEnd = true;
     return true;
 }
@@ -82,13 +67,7 @@ qint64 ProductListModel::totalCount() const
 {
     if (!m_open)
         return -1;
-    Statement statement = m_db.prepare(u"SELECT COUNT(*) FROM ("_s + m_inner + u")"_s);
-    int index = 1;
-    for (const QVariant &value : std::as_const(m_values))
-        statement.bind(index++, value);
-    if (!statement.next())
-        return -1;
-    return statement.integer(0);
+    return m_products.countListView(m_query);
 }
 
 int ProductListModel::rowOfId(qint64 id)

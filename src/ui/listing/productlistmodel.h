@@ -1,13 +1,11 @@
 #pragma once
 
-#include "listing/productstore.h"
+#include "shell/productlist.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 
 namespace rs {
-
-class Database;
 
 // The product list view's rows: the query of the list view, read page by page in ID order as the table scrolls,
 // so that a list of a hundred thousand rows opens at once. Columns: "产品名称" and "产品链接"; claimed rows are
@@ -19,15 +17,9 @@ class ProductListModel final : public QAbstractTableModel
 public:
     static constexpr int PageSize = 1000;
 
-    explicit ProductListModel(Database &db, QObject *parent = nullptr);
+    explicit ProductListModel(ProductList &products, QObject *parent = nullptr);
 
-    struct Row
-    {
-        qint64 id = 0;
-        QString title;
-        QString link;
-        bool claimed = false;
-    };
+    using Row = ListedProduct;
 
     // Runs the query again from its start: the rows up to `keepId` (or the first page) are read.
     bool open(const ListViewQuery &query, qint64 keepId = 0);
@@ -57,11 +49,10 @@ private:
     // Reads the next `limit` rows (all that are left for -1) and inserts them at the end.
     void appendRows(int limit);
 
-    Database &m_db;
+    ProductList &m_products;
     bool m_open = false;
     bool m_atEnd = true;
-    QString m_inner; // the list view's statement without its ORDER BY
-    QVariantList m_values;
+    ListViewQuery m_query;
     QList<Row> m_rows;
     QString m_lastError;
 };

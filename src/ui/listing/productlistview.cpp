@@ -1,8 +1,7 @@
 #include "ui/listing/productlistview.h"
 
-#include "foundation/database/datamodule.h"
-#include "listing/productstore.h"
 #include "shell/messages.h"
+#include "shell/productlist.h"
 #include "ui/listing/listexport.h"
 #include "ui/listing/productlistmodel.h"
 #include "ui/main/windowprompter.h"
@@ -19,8 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-ProductListView::ProductListView(DataModule &data, WindowPrompter &prompter, QWidget *parent)
-    : QWidget(parent), m_data(data), m_prompter(prompter), m_model(new ProductListModel(data.db(), this)),
+ProductListView::ProductListView(ProductList &products, WindowPrompter &prompter, QWidget *parent)
+    : QWidget(parent), m_products(products), m_prompter(prompter), m_model(new ProductListModel(products, this)),
       m_tableView(new QTableView), m_footerLabel(new QLabel), m_exportAction(new QAction(u"导出产品列表"_s, this)),
       m_copyTitlesAction(new QAction(u"复制\"产品名称\""_s, this)),
       m_copyLinksAction(new QAction(u"复制\"产品链接\""_s, this)),
@@ -132,12 +131,12 @@ void ProductListView::setDeleteEnabled(bool enabled)
 
 bool ProductListView::selectionToScratch()
 {
-    QStringList keys;
+    QList<qint64> ids;
     const QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
-    keys.reserve(rows.size());
+    ids.reserve(rows.size());
     for (const QModelIndex &index : rows)
-        keys.append(QString::number(m_model->idAt(index.row())));
-    const ScratchSelection selection = m_data.SelectionToScratch(keys, u"ID"_s);
+        ids.append(m_model->idAt(index.row()));
+    const ScratchSelection selection = m_products.selectRows(ids);
     if (!selection.ok)
         m_prompter.error(selection.error);
     return selection.ok;
@@ -148,7 +147,7 @@ void ProductListView::copySelection(int columns)
     if (!selectionToScratch())
         return;
     DbResult result;
-    const QString text = ProductStore(m_data.db()).SelectionText(static_cast<SelectionColumns>(columns), &result);
+    const QString text = m_products.selectedText(static_cast<SelectionColumns>(columns), &result);
     if (!result) {
         m_prompter.error(result.error);
         return;
@@ -160,7 +159,7 @@ void ProductListView::deleteSelection()
 {
     if (!m_deleteAction->isEnabled() || !selectionToScratch())
         return;
-    if (const DbResult deleted = ProductStore(m_data.db()).DeleteSelection(); !deleted)
+    if (const DbResult deleted = m_products.deleteSelected(); !deleted)
         m_prompter.error(deleted.error);
     m_tableView->clearSelection();
     refresh();
@@ -174,8 +173,7 @@ void ProductListView::selectAllRows()
 
 void ProductListView::removeDuplicates(bool byLink)
 {
-    const DbResult removed =
-        ProductStore(m_data.db()).RemoveDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
+    const DbResult removed = m_products.dropDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
     if (removed) {
         m_prompter.information(u"操作成功，已将重复产品删除"_s);
         refresh();

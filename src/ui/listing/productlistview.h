@@ -8,7 +8,7 @@ class QTableView;
 
 namespace rs {
 
-class DataModule;
+class ProductList;
 class ProductListModel;
 class WindowPrompter;
 
@@ -19,7 +19,7 @@ class ProductListView final : public QWidget
     Q_OBJECT
 
 public:
-    ProductListView(DataModule &data, WindowPrompter &prompter, QWidget *parent = nullptr);
+    ProductListView(ProductList &products, WindowPrompter &prompter, QWidget *parent = nullptr);
 
     // Opens the rows of the save file that match the keyword; the row with keepId becomes current when present.
     void reopen(const QString &saveFile, const QString &keyword, qint64 keepId = 0);
@@ -58,7 +58,7 @@ private:
     void deleteSelection();
     void removeDuplicates(bool byLink);
 
-    DataModule &m_data;
+    ProductList &m_products;
     WindowPrompter &m_prompter;
     ProductListModel *m_model;
     QTableView *m_tableView;

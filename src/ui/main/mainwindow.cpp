@@ -1,6 +1,5 @@
 #include "ui/main/mainwindow.h"
 
-#include "listing/productstore.h"
 #include "shell/engine.h"
 #include "shell/messages.h"
 #include "ui/finish/finishtask.h"
@@ -75,9 +74,9 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     m_pageTabWidget = named<QTabWidget>(u"pageTabWidget"_s);
     m_pageTabWidget->addTab(buildDownloadPage(), u"下载信息"_s);
     m_pageTabWidget->addTab(m_optionsPage, u"选项"_s);
-    auto *categoryMappingPage = new CategoryMappingPage(engine.data(), prompter);
+    auto *categoryMappingPage = new CategoryMappingPage(engine.data(), engine.mappingPairs(), prompter);
     categoryMappingPage->setObjectName(u"categoryMappingPage"_s);
-    auto *attributeMappingPage = new AttributeMappingPage(engine.data(), prompter);
+    auto *attributeMappingPage = new AttributeMappingPage(engine.data(), engine.mappingPairs(), prompter);
     attributeMappingPage->setObjectName(u"attributeMappingPage"_s);
     auto *saleAliasPage = new SaleAliasPage(engine.data());
     saleAliasPage->setObjectName(u"saleAliasPage"_s);
@@ -164,7 +163,7 @@ QWidget *MainWindow::buildTopBar()
 
 QWidget *MainWindow::buildDownloadPage()
 {
-    m_listView = new ProductListView(m_engine.data(), m_prompter);
+    m_listView = new ProductListView(m_engine.productList(), m_prompter);
     m_listView->setObjectName(u"productListView"_s);
     m_logTabs = new LogTabs(m_prompter);
     m_saveFileLineEdit = named<QLineEdit>(u"saveFileLineEdit"_s);
@@ -373,7 +372,7 @@ void MainWindow::stopRun()
 
 void MainWindow::clearList()
 {
-    if (const DbResult cleared = ProductStore(m_engine.data().db()).ClearAll(); !cleared)
+    if (const DbResult cleared = m_engine.productList().clear(); !cleared)
         m_prompter.error(cleared.error);
     reopenView();
 }
@@ -423,7 +422,7 @@ void MainWindow::onSaveFileEdited()
 {
     if (!m_started || m_relabelBlocked)
         return;
-    if (const DbResult relabelled = ProductStore(m_engine.data().db()).RelabelAll(saveFile(), false); !relabelled)
+    if (const DbResult relabelled = m_engine.productList().relabel(saveFile()); !relabelled)
         m_prompter.error(relabelled.error);
     reopenView(m_listView->currentId());
 

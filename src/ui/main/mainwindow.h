@@ -24,7 +24,8 @@ class WindowPrompter;
 
 // The main window: the address and keyword boxes, the product list view and the log tabs, the save file, the
 // buttons that start, pause, resume and stop the runs, the "选项" page, the tray icon and the close sequence.
-// Every behaviour goes through the engine: RunControl for the runs, the stores for the list and the settings.
+// Every behaviour goes through the engine: RunControl for the runs, its product list for the list, the settings
+// store for the settings.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT

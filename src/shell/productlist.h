@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/database/schema.h"
+#include "listing/productstore.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace rs {
+
+class DataModule;
+
+// The product list as the window shows and edits it, on the GUI thread's connection: the list view read page by
+// page, products entered by hand, the selected rows copied or deleted, duplicates removed, the whole list cleared or
+// given to another save file.
+class ProductList final
+{
+public:
+    explicit ProductList(DataModule &data) : m_data(data) {}
+
+    bool readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
+                      QString &error);
+    qint64 countListView(const ListViewQuery &query);
+
+    // Pending rows of the save file, one per link.
+    InsertOutcome addProducts(const QStringList &links, const QString &saveFile);
+    // Every row belongs to the save file from now on; claims stay.
+    DbResult relabel(const QString &saveFile);
+    DbResult clear();
+    // Of every group of rows with the same title (or link) the one with the smallest ID stays.
+    DbResult dropDuplicates(DuplicateKey key);
+
+    // Marks the rows with the IDs as the selection that the next two operations work on.
+    ScratchSelection selectRows(const QList<qint64> &ids);
+    // Lines of the selected rows, each ended by CR LF ("title | link" for both).
+    QString selectedText(SelectionColumns columns, DbResult *result = nullptr);
+    DbResult deleteSelected();
+
+private:
+    ProductStore store();
+
+    DataModule &m_data;
+};
+
+} // namespace rs
