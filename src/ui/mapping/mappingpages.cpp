@@ -1,18 +1,14 @@
 #include "ui/mapping/mappingpages.h"
 
 #include "foundation/database/datamodule.h"
-#include "mapping/mappingstore.h"
+#include "shell/mappingpairs.h"
 #include "ui/main/windowprompter.h"
+#include "ui/mapping/gridsection.h"
 #include "ui/mapping/mappinggrid.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QSplitter>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,231 +51,139 @@ Columns aliasColumns()
             {u"sNameID"_s, u"名称编码"_s}};
 }
 
-QPushButton *button(QWidget *owner, const QString &name, const QString &caption, std::function<void()> action)
+MappingGrid *grid(DataModule &data, ViewName view, const Columns &columns, const QString &name)
 {
-    auto *pushButton = new QPushButton(caption);
-    pushButton->setObjectName(name);
-    QObject::connect(pushButton, &QPushButton::clicked, owner, std::move(action));
-    return pushButton;
+    auto *mappingGrid = new MappingGrid(data.view(view), columns);
+    mappingGrid->setObjectName(name);
+    return mappingGrid;
 }
 
-// First, prior, next and last row of a grid.
-QHBoxLayout *navigator(MappingGrid *grid, const QString &prefix)
-{
-    auto *layout = new QHBoxLayout;
-    const auto add = [grid, layout, &prefix](const QString &name, const QString &caption, void (MappingGrid::*move)()) {
-        auto *toolButton = new QToolButton;
-        toolButton->setObjectName(prefix + name);
-        toolButton->setText(caption);
-        QObject::connect(toolButton, &QToolButton::clicked, grid, move);
-        layout->addWidget(toolButton);
-    };
-    add(u"FirstButton"_s, u"|<"_s, &MappingGrid::first);
-    add(u"PriorButton"_s, u"<"_s, &MappingGrid::prior);
-    add(u"NextButton"_s, u">"_s, &MappingGrid::next);
-    add(u"LastButton"_s, u">|"_s, &MappingGrid::last);
-    return layout;
-}
+using Remove = DbResult (MappingPairs::*)(bool all, const ScratchSelection &selection);
 
-QWidget *framed(const QString &title, MappingGrid *grid, QHBoxLayout *buttons)
+// What the buttons under a grid of pairs do.
+class PairActions final
 {
-    auto *group = new QGroupBox(title);
-    auto *layout = new QVBoxLayout(group);
-    layout->addWidget(grid, 1);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    return group;
-}
-
-using Remove = std::function<DbResult(bool all, const ScratchSelection &selection)>;
-
-// Deletes the selected (or all) rows of a grid through the store, then clears the selection, re-runs the view at
-// the first selected row (gone, so the view keeps its first row) and counts again.
-void deleteRows(DataModule &data, WindowPrompter &prompter, MappingGrid *grid, bool all, const Remove &remove)
-{
-    ScratchSelection selection;
-    if (!all) {
-        const QList<int> rows = grid->selectedRows();
-        if (rows.isEmpty()) {
-            prompter.information(u"请先选择记录再删除"_s);
-            return;
-        }
-        selection = data.SelectionToScratch(grid->view(), rows);
-        if (!selection.ok) {
-            prompter.information(selection.error);
-            return;
-        }
+public:
+    PairActions(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter)
+        : m_data(data), m_pairs(pairs), m_prompter(prompter)
+    {
     }
-    const DbResult removed = remove(all, selection);
-    grid->clearSelection();
-    const DbResult requeried = data.RequeryView(grid->view(), all ? 0 : selection.firstKey);
-    grid->refreshFooter();
-    if (!removed)
-        prompter.information(removed.error);
-    else if (!requeried)
-        prompter.information(requeried.error);
+
+    std::function<void()> deleteSelected(MappingGrid *grid, Remove remove) const
+    {
+        return [*this, grid, remove] { deleteRows(grid, false, remove); };
+    }
+
+    std::function<void()> deleteAll(MappingGrid *grid, Remove remove) const
+    {
+        return [*this, grid, remove] { deleteRows(grid, true, remove); };
+    }
+
+    std::function<void()> refresh(MappingGrid *grid) const
+    {
+        return [*this, grid] { requery(grid); };
+    }
+
+private:
+    // Deletes the selected (or all) rows of a grid, then clears the selection, re-runs the view at the first
+    // selected row (gone, so the view keeps its first row) and counts again.
+    void deleteRows(MappingGrid *grid, bool all, Remove remove) const
+    {
+        ScratchSelection selection;
+        if (!all) {
+            const QList<int> rows = grid->selectedRows();
+            if (rows.isEmpty()) {
+                m_prompter.information(u"请先选择记录再删除"_s);
+                return;
+            }
+            selection = m_data.SelectionToScratch(grid->view(), rows);
+            if (!selection.ok) {
+                m_prompter.information(selection.error);
+                return;
+            }
+        }
+        const DbResult removed = (m_pairs.*remove)(all, selection);
+        grid->clearSelection();
+        const DbResult requeried = m_data.RequeryView(grid->view(), all ? 0 : selection.firstKey);
+        grid->refreshFooter();
+        if (!removed)
+            m_prompter.information(removed.error);
+        else if (!requeried)
+            m_prompter.information(requeried.error);
+    }
+
+    void requery(MappingGrid *grid) const
+    {
+        const DbResult requeried = m_data.RequeryView(grid->view(), m_data.CurrentViewId(grid->view()));
+        grid->refreshFooter();
+        if (!requeried)
+            m_prompter.information(requeried.error);
+    }
+
+    DataModule &m_data;
+    MappingPairs &m_pairs;
+    WindowPrompter &m_prompter;
+};
+
+QGroupBox *categorySection(const PairActions &actions, MappingGrid *grid)
+{
+    const Remove remove = &MappingPairs::deleteCategoryPairs;
+    return gridSection(u"类目对应关系"_s, grid, u"category"_s,
+                       {{u"deleteSelectedCategoriesButton"_s, u"&D删除所选"_s, actions.deleteSelected(grid, remove)},
+                        {u"deleteAllCategoriesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
+                        {u"refreshCategoriesButton"_s, u"&R刷新"_s, actions.refresh(grid)}});
 }
 
-void requery(DataModule &data, WindowPrompter &prompter, MappingGrid *grid)
+// The attribute pairs of the current category pair: on both pages, under different titles.
+QGroupBox *attributeSection(const QString &title, const PairActions &actions, MappingGrid *grid)
 {
-    const DbResult requeried = data.RequeryView(grid->view(), data.CurrentViewId(grid->view()));
-    grid->refreshFooter();
-    if (!requeried)
-        prompter.information(requeried.error);
+    const Remove remove = &MappingPairs::deleteAttributePairs;
+    return gridSection(title, grid, u"attribute"_s,
+                       {{u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, actions.deleteSelected(grid, remove)},
+                        {u"deleteAllAttributesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
+                        {u"refreshAttributesButton"_s, u"&R刷  新"_s, actions.refresh(grid)}});
 }
 
-DbResult deleteAttributes(DataModule &data, bool all, const ScratchSelection &selection)
+QGroupBox *valueSection(const PairActions &actions, MappingGrid *grid)
 {
-    return MappingStore(data.db()).DeleteAttributeMappings(all, selection,
-                                                           data.CurrentViewId(data.view(ViewName::AdqAliTbCat)));
-}
-
-DbResult deleteValues(DataModule &data, bool all, const ScratchSelection &selection)
-{
-    return MappingStore(data.db()).DeleteValueMappings(all, selection,
-                                                       data.CurrentViewId(data.view(ViewName::AdqAliTbPro)));
+    const Remove remove = &MappingPairs::deleteValuePairs;
+    return gridSection(u"属性值对应关系"_s, grid, u"value"_s,
+                       {{u"deleteSelectedValuesButton"_s, u"&E删除所选"_s, actions.deleteSelected(grid, remove)},
+                        {u"deleteAllValuesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
+                        {u"refreshValuesButton"_s, u"&R刷  新"_s, actions.refresh(grid)}});
 }
 
 } // namespace
 
-CategoryMappingPage::CategoryMappingPage(DataModule &data, WindowPrompter &prompter, QWidget *parent)
-    : QWidget(parent), m_data(data), m_prompter(prompter)
+CategoryMappingPage::CategoryMappingPage(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
+                                         QWidget *parent)
+    : QWidget(parent), m_categoryGrid(grid(data, ViewName::AdqAliTbCat, categoryColumns(), u"categoryPairGrid"_s)),
+      m_attributeGrid(grid(data, ViewName::AdqAliTbPro, attributeColumns(), u"categoryAttributePairGrid"_s))
 {
-    m_categoryGrid = new MappingGrid(data.view(ViewName::AdqAliTbCat), categoryColumns());
-    m_categoryGrid->setObjectName(u"categoryPairGrid"_s);
-    m_attributeGrid = new MappingGrid(data.view(ViewName::AdqAliTbPro), attributeColumns());
-    m_attributeGrid->setObjectName(u"categoryAttributePairGrid"_s);
-
-    auto *categoryButtons = navigator(m_categoryGrid, u"category"_s);
-    categoryButtons->addWidget(
-        button(this, u"deleteSelectedCategoriesButton"_s, u"&D删除所选"_s, [this] { deleteSelectedCategories(); }));
-    categoryButtons->addWidget(
-        button(this, u"deleteAllCategoriesButton"_s, u"&D删除全部"_s, [this] { deleteAllCategories(); }));
-    categoryButtons->addWidget(
-        button(this, u"refreshCategoriesButton"_s, u"&R刷新"_s, [this] { refreshCategories(); }));
-
-    auto *attributeButtons = navigator(m_attributeGrid, u"attribute"_s);
-    attributeButtons->addWidget(
-        button(this, u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, [this] { deleteSelectedAttributes(); }));
-    attributeButtons->addWidget(
-        button(this, u"deleteAllAttributesButton"_s, u"&D删除全部"_s, [this] { deleteAllAttributes(); }));
-    attributeButtons->addWidget(
-        button(this, u"refreshAttributesButton"_s, u"&R刷  新"_s, [this] { refreshAttributes(); }));
-
+    const PairActions actions(data, pairs, prompter);
     auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(framed(u"类目对应关系"_s, m_categoryGrid, categoryButtons));
-    splitter->addWidget(framed(u"属性对应关系"_s, m_attributeGrid, attributeButtons));
+    splitter->addWidget(categorySection(actions, m_categoryGrid));
+    splitter->addWidget(attributeSection(u"属性对应关系"_s, actions, m_attributeGrid));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 }
 
-void CategoryMappingPage::deleteSelectedCategories()
+AttributeMappingPage::AttributeMappingPage(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
+                                           QWidget *parent)
+    : QWidget(parent), m_attributeGrid(grid(data, ViewName::AdqAliTbPro, attributeColumns(), u"attributePairGrid"_s)),
+      m_valueGrid(grid(data, ViewName::AdqAliTbVal, valueColumns(), u"valuePairGrid"_s))
 {
-    deleteRows(m_data, m_prompter, m_categoryGrid, false, [this](bool all, const ScratchSelection &selection) {
-        return MappingStore(m_data.db()).DeleteCategoryMappings(all, selection);
-    });
-}
-
-void CategoryMappingPage::deleteAllCategories()
-{
-    deleteRows(m_data, m_prompter, m_categoryGrid, true, [this](bool all, const ScratchSelection &selection) {
-        return MappingStore(m_data.db()).DeleteCategoryMappings(all, selection);
-    });
-}
-
-void CategoryMappingPage::refreshCategories()
-{
-    requery(m_data, m_prompter, m_categoryGrid);
-}
-
-void CategoryMappingPage::deleteSelectedAttributes()
-{
-    deleteRows(m_data, m_prompter, m_attributeGrid, false, [this](bool all, const ScratchSelection &selection) {
-        return deleteAttributes(m_data, all, selection);
-    });
-}
-
-void CategoryMappingPage::deleteAllAttributes()
-{
-    deleteRows(m_data, m_prompter, m_attributeGrid, true, [this](bool all, const ScratchSelection &selection) {
-        return deleteAttributes(m_data, all, selection);
-    });
-}
-
-void CategoryMappingPage::refreshAttributes()
-{
-    requery(m_data, m_prompter, m_attributeGrid);
-}
-
-AttributeMappingPage::AttributeMappingPage(DataModule &data, WindowPrompter &prompter, QWidget *parent)
-    : QWidget(parent), m_data(data), m_prompter(prompter)
-{
-    m_attributeGrid = new MappingGrid(data.view(ViewName::AdqAliTbPro), attributeColumns());
-    m_attributeGrid->setObjectName(u"attributePairGrid"_s);
-    m_valueGrid = new MappingGrid(data.view(ViewName::AdqAliTbVal), valueColumns());
-    m_valueGrid->setObjectName(u"valuePairGrid"_s);
-
-    auto *attributeButtons = navigator(m_attributeGrid, u"attribute"_s);
-    attributeButtons->addWidget(
-        button(this, u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, [this] { deleteSelectedAttributes(); }));
-    attributeButtons->addWidget(
-        button(this, u"deleteAllAttributesButton"_s, u"&D删除全部"_s, [this] { deleteAllAttributes(); }));
-    attributeButtons->addWidget(
-        button(this, u"refreshAttributesButton"_s, u"&R刷  新"_s, [this] { refreshAttributes(); }));
-
-    auto *valueButtons = navigator(m_valueGrid, u"value"_s);
-    valueButtons->addWidget(
-        button(this, u"deleteSelectedValuesButton"_s, u"&E删除所选"_s, [this] { deleteSelectedValues(); }));
-    valueButtons->addWidget(button(this, u"deleteAllValuesButton"_s, u"&D删除全部"_s, [this] { deleteAllValues(); }));
-    valueButtons->addWidget(button(this, u"refreshValuesButton"_s, u"&R刷  新"_s, [this] { refreshValues(); }));
-
+    const PairActions actions(data, pairs, prompter);
     auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(framed(u"属性名对应关系"_s, m_attributeGrid, attributeButtons));
-    splitter->addWidget(framed(u"属性值对应关系"_s, m_valueGrid, valueButtons));
+    splitter->addWidget(attributeSection(u"属性名对应关系"_s, actions, m_attributeGrid));
+    splitter->addWidget(valueSection(actions, m_valueGrid));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 }
 
-void AttributeMappingPage::deleteSelectedAttributes()
+SaleAliasPage::SaleAliasPage(DataModule &data, QWidget *parent)
+    : QWidget(parent), m_aliasGrid(grid(data, ViewName::AdqSaleAli, aliasColumns(), u"saleAliasGrid"_s))
 {
-    deleteRows(m_data, m_prompter, m_attributeGrid, false, [this](bool all, const ScratchSelection &selection) {
-        return deleteAttributes(m_data, all, selection);
-    });
-}
-
-void AttributeMappingPage::deleteAllAttributes()
-{
-    deleteRows(m_data, m_prompter, m_attributeGrid, true, [this](bool all, const ScratchSelection &selection) {
-        return deleteAttributes(m_data, all, selection);
-    });
-}
-
-void AttributeMappingPage::refreshAttributes()
-{
-    requery(m_data, m_prompter, m_attributeGrid);
-}
-
-void AttributeMappingPage::deleteSelectedValues()
-{
-    deleteRows(m_data, m_prompter, m_valueGrid, false,
-               [this](bool all, const ScratchSelection &selection) { return deleteValues(m_data, all, selection); });
-}
-
-void AttributeMappingPage::deleteAllValues()
-{
-    deleteRows(m_data, m_prompter, m_valueGrid, true,
-               [this](bool all, const ScratchSelection &selection) { return deleteValues(m_data, all, selection); });
-}
-
-void AttributeMappingPage::refreshValues()
-{
-    requery(m_data, m_prompter, m_valueGrid);
-}
-
-SaleAliasPage::SaleAliasPage(DataModule &data, QWidget *parent) : QWidget(parent)
-{
-    m_aliasGrid = new MappingGrid(data.view(ViewName::AdqSaleAli), aliasColumns());
-    m_aliasGrid->setObjectName(u"saleAliasGrid"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_aliasGrid);
 }

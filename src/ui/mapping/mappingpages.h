@@ -6,11 +6,12 @@ namespace rs {
 
 class DataModule;
 class MappingGrid;
+class MappingPairs;
 class WindowPrompter;
 
 // The management view of the correspondences between the two sites, on the main window's hidden pages. The grids
 // show the shared views, so choosing a category pair shows its attribute pairs and sale aliases, and choosing an
-// attribute pair its value pairs.
+// attribute pair its value pairs. Pairs are deleted through the engine's MappingPairs.
 
 // "类目和属性转换": the category pairs, with the attribute pairs of the current one below.
 class CategoryMappingPage final : public QWidget
@@ -18,21 +19,12 @@ class CategoryMappingPage final : public QWidget
     Q_OBJECT
 
 public:
-    CategoryMappingPage(DataModule &data, WindowPrompter &prompter, QWidget *parent = nullptr);
+    CategoryMappingPage(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter, QWidget *parent = nullptr);
 
     MappingGrid *categoryGrid() const { return m_categoryGrid; }
     MappingGrid *attributeGrid() const { return m_attributeGrid; }
 
-    void deleteSelectedCategories();
-    void deleteAllCategories();
-    void refreshCategories();
-    void deleteSelectedAttributes();
-    void deleteAllAttributes();
-    void refreshAttributes();
-
 private:
-    DataModule &m_data;
-    WindowPrompter &m_prompter;
     MappingGrid *m_categoryGrid;
     MappingGrid *m_attributeGrid;
 };
@@ -43,21 +35,12 @@ class AttributeMappingPage final : public QWidget
     Q_OBJECT
 
 public:
-    AttributeMappingPage(DataModule &data, WindowPrompter &prompter, QWidget *parent = nullptr);
+    AttributeMappingPage(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter, QWidget *parent = nullptr);
 
     MappingGrid *attributeGrid() const { return m_attributeGrid; }
     MappingGrid *valueGrid() const { return m_valueGrid; }
 
-    void deleteSelectedAttributes();
-    void deleteAllAttributes();
-    void refreshAttributes();
-    void deleteSelectedValues();
-    void deleteAllValues();
-    void refreshValues();
-
 private:
-    DataModule &m_data;
-    WindowPrompter &m_prompter;
     MappingGrid *m_attributeGrid;
     MappingGrid *m_valueGrid;
 };
