@@ -1,4 +1,3 @@
-// components: text database
 #include "foundation/database/datamodule.h"
 #include "foundation/database/schema.h"
 

@@ -1,4 +1,3 @@
-// components: text
 #include "foundation/text/gbk.h"
 
 #include <benchmark/benchmark.h>

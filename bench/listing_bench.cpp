@@ -1,4 +1,3 @@
-// components: text listing
 #include "foundation/text/gbk.h"
 #include "listing/addressclassifier.h"
 #include "listing/listentry.h"

@@ -1,4 +1,3 @@
-// components: text database settings web run listing
 // List runs against the local site (tests/site) through the fetcher's proxy option: list pages read and stored per
 // second at 0 ms latency with 1 and 5 page workers, and at 100 ms latency with 20 workers, where 200 pages a second
 // is the limit (20 workers, each page taking at least 100 ms). Then ClaimNext plus RemoveProduct on a product list

@@ -1,4 +1,3 @@
-// components: text web settings database run product mapping
 #include "foundation/database/database.h"
 #include "foundation/database/schema.h"
 #include "mapping/attributeconversion.h"

@@ -1,4 +1,3 @@
-// components: text web settings database product media
 #include "media/descpictures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,3 @@
-// components: text web settings product
 #include "foundation/text/gbk.h"
 #include "product/parser/productparser.h"
 

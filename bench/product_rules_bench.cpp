@@ -1,4 +1,3 @@
-// components: text product
 #include "product/rules/saleattributes.h"
 #include "product/rules/titlerules.h"
 

@@ -1,4 +1,3 @@
-// components: text product
 #include "product/parser/productrecord.h"
 #include "product/savefile/productrow.h"
 #include "product/savefile/savefilewriter.h"

@@ -1,4 +1,3 @@
-// components: text settings
 #include "foundation/settings/listfile.h"
 #include "foundation/settings/settingsstore.h"
 

@@ -1,4 +1,3 @@
-// components: text
 #include "foundation/text/cleantext.h"
 #include "foundation/text/gbk.h"
 #include "foundation/text/pattern.h"

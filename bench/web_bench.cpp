@@ -1,4 +1,3 @@
-// components: text web
 #include "web/pagefetcher.h"
 
 #include <QDeadlineTimer>

@@ -1,5 +1,3 @@
-// components: ui
-//
 // Measurements of the desktop window, driven in process (offscreen, or on the display of DISPLAY):
 //
 //   bench_window fill     --data-dir DIR --rows N
