@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -304,6 +305,40 @@ TEST_F(ProductStoreTest, SelectionOperationsWorkOnTheScratchTable)
     EXPECT_EQ(store().SelectionText(SelectionColumns::Titles), u"t\r\nt\r\n"_s);
     ASSERT_TRUE(store().DeleteSelection().ok);
     EXPECT_EQ(idsAndLinks(), (QList<std::pair<qint64, QString>>{{2, u"b"_s}}));
+}
+
+TEST_F(ProductStoreTest, ListViewIsReadPageByPageAfterAnId)
+{
+    insert({{u"红裙"_s, u"l1"_s}, {u"蓝裙"_s, u"l2"_s}, {u"红衣"_s, u"l3"_s}, {u"红帽"_s, u"l4"_s}});
+    insert({{u"红裙"_s, u"other"_s}}, u"/tmp/out/other.csv"_s);
+    ASSERT_EQ(store().ClaimNext(SaveFile, u"帽"_s).status, ClaimOutcome::Status::Claimed);
+    const auto links = [](const QList<ListedProduct> &rows) {
+        QStringList result;
+        for (const ListedProduct &row : rows)
+            result.append(row.link);
+        return result;
+    };
+
+    const ListViewQuery red = listViewQuery(SaveFile, u"红"_s);
+    EXPECT_EQ(store().countListView(red), 3);
+    QList<ListedProduct> rows;
+    QString error;
+    ASSERT_TRUE(store().readListView(red, std::numeric_limits<qint64>::min(), 2, rows, error));
+    ASSERT_EQ(links(rows), (QStringList{u"l1"_s, u"l3"_s}));
+    EXPECT_EQ(rows.at(1).title, u"红衣"_s);
+    // A second page is appended after the rows already read; -1 reads all that are left.
+    ASSERT_TRUE(store().readListView(red, rows.constLast().id, -1, rows, error));
+    EXPECT_EQ(links(rows), (QStringList{u"l1"_s, u"l3"_s, u"l4"_s}));
+    EXPECT_FALSE(rows.at(0).claimed);
+    EXPECT_TRUE(rows.at(2).claimed);
+    EXPECT_TRUE(error.isEmpty());
+
+    const ListViewQuery broken{u"SELECT ID FROM nowhere ORDER BY ID"_s, {}};
+    rows.clear();
+    EXPECT_FALSE(store().readListView(broken, 0, 10, rows, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(store().countListView(broken), -1);
 }
 
 TEST(AddressHistory, PromotesToTheTopAndReportsChanges)
