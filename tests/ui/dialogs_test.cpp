@@ -6,8 +6,8 @@
 #include "ui/listing/addressmanagerdialog.h"
 #include "ui/listing/manualentrydialog.h"
 #include "ui/listing/productlistview.h"
-#include "ui/settings/filterframe.h"
-#include "ui/web/proxydialog.h"
+#include "ui/options/filterframe.h"
+#include "ui/options/proxydialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -167,7 +167,7 @@ TEST_F(OptionDialogs, AddressManagerReplacesTheHistory)
     ASSERT_TRUE(openWindow());
     AddressManagerDialog dialog(m_engine->settings(), m_prompter);
     ASSERT_TRUE(dialog.load());
-    dialog.filterFrame()->setLines({u"http://a.1688.com/"_s, u"http://b.1688.com/"_s});
+    dialog.findChild<FilterFrame *>()->setLines({u"http://a.1688.com/"_s, u"http://b.1688.com/"_s});
     dialog.save();
     EXPECT_EQ(m_prompter.texts(u"information"_s), QStringList{u"保存成功！"_s});
     EXPECT_EQ(m_engine->settings().list(SettingsList::AddressList),

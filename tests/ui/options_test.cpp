@@ -1,8 +1,8 @@
 #include "uifixture.h"
 
 #include "foundation/settings/settingsstore.h"
-#include "ui/settings/numberlineedit.h"
-#include "ui/settings/optionspage.h"
+#include "ui/options/numberlineedit.h"
+#include "ui/options/optionspage.h"
 
 #include <QApplication>
 #include <QCheckBox>

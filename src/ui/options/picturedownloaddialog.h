@@ -26,8 +26,6 @@ public:
 
     QCheckBox *sizeCheckBox(int index) const { return m_sizeCheckBoxes.at(index); }
     NumberLineEdit *retryLineEdit(int index) const { return m_retryLineEdits.at(index); }
-    QRadioButton *giveUpRadioButton() const { return m_giveUpRadioButton; }
-    QRadioButton *skipRadioButton() const { return m_skipRadioButton; }
 
 private:
     void loadControls(const SettingsValues &values) override;
