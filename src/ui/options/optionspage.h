@@ -31,9 +31,6 @@ public:
     // The text of the task the list shows now (saved or not).
     QString taskText() const;
 
-    // The button that opens the option dialog of this kind.
-    QPushButton *optionButton(OptionDialogKind kind) const { return m_optionButtons.value(kind); }
-
 Q_SIGNALS:
     // Restore has put the defaults into the store and the controls.
     void restored();

@@ -121,11 +121,6 @@ QWidget *ProxyDialog::storeControls(SettingsValues &values) const
     return nullptr;
 }
 
-QString ProxyDialog::statusText() const
-{
-    return m_statusLabel->text();
-}
-
 void ProxyDialog::startTest()
 {
     if (m_testThread)

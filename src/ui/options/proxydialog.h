@@ -26,7 +26,6 @@ public:
 
     void startTest();
     bool isTesting() const { return m_testThread != nullptr; }
-    QString statusText() const;
 
 Q_SIGNALS:
     void testFinished(bool ok);

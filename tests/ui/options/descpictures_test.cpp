@@ -237,16 +237,16 @@ TEST_F(DescPictureDialogs, FailOptionsShowTheSettingsOfTheChosenModeOnly)
     writeIni(u"[DESCIMAGEFAIL]\r\nFailDownLoad=0\r\nRepeatTimes=6\r\nDeleteHtml=0\r\nTryRepeatTimes=2\r\n"
              u"TryDeleteHtml=1\r\n"_s);
     auto *dialog = shown<DescPictureFailDialog>(OptionDialogKind::DescPictureFail);
-    EXPECT_TRUE(dialog->modeRadioButton(0)->isChecked());
+    EXPECT_TRUE(namedChild<QRadioButton>(dialog, u"mode0RadioButton"_s)->isChecked());
     EXPECT_EQ(namedChild<NumberLineEdit>(dialog, u"repeatLineEdit"_s)->text(), u"6"_s);
     for (int mode = 0; mode < 4; ++mode) {
-        dialog->modeRadioButton(mode)->setChecked(true);
+        namedChild<QRadioButton>(dialog, u"mode%1RadioButton"_s.arg(mode))->setChecked(true);
         for (int other = 0; other < 4; ++other)
             EXPECT_EQ(dialog->modeSettings(other)->isHidden(), other != mode) << mode << other;
     }
     EXPECT_FALSE(namedChild<NumberLineEdit>(dialog, u"repeatLineEdit"_s)->isVisibleTo(dialog));
     EXPECT_TRUE(namedChild<QCheckBox>(dialog, u"tryDeleteHtmlCheckBox"_s)->isVisibleTo(dialog));
-    dialog->modeRadioButton(2)->setChecked(true);
+    namedChild<QRadioButton>(dialog, u"mode2RadioButton"_s)->setChecked(true);
     EXPECT_TRUE(namedChild<QCheckBox>(dialog, u"deleteHtmlCheckBox"_s)->isVisibleTo(dialog));
     namedChild<QCheckBox>(dialog, u"deleteHtmlCheckBox"_s)->setChecked(true);
     namedChild<NumberLineEdit>(dialog, u"tryRepeatLineEdit"_s)->setText(QString());

@@ -48,15 +48,15 @@ TEST_F(PictureDialogs, DownloadOptionsOfBothKindsLoadAndSaveTheirOwnSectionAndKe
             dialog->load();
         }
         ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(dialog->sizeCheckBox(0)->isChecked());
-        EXPECT_FALSE(dialog->retryLineEdit(0)->isEnabled());
-        EXPECT_TRUE(dialog->sizeCheckBox(2)->isChecked());
-        EXPECT_EQ(dialog->retryLineEdit(2)->text(), u"4"_s);
+        EXPECT_FALSE(namedChild<QCheckBox>(dialog, u"size1CheckBox"_s)->isChecked());
+        EXPECT_FALSE(namedChild<NumberLineEdit>(dialog, u"retry1LineEdit"_s)->isEnabled());
+        EXPECT_TRUE(namedChild<QCheckBox>(dialog, u"size3CheckBox"_s)->isChecked());
+        EXPECT_EQ(namedChild<NumberLineEdit>(dialog, u"retry3LineEdit"_s)->text(), u"4"_s);
         EXPECT_TRUE(namedChild<QRadioButton>(dialog, u"giveUpRadioButton"_s)->isChecked());
 
-        dialog->sizeCheckBox(0)->setChecked(true);
-        dialog->retryLineEdit(0)->setText(u"20000"_s);
-        dialog->sizeCheckBox(2)->setChecked(false);
+        namedChild<QCheckBox>(dialog, u"size1CheckBox"_s)->setChecked(true);
+        namedChild<NumberLineEdit>(dialog, u"retry1LineEdit"_s)->setText(u"20000"_s);
+        namedChild<QCheckBox>(dialog, u"size3CheckBox"_s)->setChecked(false);
         namedChild<QRadioButton>(dialog, u"skipRadioButton"_s)->setChecked(true);
         ASSERT_TRUE(dialog->save());
         const ImageFail back = (*readBack(c.group)).*c.member;
@@ -69,11 +69,11 @@ TEST_F(PictureDialogs, DownloadOptionsOfBothKindsLoadAndSaveTheirOwnSectionAndKe
 TEST_F(PictureDialogs, TheLastSwitchedOnSizeCannotBeSwitchedOff)
 {
     auto *dialog = shown<PictureDownloadDialog>(OptionDialogKind::MainPictureDownload);
-    dialog->sizeCheckBox(1)->setChecked(false);
+    namedChild<QCheckBox>(dialog, u"size2CheckBox"_s)->setChecked(false);
     EXPECT_TRUE(m_prompter.texts().isEmpty());
-    dialog->sizeCheckBox(0)->setChecked(false);
-    EXPECT_TRUE(dialog->sizeCheckBox(0)->isChecked());
-    EXPECT_TRUE(dialog->retryLineEdit(0)->isEnabled());
+    namedChild<QCheckBox>(dialog, u"size1CheckBox"_s)->setChecked(false);
+    EXPECT_TRUE(namedChild<QCheckBox>(dialog, u"size1CheckBox"_s)->isChecked());
+    EXPECT_TRUE(namedChild<NumberLineEdit>(dialog, u"retry1LineEdit"_s)->isEnabled());
     EXPECT_EQ(m_prompter.texts(u"information"_s), QStringList{u"请至少选择下载一种尺寸的图片，否则图片将不会下载！"_s});
 }
 
