@@ -37,7 +37,7 @@ OptionDialog::OptionDialog(SettingsStore &settings, WindowPrompter &prompter, Se
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_quitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, [this] { prompter().openHelp(m_helpPage); });
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { this->prompter().openHelp(m_helpPage); });
 }
 
 void OptionDialog::setGroup(SettingsGroup group, const QString &caption)
