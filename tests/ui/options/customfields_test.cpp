@@ -147,9 +147,9 @@ TEST_F(CustomFields, AStoredIndexOutsideItsListSelectsNothingAndIsKept)
 TEST_F(CustomFields, ControlRulesForCostsHintsAndTimeRows)
 {
     auto *dialog = shown<CustomFieldsDialog>(OptionDialogKind::CustomFields);
-    for (int choice = 0; choice < 3; ++choice) {
-        choice(dialog, u"ShipCost"_s)->setCurrentIndex(choice);
-        EXPECT_EQ(namedChild<DecimalLineEdit>(dialog, u"postalLineEdit"_s)->isEnabled(), choice == 2);
+    for (int shipCost = 0; shipCost < 3; ++shipCost) {
+        choice(dialog, u"ShipCost"_s)->setCurrentIndex(shipCost);
+        EXPECT_EQ(namedChild<DecimalLineEdit>(dialog, u"postalLineEdit"_s)->isEnabled(), shipCost == 2);
     }
     namedChild<DecimalLineEdit>(dialog, u"emsLineEdit"_s)->setText(QString());
     EXPECT_EQ(namedChild<DecimalLineEdit>(dialog, u"emsLineEdit"_s)->text(), u"20"_s);
