@@ -19,7 +19,7 @@ void BM_WriteWholeFile(benchmark::State &state)
     for (auto _ : state) {
         // A changed value each round, so that the file is really rewritten.
         store.update([&round](rs::SettingsValues &values) { values.updateInfo.dbThreadNum = 1 + ++round % 20; });
-        benchmark::DoNotOptimize(store.WriteSettings(rs::SettingsStore::WholeFile));
+        benchmark::DoNotOptimize(store.WriteSettings(rs::SettingsGroup::WholeFile));
     }
 }
 BENCHMARK(BM_WriteWholeFile)->Unit(benchmark::kMicrosecond);
@@ -28,9 +28,9 @@ void BM_ReadWholeFile(benchmark::State &state)
 {
     QTemporaryDir dir;
     rs::SettingsStore store(dir.path());
-    store.WriteSettings(rs::SettingsStore::WholeFile);
+    store.WriteSettings(rs::SettingsGroup::WholeFile);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.ReadSettings(rs::SettingsStore::WholeFile));
+        benchmark::DoNotOptimize(store.ReadSettings(rs::SettingsGroup::WholeFile));
 }
 BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMicrosecond);
 
@@ -39,11 +39,11 @@ void BM_WriteOneGroup(benchmark::State &state)
 {
     QTemporaryDir dir;
     rs::SettingsStore store(dir.path());
-    store.WriteSettings(rs::SettingsStore::WholeFile);
+    store.WriteSettings(rs::SettingsGroup::WholeFile);
     int round = 0;
     for (auto _ : state) {
         store.update([&round](rs::SettingsValues &values) { values.proxy.pPort = QString::number(++round % 2); });
-        benchmark::DoNotOptimize(store.WriteSettings(16));
+        benchmark::DoNotOptimize(store.WriteSettings(rs::SettingsGroup::Proxy));
     }
 }
 BENCHMARK(BM_WriteOneGroup)->Unit(benchmark::kMicrosecond);

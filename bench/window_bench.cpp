@@ -33,8 +33,8 @@
 #include "ui/main/windowprompter.h"
 #include "ui/options/optiondialog.h"
 #include "ui/options/optiondialogs.h"
-#include "ui/settings/otheroptionsdialog.h"
-#include "ui/web/proxydialog.h"
+#include "ui/options/otheroptionsdialog.h"
+#include "ui/options/proxydialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

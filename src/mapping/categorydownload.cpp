@@ -16,7 +16,7 @@ namespace rs {
 
 namespace {
 
-const QString SaveFailed = u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s;
+const QString SaveFailed = SettingsStore::saveFailedMessage();
 const QString EmptyTopLevel = u"开始页码大于结束页码！请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s;
 
 QString n(qint64 value)

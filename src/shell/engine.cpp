@@ -11,9 +11,6 @@ namespace rs {
 
 namespace {
 
-constexpr int ProxyGroup = 16;
-constexpr int AddressHistoryGroup = 12;
-
 QString databaseFailureMessage(const DatabaseStartup &startup)
 {
     return startup.prefix() + u"\r\n"_s + startup.error + u"\r\n\r\n"_s +
@@ -36,7 +33,7 @@ QString Engine::databasePath() const
 
 EngineStartup Engine::start()
 {
-    if (!m_settings.ReadSettings(ProxyGroup))
+    if (!m_settings.ReadSettings(SettingsGroup::Proxy))
         return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
     if (!QDir().mkpath(m_dataDir)) {
         DatabaseStartup failed;
@@ -47,7 +44,7 @@ EngineStartup Engine::start()
     const DatabaseStartup database = m_data.startUp(databasePath());
     if (!database.ok())
         return {EngineStartup::Failure::Database, databaseFailureMessage(database), u"help/UnRegisterOLEDB.asp"_s};
-    if (!m_settings.ReadSettings(SettingsStore::WholeFile))
+    if (!m_settings.ReadSettings(SettingsGroup::WholeFile))
         return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
     return {};
 }
@@ -83,7 +80,7 @@ bool Engine::promoteAddress(const QString &address)
     if (!PromoteAddress(history, address))
         return true;
     m_settings.setList(SettingsList::AddressList, history);
-    return m_settings.WriteSettings(AddressHistoryGroup);
+    return m_settings.WriteSettings(SettingsGroup::AddressList);
 }
 
 bool PromoteAddress(QStringList &history, const QString &address)

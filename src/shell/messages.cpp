@@ -1,5 +1,7 @@
 #include "shell/messages.h"
 
+#include "foundation/settings/settingsstore.h"
+
 using namespace Qt::StringLiterals;
 
 namespace rs::Messages {
@@ -20,7 +22,12 @@ QString windowTitle()
 
 QString settingsReadFailed()
 {
-    return u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + contactBlock();
+    return SettingsStore::readFailedMessage() + contactBlock();
+}
+
+QString settingsSaveFailed()
+{
+    return SettingsStore::saveFailedMessage() + contactBlock();
 }
 
 } // namespace rs::Messages

@@ -10,6 +10,8 @@ QString contactBlock();
 // The program's name and version as the window title and the caption of its message boxes.
 QString windowTitle();
 
+// The settings could not be read or saved, with the contact block.
 QString settingsReadFailed();
+QString settingsSaveFailed();
 
 } // namespace rs::Messages

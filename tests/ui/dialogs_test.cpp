@@ -6,8 +6,8 @@
 #include "ui/listing/addressmanagerdialog.h"
 #include "ui/listing/manualentrydialog.h"
 #include "ui/listing/productlistview.h"
-#include "ui/settings/filterframe.h"
-#include "ui/web/proxydialog.h"
+#include "ui/options/filterframe.h"
+#include "ui/options/proxydialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,8 +28,9 @@ TEST(CountdownDialog, StopRunsNothingAndRunNowRunsAtOnce)
 {
     for (const bool runNow : {false, true}) {
         CountdownDialog dialog(u"锁定计算机"_s, 100);
-        QTimer::singleShot(0, &dialog,
-                           [&dialog, runNow] { (runNow ? dialog.runNowButton() : dialog.stopButton())->click(); });
+        QTimer::singleShot(0, &dialog, [&dialog, runNow] {
+            dialog.findChild<QPushButton *>(runNow ? u"runNowButton"_s : u"stopButton"_s)->click();
+        });
         EXPECT_EQ(dialog.exec(), runNow ? QDialog::Accepted : QDialog::Rejected);
     }
 }
@@ -167,7 +168,7 @@ TEST_F(OptionDialogs, AddressManagerReplacesTheHistory)
     ASSERT_TRUE(openWindow());
     AddressManagerDialog dialog(m_engine->settings(), m_prompter);
     ASSERT_TRUE(dialog.load());
-    dialog.filterFrame()->setLines({u"http://a.1688.com/"_s, u"http://b.1688.com/"_s});
+    dialog.findChild<FilterFrame *>()->setLines({u"http://a.1688.com/"_s, u"http://b.1688.com/"_s});
     dialog.save();
     EXPECT_EQ(m_prompter.texts(u"information"_s), QStringList{u"保存成功！"_s});
     EXPECT_EQ(m_engine->settings().list(SettingsList::AddressList),
@@ -196,10 +197,10 @@ TEST_F(OptionDialogs, ProxyDialogShowsTheSavedChoiceHidesThePasswordAndTestsThro
         ok = result;
     });
     dialog.startTest();
-    EXPECT_EQ(dialog.statusText(), u"正在测试网络连接..."_s);
+    EXPECT_EQ(dialog.findChild<QLabel *>(u"statusLabel"_s)->text(), u"正在测试网络连接..."_s);
     ASSERT_TRUE(waitFor([&finished] { return finished; }));
-    EXPECT_TRUE(ok) << dialog.statusText().toStdString();
-    EXPECT_EQ(dialog.statusText(), u"网络连接成功，软件可以正常使用！"_s);
+    EXPECT_TRUE(ok) << dialog.findChild<QLabel *>(u"statusLabel"_s)->text().toStdString();
+    EXPECT_EQ(dialog.findChild<QLabel *>(u"statusLabel"_s)->text(), u"网络连接成功，软件可以正常使用！"_s);
 }
 
 } // namespace

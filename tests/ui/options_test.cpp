@@ -1,8 +1,9 @@
+#include "namedchild.h"
 #include "uifixture.h"
 
 #include "foundation/settings/settingsstore.h"
-#include "ui/settings/numberlineedit.h"
-#include "ui/settings/optionspage.h"
+#include "ui/options/numberlineedit.h"
+#include "ui/options/optionspage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,7 +151,6 @@ TEST_F(Options, EveryOptionButtonAsksForItsDialog)
         SCOPED_TRACE(expected.name.toStdString());
         QPushButton *button = m_page->findChild<QPushButton *>(expected.name);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button, m_page->optionButton(expected.kind));
         EXPECT_EQ(button->text(), expected.caption);
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(button->isVisibleTo(m_page), expected.kind != OptionDialogKind::QuantityRule);
@@ -166,25 +166,26 @@ TEST_F(Options, EachButtonShowsItsDialog)
     const struct
     {
         OptionDialogKind kind;
+        QString button;
         QString caption;
     } dialogs[] = {
-        {OptionDialogKind::CustomFields, u"自定义字段"_s},
-        {OptionDialogKind::PriceRule, u"修改价格（淘宝助理基本信息页面)"_s},
-        {OptionDialogKind::QuantityRule, u"修改数量（淘宝助理基本信息页面)"_s},
-        {OptionDialogKind::SalePriceRule, u"有销售属性修改价格（淘宝助理销售属性页面)"_s},
-        {OptionDialogKind::SaleQuantityRule, u"有销售属性修改数量（淘宝助理销售属性页面)"_s},
-        {OptionDialogKind::SaleOptions, u"下载销售属性选项"_s},
-        {OptionDialogKind::MainPictureDownload, u"产品标题图片 下载选项"_s},
-        {OptionDialogKind::MainPictureNaming, u"产品标题图片 命名选项"_s},
-        {OptionDialogKind::DescPictureRange, u"自定义下载图片"_s},
-        {OptionDialogKind::DescPictureSavePath, u"产品描述图片保存设置"_s},
-        {OptionDialogKind::DescPictureNaming, u"产品描述图片 命名选项"_s},
-        {OptionDialogKind::DescPictureOther, u"产品描述图片其它选项"_s},
-        {OptionDialogKind::DescPictureFail, u"产品描述图片下载失败选项"_s},
-        {OptionDialogKind::DescPictureReplace, u"替换产品描述图片链接选项"_s},
-        {OptionDialogKind::DescBatchEdit, u"产品描述批量编辑"_s},
-        {OptionDialogKind::DescDeletePictures, u"自定义删除图片"_s},
-        {OptionDialogKind::DescOther, u"宝贝描述其它选项设置"_s},
+        {OptionDialogKind::CustomFields, u"customFieldsButton"_s, u"自定义字段"_s},
+        {OptionDialogKind::PriceRule, u"priceButton"_s, u"修改价格（淘宝助理基本信息页面)"_s},
+        {OptionDialogKind::QuantityRule, u"quantityButton"_s, u"修改数量（淘宝助理基本信息页面)"_s},
+        {OptionDialogKind::SalePriceRule, u"salePriceButton"_s, u"有销售属性修改价格（淘宝助理销售属性页面)"_s},
+        {OptionDialogKind::SaleQuantityRule, u"saleQuantityButton"_s, u"有销售属性修改数量（淘宝助理销售属性页面)"_s},
+        {OptionDialogKind::SaleOptions, u"saleOptionsButton"_s, u"下载销售属性选项"_s},
+        {OptionDialogKind::MainPictureDownload, u"mainPictureDownloadButton"_s, u"产品标题图片 下载选项"_s},
+        {OptionDialogKind::MainPictureNaming, u"mainPictureNamingButton"_s, u"产品标题图片 命名选项"_s},
+        {OptionDialogKind::DescPictureRange, u"descPictureRangeButton"_s, u"自定义下载图片"_s},
+        {OptionDialogKind::DescPictureSavePath, u"descPictureSavePathButton"_s, u"产品描述图片保存设置"_s},
+        {OptionDialogKind::DescPictureNaming, u"descPictureNamingButton"_s, u"产品描述图片 命名选项"_s},
+        {OptionDialogKind::DescPictureOther, u"descPictureOtherButton"_s, u"产品描述图片其它选项"_s},
+        {OptionDialogKind::DescPictureFail, u"descPictureFailButton"_s, u"产品描述图片下载失败选项"_s},
+        {OptionDialogKind::DescPictureReplace, u"descPictureReplaceButton"_s, u"替换产品描述图片链接选项"_s},
+        {OptionDialogKind::DescBatchEdit, u"descBatchEditButton"_s, u"产品描述批量编辑"_s},
+        {OptionDialogKind::DescDeletePictures, u"descDeletePicturesButton"_s, u"自定义删除图片"_s},
+        {OptionDialogKind::DescOther, u"descOtherButton"_s, u"宝贝描述其它选项设置"_s},
     };
     m_page->findChild<QCheckBox *>(u"salePropsCheckBox"_s)->setChecked(true);
     m_page->findChild<QComboBox *>(u"imageModeComboBox"_s)->setCurrentIndex(0);
@@ -203,7 +204,7 @@ TEST_F(Options, EachButtonShowsItsDialog)
         if (expected.kind == OptionDialogKind::QuantityRule)
             Q_EMIT m_page->optionDialogRequested(expected.kind);
         else
-            m_page->optionButton(expected.kind)->click();
+            namedChild<QPushButton>(m_page, expected.button)->click();
         EXPECT_EQ(shownDialogs(), QStringList{expected.caption});
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget != m_window.get() && widget->isVisible())
@@ -287,19 +288,19 @@ TEST_F(Options, LoadingSettingsAppliesTheEnablingRules)
     values.updateInfo.downLoadImage = true;
     values.updateInfo.replaceImage = false;
     m_page->load(values);
-    EXPECT_FALSE(m_page->optionButton(OptionDialogKind::SaleOptions)->isEnabled());
-    EXPECT_FALSE(m_page->optionButton(OptionDialogKind::MainPictureNaming)->isEnabled());
-    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::DescPictureFail)->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(m_page, u"saleOptionsButton"_s)->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(m_page, u"mainPictureNamingButton"_s)->isEnabled());
+    EXPECT_TRUE(namedChild<QPushButton>(m_page, u"descPictureFailButton"_s)->isEnabled());
     EXPECT_FALSE(m_page->findChild<QCheckBox *>(u"replaceImageCheckBox"_s)->isChecked());
-    EXPECT_FALSE(m_page->optionButton(OptionDialogKind::DescPictureReplace)->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(m_page, u"descPictureReplaceButton"_s)->isEnabled());
 
     values.updateInfo.isSalePros = true;
     values.updateInfo.downLoadImageMode = 1;
     values.updateInfo.replaceImage = true;
     m_page->load(values);
-    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::SaleOptions)->isEnabled());
-    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::MainPictureNaming)->isEnabled());
-    EXPECT_TRUE(m_page->optionButton(OptionDialogKind::DescPictureReplace)->isEnabled());
+    EXPECT_TRUE(namedChild<QPushButton>(m_page, u"saleOptionsButton"_s)->isEnabled());
+    EXPECT_TRUE(namedChild<QPushButton>(m_page, u"mainPictureNamingButton"_s)->isEnabled());
+    EXPECT_TRUE(namedChild<QPushButton>(m_page, u"descPictureReplaceButton"_s)->isEnabled());
     EXPECT_FALSE(m_page->isChanged());
 }
 

@@ -22,8 +22,8 @@ namespace settingskeys {
 namespace {
 
 template <class Lambda>
-KeyDefinition key(int group, const char *section, const char *name, Lambda field, unsigned flags = NoFlags,
-            int (*normalize)(int) = nullptr)
+KeyDefinition key(SettingsGroup group, const char *section, const char *name, Lambda field, unsigned flags = NoFlags,
+                  int (*normalize)(int) = nullptr)
 {
     return KeyDefinition{group, section, name, FieldRef(+field), flags, normalize};
 }
@@ -51,55 +51,56 @@ int imageModeOrNone(int value)
 
 std::vector<KeyDefinition> buildTable()
 {
+    using G = SettingsGroup;
     std::vector<KeyDefinition> t;
     // CLOSEINFO
-    t.push_back(key(0, "CLOSEINFO", "MinWhenClose", RS_FIELD(closeInfo.minWhenClose)));
-    t.push_back(key(0, "CLOSEINFO", "noticeagain", RS_FIELD(closeInfo.noticeAgain)));
+    t.push_back(key(G::CloseInfo, "CLOSEINFO", "MinWhenClose", RS_FIELD(closeInfo.minWhenClose)));
+    t.push_back(key(G::CloseInfo, "CLOSEINFO", "noticeagain", RS_FIELD(closeInfo.noticeAgain)));
     // SAVEFILE
-    t.push_back(key(1, "SAVEFILE", "SaveFilePath", RS_FIELD(saveFile.saveFilePath)));
-    t.push_back(key(1, "SAVEFILE", "UDKeyWord", RS_FIELD(saveFile.udKeyWord)));
+    t.push_back(key(G::SaveFile, "SAVEFILE", "SaveFilePath", RS_FIELD(saveFile.saveFilePath)));
+    t.push_back(key(G::SaveFile, "SAVEFILE", "UDKeyWord", RS_FIELD(saveFile.udKeyWord)));
     // BEFOREINFO
-    t.push_back(key(3, "BEFOREINFO", "DownLoadMode", RS_FIELD(beforeInfo.downLoadMode)));
+    t.push_back(key(G::BeforeInfo, "BEFOREINFO", "DownLoadMode", RS_FIELD(beforeInfo.downLoadMode)));
     // USERDEFINE
-    t.push_back(key(4, "USERDEFINE", "UserDetail", RS_FIELD(userDefine.userDetail)));
-    t.push_back(key(4, "USERDEFINE", "UDValiDate", RS_FIELD(userDefine.udValiDate)));
-    t.push_back(key(4, "USERDEFINE", "ShipCost", RS_FIELD(userDefine.shipCost)));
-    t.push_back(key(4, "USERDEFINE", "PostalCost", RS_FIELD(userDefine.postalCost)));
-    t.push_back(key(4, "USERDEFINE", "ExpressCost", RS_FIELD(userDefine.expressCost)));
-    t.push_back(key(4, "USERDEFINE", "EMSCost", RS_FIELD(userDefine.emsCost)));
-    t.push_back(key(4, "USERDEFINE", "UDProvince", RS_FIELD(userDefine.udProvince)));
-    t.push_back(key(4, "USERDEFINE", "UDCity", RS_FIELD(userDefine.udCity)));
-    t.push_back(key(4, "USERDEFINE", "UDdiscount", RS_FIELD(userDefine.udDiscount)));
-    t.push_back(key(4, "USERDEFINE", "UDguarantee", RS_FIELD(userDefine.udGuarantee)));
-    t.push_back(key(4, "USERDEFINE", "UDinvoice", RS_FIELD(userDefine.udInvoice)));
-    t.push_back(key(4, "USERDEFINE", "UDshopwindow", RS_FIELD(userDefine.udShopWindow)));
-    t.push_back(key(4, "USERDEFINE", "UDapprovestatus", RS_FIELD(userDefine.udApproveStatus)));
-    t.push_back(key(4, "USERDEFINE", "UDOuterid", RS_FIELD(userDefine.udOuterId)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UserDetail", RS_FIELD(userDefine.userDetail)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDValiDate", RS_FIELD(userDefine.udValiDate)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "ShipCost", RS_FIELD(userDefine.shipCost)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "PostalCost", RS_FIELD(userDefine.postalCost)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "ExpressCost", RS_FIELD(userDefine.expressCost)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "EMSCost", RS_FIELD(userDefine.emsCost)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDProvince", RS_FIELD(userDefine.udProvince)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDCity", RS_FIELD(userDefine.udCity)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDdiscount", RS_FIELD(userDefine.udDiscount)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDguarantee", RS_FIELD(userDefine.udGuarantee)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDinvoice", RS_FIELD(userDefine.udInvoice)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDshopwindow", RS_FIELD(userDefine.udShopWindow)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDapprovestatus", RS_FIELD(userDefine.udApproveStatus)));
+    t.push_back(key(G::UserDefine, "USERDEFINE", "UDOuterid", RS_FIELD(userDefine.udOuterId)));
 #define RS_TIME_FILTER(prefix, member)                                                                                 \
-    t.push_back(key(4, "USERDEFINE", prefix "_op1", RS_FIELD(userDefine.member.op1)));                                 \
-    t.push_back(key(4, "USERDEFINE", prefix "_Date1", RS_FIELD(userDefine.member.date1)));                             \
-    t.push_back(key(4, "USERDEFINE", prefix "_Time1", RS_FIELD(userDefine.member.time1)));                             \
-    t.push_back(key(4, "USERDEFINE", prefix "_join", RS_FIELD(userDefine.member.join)));                               \
-    t.push_back(key(4, "USERDEFINE", prefix "_op2", RS_FIELD(userDefine.member.op2)));                                 \
-    t.push_back(key(4, "USERDEFINE", prefix "_Date2", RS_FIELD(userDefine.member.date2)));                             \
-    t.push_back(key(4, "USERDEFINE", prefix "_Time2", RS_FIELD(userDefine.member.time2)))
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_op1", RS_FIELD(userDefine.member.op1)));                     \
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_Date1", RS_FIELD(userDefine.member.date1)));                 \
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_Time1", RS_FIELD(userDefine.member.time1)));                 \
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_join", RS_FIELD(userDefine.member.join)));                   \
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_op2", RS_FIELD(userDefine.member.op2)));                     \
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_Date2", RS_FIELD(userDefine.member.date2)));                 \
+    t.push_back(key(G::UserDefine, "USERDEFINE", prefix "_Time2", RS_FIELD(userDefine.member.time2)))
     RS_TIME_FILTER("Createtime", createTime);
     RS_TIME_FILTER("listtime", listTime);
     RS_TIME_FILTER("modified", modified);
     RS_TIME_FILTER("Delisttime", delistTime);
 #undef RS_TIME_FILTER
     // SAVEIMAGE
-    t.push_back(key(5, "SAVEIMAGE", "DescImagePathAsCSV", RS_FIELD(saveImage.descImagePathAsCsv)));
-    t.push_back(key(5, "SAVEIMAGE", "DescImagePath", RS_FIELD(saveImage.descImagePath)));
-    t.push_back(key(5, "SAVEIMAGE", "DescImagefolderSelect", RS_FIELD(saveImage.descImageFolderSelect)));
-    t.push_back(key(5, "SAVEIMAGE", "DescImagefolder", RS_FIELD(saveImage.descImageFolder)));
-    t.push_back(key(5, "SAVEIMAGE", "ImageSubfolder", RS_FIELD(saveImage.imageSubfolder)));
+    t.push_back(key(G::SaveImage, "SAVEIMAGE", "DescImagePathAsCSV", RS_FIELD(saveImage.descImagePathAsCsv)));
+    t.push_back(key(G::SaveImage, "SAVEIMAGE", "DescImagePath", RS_FIELD(saveImage.descImagePath)));
+    t.push_back(key(G::SaveImage, "SAVEIMAGE", "DescImagefolderSelect", RS_FIELD(saveImage.descImageFolderSelect)));
+    t.push_back(key(G::SaveImage, "SAVEIMAGE", "DescImagefolder", RS_FIELD(saveImage.descImageFolder)));
+    t.push_back(key(G::SaveImage, "SAVEIMAGE", "ImageSubfolder", RS_FIELD(saveImage.imageSubfolder)));
     // DownLoadImageRange, DownLoadImageType, DownLoadImageProperty
-    t.push_back(key(6, "DownLoadImageRange", "DLImageKeyWord", RS_FIELD(downLoadImageRange.keyWord)));
-    t.push_back(key(6, "DownLoadImageRange", "DLImageAli", RS_FIELD(downLoadImageRange.ali)));
-    t.push_back(key(6, "DownLoadImageRange", "DLImageLink", RS_FIELD(downLoadImageRange.link)));
-    t.push_back(key(6, "DownLoadImageRange", "DLImageBNum", RS_FIELD(downLoadImageRange.bNum)));
-    t.push_back(key(6, "DownLoadImageRange", "DLImageENum", RS_FIELD(downLoadImageRange.eNum)));
+    t.push_back(key(G::DownLoadImage, "DownLoadImageRange", "DLImageKeyWord", RS_FIELD(downLoadImageRange.keyWord)));
+    t.push_back(key(G::DownLoadImage, "DownLoadImageRange", "DLImageAli", RS_FIELD(downLoadImageRange.ali)));
+    t.push_back(key(G::DownLoadImage, "DownLoadImageRange", "DLImageLink", RS_FIELD(downLoadImageRange.link)));
+    t.push_back(key(G::DownLoadImage, "DownLoadImageRange", "DLImageBNum", RS_FIELD(downLoadImageRange.bNum)));
+    t.push_back(key(G::DownLoadImage, "DownLoadImageRange", "DLImageENum", RS_FIELD(downLoadImageRange.eNum)));
 #define RS_IMAGE_TYPES(group, section, member)                                                                         \
     t.push_back(key(group, section, "jpg", RS_FIELD(member.jpg)));                                                     \
     t.push_back(key(group, section, "jpeg", RS_FIELD(member.jpeg)));                                                   \
@@ -107,92 +108,96 @@ std::vector<KeyDefinition> buildTable()
     t.push_back(key(group, section, "bmp", RS_FIELD(member.bmp)));                                                     \
     t.push_back(key(group, section, "png", RS_FIELD(member.png)));                                                     \
     t.push_back(key(group, section, "none", RS_FIELD(member.none)))
-    RS_IMAGE_TYPES(6, "DownLoadImageType", downLoadImageType);
-    t.push_back(key(6, "DownLoadImageProperty", "src", RS_FIELD(downLoadImageProperty.src)));
-    t.push_back(key(6, "DownLoadImageProperty", "background", RS_FIELD(downLoadImageProperty.background)));
+    RS_IMAGE_TYPES(G::DownLoadImage, "DownLoadImageType", downLoadImageType);
+    t.push_back(key(G::DownLoadImage, "DownLoadImageProperty", "src", RS_FIELD(downLoadImageProperty.src)));
+    t.push_back(
+        key(G::DownLoadImage, "DownLoadImageProperty", "background", RS_FIELD(downLoadImageProperty.background)));
     // DeleteImageRange, DeleteImageType, DeleteImageProperty
-    t.push_back(key(7, "DeleteImageRange", "DeleteImageOpen", RS_FIELD(deleteImageRange.open)));
-    t.push_back(key(7, "DeleteImageRange", "DelImageKeyWord", RS_FIELD(deleteImageRange.keyWord)));
-    t.push_back(key(7, "DeleteImageRange", "DelImageAli", RS_FIELD(deleteImageRange.ali)));
-    t.push_back(key(7, "DeleteImageRange", "DelImageLink", RS_FIELD(deleteImageRange.link)));
-    t.push_back(key(7, "DeleteImageRange", "DelImageBNum", RS_FIELD(deleteImageRange.bNum)));
-    t.push_back(key(7, "DeleteImageRange", "DelImageENum", RS_FIELD(deleteImageRange.eNum)));
-    RS_IMAGE_TYPES(7, "DeleteImageType", deleteImageType);
+    t.push_back(key(G::DeleteImage, "DeleteImageRange", "DeleteImageOpen", RS_FIELD(deleteImageRange.open)));
+    t.push_back(key(G::DeleteImage, "DeleteImageRange", "DelImageKeyWord", RS_FIELD(deleteImageRange.keyWord)));
+    t.push_back(key(G::DeleteImage, "DeleteImageRange", "DelImageAli", RS_FIELD(deleteImageRange.ali)));
+    t.push_back(key(G::DeleteImage, "DeleteImageRange", "DelImageLink", RS_FIELD(deleteImageRange.link)));
+    t.push_back(key(G::DeleteImage, "DeleteImageRange", "DelImageBNum", RS_FIELD(deleteImageRange.bNum)));
+    t.push_back(key(G::DeleteImage, "DeleteImageRange", "DelImageENum", RS_FIELD(deleteImageRange.eNum)));
+    RS_IMAGE_TYPES(G::DeleteImage, "DeleteImageType", deleteImageType);
 #undef RS_IMAGE_TYPES
-    t.push_back(key(7, "DeleteImageProperty", "src", RS_FIELD(deleteImageProperty.src)));
-    t.push_back(key(7, "DeleteImageProperty", "background", RS_FIELD(deleteImageProperty.background)));
+    t.push_back(key(G::DeleteImage, "DeleteImageProperty", "src", RS_FIELD(deleteImageProperty.src)));
+    t.push_back(key(G::DeleteImage, "DeleteImageProperty", "background", RS_FIELD(deleteImageProperty.background)));
     // PRICE, SALEPRICE, NUMBER, SALENUMBER
-    t.push_back(key(8, "PRICE", "PriceOperate", RS_FIELD(price.operate), NoFlags, operationOrKeep));
-    t.push_back(key(8, "PRICE", "PriceOperate1", RS_FIELD(price.operate1), NoFlags, roundingOrKeep));
-    t.push_back(key(8, "PRICE", "NormalPrice", RS_FIELD(price.value)));
-    t.push_back(key(8, "PRICE", "PriceRange", RS_FIELD(price.range)));
-    t.push_back(key(9, "SALEPRICE", "SalePriceOperate", RS_FIELD(salePrice.operate), NoFlags, operationOrKeep));
-    t.push_back(key(9, "SALEPRICE", "SalePriceOperate1", RS_FIELD(salePrice.operate1), NoFlags, roundingOrKeep));
-    t.push_back(key(9, "SALEPRICE", "SalePrice", RS_FIELD(salePrice.value)));
-    t.push_back(key(9, "SALEPRICE", "SalePriceRange", RS_FIELD(salePrice.range)));
-    t.push_back(key(10, "NUMBER", "NumberOperate", RS_FIELD(number.operate), NoFlags, operationOrKeep));
-    t.push_back(key(10, "NUMBER", "NormalNumber", RS_FIELD(number.value)));
-    t.push_back(key(10, "NUMBER", "NumberRange", RS_FIELD(number.range)));
-    t.push_back(key(11, "SALENUMBER", "SaleNumberOperate", RS_FIELD(saleNumber.operate), NoFlags, operationOrKeep));
-    t.push_back(key(11, "SALENUMBER", "SaleNumber", RS_FIELD(saleNumber.value)));
-    t.push_back(key(11, "SALENUMBER", "SaleNumberRange", RS_FIELD(saleNumber.range)));
+    t.push_back(key(G::Price, "PRICE", "PriceOperate", RS_FIELD(price.operate), NoFlags, operationOrKeep));
+    t.push_back(key(G::Price, "PRICE", "PriceOperate1", RS_FIELD(price.operate1), NoFlags, roundingOrKeep));
+    t.push_back(key(G::Price, "PRICE", "NormalPrice", RS_FIELD(price.value)));
+    t.push_back(key(G::Price, "PRICE", "PriceRange", RS_FIELD(price.range)));
+    t.push_back(
+        key(G::SalePrice, "SALEPRICE", "SalePriceOperate", RS_FIELD(salePrice.operate), NoFlags, operationOrKeep));
+    t.push_back(
+        key(G::SalePrice, "SALEPRICE", "SalePriceOperate1", RS_FIELD(salePrice.operate1), NoFlags, roundingOrKeep));
+    t.push_back(key(G::SalePrice, "SALEPRICE", "SalePrice", RS_FIELD(salePrice.value)));
+    t.push_back(key(G::SalePrice, "SALEPRICE", "SalePriceRange", RS_FIELD(salePrice.range)));
+    t.push_back(key(G::Number, "NUMBER", "NumberOperate", RS_FIELD(number.operate), NoFlags, operationOrKeep));
+    t.push_back(key(G::Number, "NUMBER", "NormalNumber", RS_FIELD(number.value)));
+    t.push_back(key(G::Number, "NUMBER", "NumberRange", RS_FIELD(number.range)));
+    t.push_back(
+        key(G::SaleNumber, "SALENUMBER", "SaleNumberOperate", RS_FIELD(saleNumber.operate), NoFlags, operationOrKeep));
+    t.push_back(key(G::SaleNumber, "SALENUMBER", "SaleNumber", RS_FIELD(saleNumber.value)));
+    t.push_back(key(G::SaleNumber, "SALENUMBER", "SaleNumberRange", RS_FIELD(saleNumber.range)));
     // WELCOME
-    t.push_back(key(13, "WELCOME", "WelcomeNotice", RS_FIELD(welcome.welcomeNotice)));
+    t.push_back(key(G::Welcome, "WELCOME", "WelcomeNotice", RS_FIELD(welcome.welcomeNotice)));
     // TOPAPP
-    t.push_back(key(14, "TOPAPP", "App_Key", RS_FIELD(topApp.appKey)));
-    t.push_back(key(14, "TOPAPP", "App_Secret", RS_FIELD(topApp.appSecret), Secret));
+    t.push_back(key(G::TopApp, "TOPAPP", "App_Key", RS_FIELD(topApp.appKey)));
+    t.push_back(key(G::TopApp, "TOPAPP", "App_Secret", RS_FIELD(topApp.appSecret), Secret));
     // ReplaceOption
-    t.push_back(key(15, "ReplaceOption", "ReplaceType", RS_FIELD(replaceOption.replaceType)));
-    t.push_back(key(15, "ReplaceOption", "ReplaceAddr", RS_FIELD(replaceOption.replaceAddr)));
+    t.push_back(key(G::ReplaceOption, "ReplaceOption", "ReplaceType", RS_FIELD(replaceOption.replaceType)));
+    t.push_back(key(G::ReplaceOption, "ReplaceOption", "ReplaceAddr", RS_FIELD(replaceOption.replaceAddr)));
     // ProxyOption
-    t.push_back(key(16, "ProxyOption", "UseProxy", RS_FIELD(proxy.useProxy)));
-    t.push_back(key(16, "ProxyOption", "PServer", RS_FIELD(proxy.pServer)));
-    t.push_back(key(16, "ProxyOption", "PPort", RS_FIELD(proxy.pPort)));
-    t.push_back(key(16, "ProxyOption", "PUser", RS_FIELD(proxy.pUser)));
-    t.push_back(key(16, "ProxyOption", "PPassW", RS_FIELD(proxy.pPassW), Secret));
+    t.push_back(key(G::Proxy, "ProxyOption", "UseProxy", RS_FIELD(proxy.useProxy)));
+    t.push_back(key(G::Proxy, "ProxyOption", "PServer", RS_FIELD(proxy.pServer)));
+    t.push_back(key(G::Proxy, "ProxyOption", "PPort", RS_FIELD(proxy.pPort)));
+    t.push_back(key(G::Proxy, "ProxyOption", "PUser", RS_FIELD(proxy.pUser)));
+    t.push_back(key(G::Proxy, "ProxyOption", "PPassW", RS_FIELD(proxy.pPassW), Secret));
     // DESCEDIT
-    t.push_back(key(17, "DESCEDIT", "DescEditMode", RS_FIELD(descEdit.descEditMode)));
-    t.push_back(key(17, "DESCEDIT", "PTDXX", RS_FIELD(descEdit.pt.dxx)));
-    t.push_back(key(17, "DESCEDIT", "PTQBJ", RS_FIELD(descEdit.pt.qbj)));
-    t.push_back(key(17, "DESCEDIT", "PTKG", RS_FIELD(descEdit.pt.kg)));
-    t.push_back(key(17, "DESCEDIT", "PTHH", RS_FIELD(descEdit.pt.hh)));
+    t.push_back(key(G::DescEdit, "DESCEDIT", "DescEditMode", RS_FIELD(descEdit.descEditMode)));
+    t.push_back(key(G::DescEdit, "DESCEDIT", "PTDXX", RS_FIELD(descEdit.pt.dxx)));
+    t.push_back(key(G::DescEdit, "DESCEDIT", "PTQBJ", RS_FIELD(descEdit.pt.qbj)));
+    t.push_back(key(G::DescEdit, "DESCEDIT", "PTKG", RS_FIELD(descEdit.pt.kg)));
+    t.push_back(key(G::DescEdit, "DESCEDIT", "PTHH", RS_FIELD(descEdit.pt.hh)));
 #define RS_KEYWORD_OPTIONS(prefix, suffix, member)                                                                     \
-    t.push_back(key(17, "DESCEDIT", prefix "YM" suffix, RS_FIELD(descEdit.member.ym)));                                \
-    t.push_back(key(17, "DESCEDIT", prefix "DXX" suffix, RS_FIELD(descEdit.member.dxx)));                              \
-    t.push_back(key(17, "DESCEDIT", prefix "QBJ" suffix, RS_FIELD(descEdit.member.qbj)));                              \
-    t.push_back(key(17, "DESCEDIT", prefix "KG" suffix, RS_FIELD(descEdit.member.kg)));                                \
-    t.push_back(key(17, "DESCEDIT", prefix "HH" suffix, RS_FIELD(descEdit.member.hh)))
+    t.push_back(key(G::DescEdit, "DESCEDIT", prefix "YM" suffix, RS_FIELD(descEdit.member.ym)));                       \
+    t.push_back(key(G::DescEdit, "DESCEDIT", prefix "DXX" suffix, RS_FIELD(descEdit.member.dxx)));                     \
+    t.push_back(key(G::DescEdit, "DESCEDIT", prefix "QBJ" suffix, RS_FIELD(descEdit.member.qbj)));                     \
+    t.push_back(key(G::DescEdit, "DESCEDIT", prefix "KG" suffix, RS_FIELD(descEdit.member.kg)));                       \
+    t.push_back(key(G::DescEdit, "DESCEDIT", prefix "HH" suffix, RS_FIELD(descEdit.member.hh)))
     RS_KEYWORD_OPTIONS("QSTZ", "", qstz);
     RS_KEYWORD_OPTIONS("JSTZ", "", jstz);
     RS_KEYWORD_OPTIONS("Del", "1", del1);
     RS_KEYWORD_OPTIONS("Del", "2", del2);
 #undef RS_KEYWORD_OPTIONS
     // SaleOption
-    t.push_back(key(18, "SaleOption", "SaleImageMode", RS_FIELD(saleOption.saleImageMode)));
-    t.push_back(key(18, "SaleOption", "SaleOuterID", RS_FIELD(saleOption.saleOuterId)));
+    t.push_back(key(G::SaleOption, "SaleOption", "SaleImageMode", RS_FIELD(saleOption.saleImageMode)));
+    t.push_back(key(G::SaleOption, "SaleOption", "SaleOuterID", RS_FIELD(saleOption.saleOuterId)));
     // DescOption
-    t.push_back(key(19, "DescOption", "DeleteImageLink", RS_FIELD(descOption.deleteImageLink)));
-    t.push_back(key(19, "DescOption", "DeleteFlashLink", RS_FIELD(descOption.deleteFlashLink)));
-    t.push_back(key(19, "DescOption", "DeleteWangLink", RS_FIELD(descOption.deleteWangLink)));
-    t.push_back(key(19, "DescOption", "DescDefineModule", RS_FIELD(descOption.descDefineModule)));
+    t.push_back(key(G::DescOption, "DescOption", "DeleteImageLink", RS_FIELD(descOption.deleteImageLink)));
+    t.push_back(key(G::DescOption, "DescOption", "DeleteFlashLink", RS_FIELD(descOption.deleteFlashLink)));
+    t.push_back(key(G::DescOption, "DescOption", "DeleteWangLink", RS_FIELD(descOption.deleteWangLink)));
+    t.push_back(key(G::DescOption, "DescOption", "DescDefineModule", RS_FIELD(descOption.descDefineModule)));
     // OtherINFO; the whole file also reads and writes CLOSEINFO/MinWhenClose with it
-    t.push_back(key(20, "OtherINFO", "TBVersion", RS_FIELD(otherInfo.tbVersion)));
-    t.push_back(key(20, "OtherINFO", "SoftUpdate", RS_FIELD(otherInfo.softUpdate)));
-    t.push_back(key(20, "CLOSEINFO", "MinWhenClose", RS_FIELD(closeInfo.minWhenClose), WholeOnly));
+    t.push_back(key(G::OtherInfo, "OtherINFO", "TBVersion", RS_FIELD(otherInfo.tbVersion)));
+    t.push_back(key(G::OtherInfo, "OtherINFO", "SoftUpdate", RS_FIELD(otherInfo.softUpdate)));
+    t.push_back(key(G::OtherInfo, "CLOSEINFO", "MinWhenClose", RS_FIELD(closeInfo.minWhenClose), WholeOnly));
     // RENAMEIMAGE
-    t.push_back(key(21, "RENAMEIMAGE", "ImageNominate", RS_FIELD(renameImage.imageNominate)));
-    t.push_back(key(21, "RENAMEIMAGE", "ImageCharReplace", RS_FIELD(renameImage.imageCharReplace)));
+    t.push_back(key(G::RenameImage, "RENAMEIMAGE", "ImageNominate", RS_FIELD(renameImage.imageNominate)));
+    t.push_back(key(G::RenameImage, "RENAMEIMAGE", "ImageCharReplace", RS_FIELD(renameImage.imageCharReplace)));
     // RENAMETBI, first and second naming
-    t.push_back(key(22, "RENAMETBI", "TbiNominate1", RS_FIELD(renameTbi.tbiNominate1)));
-    t.push_back(key(22, "RENAMETBI", "TbiCharReplace1", RS_FIELD(renameTbi.tbiCharReplace1)));
-    t.push_back(key(23, "RENAMETBI", "TbiNominate2", RS_FIELD(renameTbi.tbiNominate2)));
-    t.push_back(key(23, "RENAMETBI", "TbiCharReplace2", RS_FIELD(renameTbi.tbiCharReplace2)));
+    t.push_back(key(G::RenameTbi1, "RENAMETBI", "TbiNominate1", RS_FIELD(renameTbi.tbiNominate1)));
+    t.push_back(key(G::RenameTbi1, "RENAMETBI", "TbiCharReplace1", RS_FIELD(renameTbi.tbiCharReplace1)));
+    t.push_back(key(G::RenameTbi2, "RENAMETBI", "TbiNominate2", RS_FIELD(renameTbi.tbiNominate2)));
+    t.push_back(key(G::RenameTbi2, "RENAMETBI", "TbiCharReplace2", RS_FIELD(renameTbi.tbiCharReplace2)));
     // DESCIMAGEFAIL
-    t.push_back(key(24, "DESCIMAGEFAIL", "FailDownLoad", RS_FIELD(descImageFail.failDownLoad)));
-    t.push_back(key(24, "DESCIMAGEFAIL", "RepeatTimes", RS_FIELD(descImageFail.repeatTimes)));
-    t.push_back(key(24, "DESCIMAGEFAIL", "DeleteHtml", RS_FIELD(descImageFail.deleteHtml)));
-    t.push_back(key(24, "DESCIMAGEFAIL", "TryRepeatTimes", RS_FIELD(descImageFail.tryRepeatTimes)));
-    t.push_back(key(24, "DESCIMAGEFAIL", "TryDeleteHtml", RS_FIELD(descImageFail.tryDeleteHtml)));
+    t.push_back(key(G::DescImageFail, "DESCIMAGEFAIL", "FailDownLoad", RS_FIELD(descImageFail.failDownLoad)));
+    t.push_back(key(G::DescImageFail, "DESCIMAGEFAIL", "RepeatTimes", RS_FIELD(descImageFail.repeatTimes)));
+    t.push_back(key(G::DescImageFail, "DESCIMAGEFAIL", "DeleteHtml", RS_FIELD(descImageFail.deleteHtml)));
+    t.push_back(key(G::DescImageFail, "DESCIMAGEFAIL", "TryRepeatTimes", RS_FIELD(descImageFail.tryRepeatTimes)));
+    t.push_back(key(G::DescImageFail, "DESCIMAGEFAIL", "TryDeleteHtml", RS_FIELD(descImageFail.tryDeleteHtml)));
     // LOGOIMAGEFAI, SALEIMAGEFAI
 #define RS_IMAGE_FAIL(group, section, prefix, member)                                                                  \
     t.push_back(key(group, section, prefix "1Sel", RS_FIELD(member.sel[0])));                                          \
@@ -208,36 +213,39 @@ std::vector<KeyDefinition> buildTable()
     t.push_back(key(group, section, prefix "5RT", RS_FIELD(member.retries[4])));                                       \
     t.push_back(key(group, section, prefix "6RT", RS_FIELD(member.retries[5])));                                       \
     t.push_back(key(group, section, prefix "FailSel", RS_FIELD(member.failSel)))
-    RS_IMAGE_FAIL(25, "LOGOIMAGEFAI", "LImage", logoImageFail);
-    RS_IMAGE_FAIL(26, "SALEIMAGEFAI", "SImage", saleImageFail);
+    RS_IMAGE_FAIL(G::LogoImageFail, "LOGOIMAGEFAI", "LImage", logoImageFail);
+    RS_IMAGE_FAIL(G::SaleImageFail, "SALEIMAGEFAI", "SImage", saleImageFail);
 #undef RS_IMAGE_FAIL
     // DESCIMAGEOPTION
-    t.push_back(key(27, "DESCIMAGEOPTION", "NoRepeatImage", RS_FIELD(descImageOption.noRepeatImage)));
-    t.push_back(key(27, "DESCIMAGEOPTION", "CopyTitleImage", RS_FIELD(descImageOption.copyTitleImage)));
-    t.push_back(key(27, "DESCIMAGEOPTION", "CopySaleImage", RS_FIELD(descImageOption.copySaleImage)));
-    t.push_back(key(27, "DESCIMAGEOPTION", "CopyTitleImageRange", RS_FIELD(descImageOption.copyTitleImageRange)));
-    t.push_back(key(27, "DESCIMAGEOPTION", "CopySaleImageRange", RS_FIELD(descImageOption.copySaleImageRange)));
+    t.push_back(key(G::DescImageOption, "DESCIMAGEOPTION", "NoRepeatImage", RS_FIELD(descImageOption.noRepeatImage)));
+    t.push_back(key(G::DescImageOption, "DESCIMAGEOPTION", "CopyTitleImage", RS_FIELD(descImageOption.copyTitleImage)));
+    t.push_back(key(G::DescImageOption, "DESCIMAGEOPTION", "CopySaleImage", RS_FIELD(descImageOption.copySaleImage)));
+    t.push_back(key(G::DescImageOption, "DESCIMAGEOPTION", "CopyTitleImageRange",
+                    RS_FIELD(descImageOption.copyTitleImageRange)));
+    t.push_back(
+        key(G::DescImageOption, "DESCIMAGEOPTION", "CopySaleImageRange", RS_FIELD(descImageOption.copySaleImageRange)));
     // CATUPDATEALI with the member account, CATUPDATETB
-    t.push_back(key(28, "CATUPDATEALI", "CatThreadNumAli", RS_FIELD(catUpdateAli.threadNum)));
-    t.push_back(key(28, "CATUPDATEALI", "CatErrorCountAli", RS_FIELD(catUpdateAli.errorCount)));
-    t.push_back(key(28, "CATUPDATEALI", "CatTimeoutAli", RS_FIELD(catUpdateAli.timeout)));
-    t.push_back(key(28, "CATUPDATEALI", "DisplayThreadAli", RS_FIELD(catUpdateAli.displayThread)));
-    t.push_back(key(28, "CATUPDATEALI", "MemberLoginId", RS_FIELD(member.loginId)));
-    t.push_back(key(28, "CATUPDATEALI", "MemberPassword", RS_FIELD(member.password), Secret));
-    t.push_back(key(29, "CATUPDATETB", "CatThreadNumTb", RS_FIELD(catUpdateTb.threadNum)));
-    t.push_back(key(29, "CATUPDATETB", "CatErrorCountTb", RS_FIELD(catUpdateTb.errorCount)));
-    t.push_back(key(29, "CATUPDATETB", "CatTimeoutTb", RS_FIELD(catUpdateTb.timeout)));
-    t.push_back(key(29, "CATUPDATETB", "DisplayThreadTb", RS_FIELD(catUpdateTb.displayThread)));
+    t.push_back(key(G::CatUpdateAli, "CATUPDATEALI", "CatThreadNumAli", RS_FIELD(catUpdateAli.threadNum)));
+    t.push_back(key(G::CatUpdateAli, "CATUPDATEALI", "CatErrorCountAli", RS_FIELD(catUpdateAli.errorCount)));
+    t.push_back(key(G::CatUpdateAli, "CATUPDATEALI", "CatTimeoutAli", RS_FIELD(catUpdateAli.timeout)));
+    t.push_back(key(G::CatUpdateAli, "CATUPDATEALI", "DisplayThreadAli", RS_FIELD(catUpdateAli.displayThread)));
+    t.push_back(key(G::CatUpdateAli, "CATUPDATEALI", "MemberLoginId", RS_FIELD(member.loginId)));
+    t.push_back(key(G::CatUpdateAli, "CATUPDATEALI", "MemberPassword", RS_FIELD(member.password), Secret));
+    t.push_back(key(G::CatUpdateTb, "CATUPDATETB", "CatThreadNumTb", RS_FIELD(catUpdateTb.threadNum)));
+    t.push_back(key(G::CatUpdateTb, "CATUPDATETB", "CatErrorCountTb", RS_FIELD(catUpdateTb.errorCount)));
+    t.push_back(key(G::CatUpdateTb, "CATUPDATETB", "CatTimeoutTb", RS_FIELD(catUpdateTb.timeout)));
+    t.push_back(key(G::CatUpdateTb, "CATUPDATETB", "DisplayThreadTb", RS_FIELD(catUpdateTb.displayThread)));
     // PROUPDATEALI, PROUPDATETB
-    t.push_back(key(30, "PROUPDATEALI", "ProErrorCountAli", RS_FIELD(proUpdateAli.errorCount)));
-    t.push_back(key(30, "PROUPDATEALI", "ProTimeoutAli", RS_FIELD(proUpdateAli.timeout)));
-    t.push_back(key(31, "PROUPDATETB", "ProErrorCountTb", RS_FIELD(proUpdateTb.errorCount)));
-    t.push_back(key(31, "PROUPDATETB", "ProTimeoutTb", RS_FIELD(proUpdateTb.timeout)));
+    t.push_back(key(G::ProUpdateAli, "PROUPDATEALI", "ProErrorCountAli", RS_FIELD(proUpdateAli.errorCount)));
+    t.push_back(key(G::ProUpdateAli, "PROUPDATEALI", "ProTimeoutAli", RS_FIELD(proUpdateAli.timeout)));
+    t.push_back(key(G::ProUpdateTb, "PROUPDATETB", "ProErrorCountTb", RS_FIELD(proUpdateTb.errorCount)));
+    t.push_back(key(G::ProUpdateTb, "PROUPDATETB", "ProTimeoutTb", RS_FIELD(proUpdateTb.timeout)));
     // RENAMETITLE, RENAMEBABYTITLE
-    t.push_back(key(32, "RENAMETITLE", "TitleCharReplace", RS_FIELD(renameTitle.charReplace)));
-    t.push_back(key(33, "RENAMEBABYTITLE", "BabyTITLECharReplace", RS_FIELD(renameBabyTitle.charReplace)));
+    t.push_back(key(G::RenameTitle, "RENAMETITLE", "TitleCharReplace", RS_FIELD(renameTitle.charReplace)));
+    t.push_back(
+        key(G::RenameBabyTitle, "RENAMEBABYTITLE", "BabyTITLECharReplace", RS_FIELD(renameBabyTitle.charReplace)));
     // UPDATEINFO
-    constexpr int U = UpdateInfoGroup;
+    constexpr G U = G::UpdateInfo;
     t.push_back(key(U, "UPDATEINFO", "FinishTask", RS_FIELD(updateInfo.finishTask)));
     t.push_back(key(U, "UPDATEINFO", "LapseTips", RS_FIELD(updateInfo.lapseTips)));
     t.push_back(key(U, "UPDATEINFO", "LapseTime", RS_FIELD(updateInfo.lapseTime)));
@@ -268,7 +276,7 @@ std::vector<KeyDefinition> buildTable()
     t.push_back(key(U, "UPDATEINFO", "DownLoadImage", RS_FIELD(updateInfo.downLoadImage)));
     t.push_back(key(U, "UPDATEINFO", "ReplaceImage", RS_FIELD(updateInfo.replaceImage)));
     // SITES: set by hand (or by tests); the program only reads it
-    constexpr int S = SitesGroup;
+    constexpr G S = G::Sites;
     t.push_back(key(S, "SITES", "AliMainHost", RS_FIELD(sites.aliMainHost), NoWrite));
     t.push_back(key(S, "SITES", "AliDetailHost", RS_FIELD(sites.aliDetailHost), NoWrite));
     t.push_back(key(S, "SITES", "AliSearchHost", RS_FIELD(sites.aliSearchHost), NoWrite));
@@ -282,7 +290,7 @@ std::vector<KeyDefinition> buildTable()
     t.push_back(key(S, "SITES", "TbChatPrefix", RS_FIELD(sites.tbChatPrefix), NoWrite));
     t.push_back(key(S, "SITES", "TestPage", RS_FIELD(sites.testPage), NoWrite));
     // LASTCATALI
-    constexpr int L = LastCatGroup;
+    constexpr G L = G::LastCat;
     t.push_back(key(L, "LASTCATALI", "LastCat_Ali", RS_FIELD(lastCatAli.lastCat)));
     t.push_back(key(L, "LASTCATALI", "LastCatID_Ali", RS_FIELD(lastCatAli.lastCatId)));
     t.push_back(key(L, "LASTCATALI", "LastCatTotle_Ali", RS_FIELD(lastCatAli.lastCatTotal)));
@@ -300,7 +308,7 @@ const std::vector<KeyDefinition> &keyTable()
     return table;
 }
 
-std::vector<const KeyDefinition *> groupKeys(int group)
+std::vector<const KeyDefinition *> groupKeys(SettingsGroup group)
 {
     std::vector<const KeyDefinition *> keys;
     for (const KeyDefinition &definition : keyTable()) {
@@ -310,51 +318,58 @@ std::vector<const KeyDefinition *> groupKeys(int group)
     return keys;
 }
 
-std::vector<SettingsList> groupLists(int group)
+std::vector<SettingsList> groupLists(SettingsGroup group)
 {
+    using G = SettingsGroup;
     using L = SettingsList;
     switch (group) {
-    case 6:
+    case G::DownLoadImage:
         return {L::ImageFilterList};
-    case 7:
+    case G::DeleteImage:
         return {L::ImageDeleteList};
-    case 8:
+    case G::Price:
         return {L::PriceFilterList};
-    case 9:
+    case G::SalePrice:
         return {L::SalePriceFilterList};
-    case 10:
+    case G::Number:
         return {L::NumberFilterList};
-    case 11:
+    case G::SaleNumber:
         return {L::SaleNumberFilterList};
-    case 12:
+    case G::AddressList:
         return {L::AddressList};
-    case 17:
+    case G::DescEdit:
         return {L::PT1ReplaceList,  L::PT2ReplaceList,  L::TZ1ReplaceList,  L::TZ2ReplaceList,
                 L::TZ3ReplaceList,  L::DelContent1List, L::DelContent2List, L::AddContent1List,
                 L::AddContent2List, L::NewContentList,  L::ZZ1ReplaceList,  L::ZZ2ReplaceList};
-    case 21:
+    case G::RenameImage:
         return {L::ImageChar1List, L::ImageChar2List};
-    case 22:
+    case G::RenameTbi1:
         return {L::TbiChar1List, L::TbiChar2List};
-    case 23:
+    case G::RenameTbi2:
         return {L::TbiChar3List, L::TbiChar4List};
-    case 32:
+    case G::RenameTitle:
         return {L::TitleChar1List, L::TitleChar2List};
-    case 33:
+    case G::RenameBabyTitle:
         return {L::BabyTitleChar1List, L::BabyTitleChar2List};
     default:
         return {};
     }
 }
 
-const QList<int> &wholeFileOrder()
+const QList<SettingsGroup> &wholeFileOrder()
 {
-    static const QList<int> order{0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                  18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+    using G = SettingsGroup;
+    static const QList<SettingsGroup> order{
+        G::CloseInfo,     G::SaveFile,      G::BeforeInfo,      G::UserDefine,   G::SaveImage,   G::DownLoadImage,
+        G::DeleteImage,   G::Price,         G::SalePrice,       G::Number,       G::SaleNumber,  G::AddressList,
+        G::Welcome,       G::TopApp,        G::ReplaceOption,   G::Proxy,        G::DescEdit,    G::SaleOption,
+        G::DescOption,    G::OtherInfo,     G::RenameImage,     G::RenameTbi1,   G::RenameTbi2,  G::DescImageFail,
+        G::LogoImageFail, G::SaleImageFail, G::DescImageOption, G::CatUpdateAli, G::CatUpdateTb, G::ProUpdateAli,
+        G::ProUpdateTb,   G::RenameTitle,   G::RenameBabyTitle};
     return order;
 }
 
-bool isGroup(int group)
+bool isGroup(SettingsGroup group)
 {
     return wholeFileOrder().contains(group);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/settings/settingsgroup.h"
 #include "foundation/settings/settingslists.h"
 #include "foundation/settings/settingsvalues.h"
 
@@ -32,7 +33,7 @@ enum Flag : unsigned {
 
 struct KeyDefinition
 {
-    int group;
+    SettingsGroup group;
     const char *section;
     const char *key; // spelled as written
     FieldRef field;
@@ -40,22 +41,17 @@ struct KeyDefinition
     int (*normalize)(int) = nullptr; // for integers: maps a stored value to the value the program uses
 };
 
-// Sections outside the numbered groups.
-inline constexpr int UpdateInfoGroup = 100; // read and written after all groups of the whole file
-inline constexpr int SitesGroup = 101;      // read after UPDATEINFO by the whole-file read; never written
-inline constexpr int LastCatGroup = 102;    // LASTCATALI, its own read and write
-
 const std::vector<KeyDefinition> &keyTable();
 
-// The keys of one group (or of UpdateInfoGroup, SitesGroup, LastCatGroup), in table order.
-std::vector<const KeyDefinition *> groupKeys(int group);
+// The keys of one group (or of UpdateInfo, Sites, LastCat), in table order.
+std::vector<const KeyDefinition *> groupKeys(SettingsGroup group);
 
 // The list files that a group loads and saves.
-std::vector<SettingsList> groupLists(int group);
+std::vector<SettingsList> groupLists(SettingsGroup group);
 
 // The numbered groups in the order of the whole-file read and write.
-const QList<int> &wholeFileOrder();
+const QList<SettingsGroup> &wholeFileOrder();
 
-bool isGroup(int group);
+bool isGroup(SettingsGroup group);
 
 } // namespace rs::settingskeys

@@ -24,7 +24,7 @@ using namespace settingskeys;
 const QString IniName = u"settings.ini"_s;
 const QString BackupName = u"settings_bak.ini"_s;
 
-bool isWhole(int group)
+bool isWhole(SettingsGroup group)
 {
     return !isGroup(group);
 }
@@ -251,6 +251,16 @@ QString SettingsStore::sessionOnlySecretNote()
     return u"未找到系统密码库，密码只在本次运行中有效，不会保存到磁盘。"_s;
 }
 
+QString SettingsStore::readFailedMessage()
+{
+    return u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s;
+}
+
+QString SettingsStore::saveFailedMessage()
+{
+    return u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s;
+}
+
 void SettingsStore::publish(const SettingsValues &values,
                             const std::vector<std::pair<SettingsList, QStringList>> &lists)
 {
@@ -263,13 +273,13 @@ void SettingsStore::publish(const SettingsValues &values,
 
 // Secrets are read and written outside every lock of the store: a secret service may run a local event loop,
 // and whatever that loop delivers may use the store again.
-SettingsStore::Secrets SettingsStore::readSecrets(const QList<int> &groups, bool whole) const
+SettingsStore::Secrets SettingsStore::readSecrets(const QList<SettingsGroup> &groups, bool whole) const
 {
     Secrets secrets;
-    QList<int> all = groups;
+    QList<SettingsGroup> all = groups;
     if (whole)
-        all << UpdateInfoGroup;
-    for (int group : std::as_const(all)) {
+        all << SettingsGroup::UpdateInfo;
+    for (SettingsGroup group : std::as_const(all)) {
         for (const KeyDefinition *definition : groupKeys(group)) {
             if ((definition->flags & Secret) && appliesTo(*definition, whole)) {
                 const QString name = secretKey(IniName, definition->section, definition->key);
@@ -290,7 +300,7 @@ void SettingsStore::writeSecrets(const Secrets &secrets)
     }
 }
 
-bool SettingsStore::readSettings(const QList<int> &groups, bool whole)
+bool SettingsStore::readSettings(const QList<SettingsGroup> &groups, bool whole)
 {
     const Secrets secrets = readSecrets(groups, whole);
     bool ok;
@@ -302,7 +312,7 @@ bool SettingsStore::readSettings(const QList<int> &groups, bool whole)
     return ok;
 }
 
-bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const Secrets &secrets)
+bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, const Secrets &secrets)
 {
     QString error;
     const std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
@@ -316,7 +326,7 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const Secre
     SettingsValues defaults = SettingsValues::defaults(m_dataDir, QDateTime::currentDateTime());
     std::vector<std::pair<SettingsList, QStringList>> lists;
 
-    const auto readKeys = [&](int group) {
+    const auto readKeys = [&](SettingsGroup group) {
         for (const KeyDefinition *definition : groupKeys(group)) {
             if (!appliesTo(*definition, whole))
                 continue;
@@ -333,7 +343,7 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const Secre
     };
 
     bool ok = true;
-    for (int group : groups) {
+    for (SettingsGroup group : groups) {
         readKeys(group);
         for (SettingsList list : groupLists(group)) {
             QStringList entries;
@@ -349,20 +359,20 @@ bool SettingsStore::readGroups(const QList<int> &groups, bool whole, const Secre
             break;
     }
     if (ok && whole) {
-        readKeys(UpdateInfoGroup);
-        readKeys(SitesGroup);
+        readKeys(SettingsGroup::UpdateInfo);
+        readKeys(SettingsGroup::Sites);
     }
     publish(values, lists);
     return ok;
 }
 
-bool SettingsStore::ReadSettings(int group)
+bool SettingsStore::ReadSettings(SettingsGroup group)
 {
     const bool whole = isWhole(group);
-    return readSettings(whole ? wholeFileOrder() : QList<int>{group}, whole);
+    return readSettings(whole ? wholeFileOrder() : QList<SettingsGroup>{group}, whole);
 }
 
-bool SettingsStore::writeSettings(const QList<int> &groups, bool whole)
+bool SettingsStore::writeSettings(const QList<SettingsGroup> &groups, bool whole)
 {
     Secrets secrets;
     bool ok;
@@ -376,7 +386,7 @@ bool SettingsStore::writeSettings(const QList<int> &groups, bool whole)
     return ok;
 }
 
-bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &secrets)
+bool SettingsStore::writeGroups(const QList<SettingsGroup> &groups, bool whole, Secrets &secrets)
 {
     if (!ensureFolder())
         return false;
@@ -390,7 +400,7 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &s
 
     const QByteArray before = ini->content();
     SettingsValues values = *this->values();
-    const auto writeKeys = [&](int group) {
+    const auto writeKeys = [&](SettingsGroup group) {
         for (const KeyDefinition *definition : groupKeys(group)) {
             if (!appliesTo(*definition, whole) || (definition->flags & NoWrite))
                 continue;
@@ -404,10 +414,10 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &s
             ini->setValue(definition->section, definition->key, std::visit(KeyWriter{values}, definition->field));
         }
     };
-    for (int group : groups)
+    for (SettingsGroup group : groups)
         writeKeys(group);
     if (whole)
-        writeKeys(UpdateInfoGroup);
+        writeKeys(SettingsGroup::UpdateInfo);
     // A group without keys in the file (the address history) leaves it alone; so does a write that changes
     // nothing.
     if (ini->content() != before && !ini->save(iniPath(), &error)) {
@@ -415,7 +425,7 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &s
         return false;
     }
 
-    for (int group : groups) {
+    for (SettingsGroup group : groups) {
         for (SettingsList list : groupLists(group)) {
             if (!rs::SaveList(ListPath(list), this->list(list), &error)) {
                 setError(u"cannot write "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
@@ -426,20 +436,20 @@ bool SettingsStore::writeGroups(const QList<int> &groups, bool whole, Secrets &s
     return true;
 }
 
-bool SettingsStore::WriteSettings(int group)
+bool SettingsStore::WriteSettings(SettingsGroup group)
 {
     const bool whole = isWhole(group);
-    return writeSettings(whole ? wholeFileOrder() : QList<int>{group}, whole);
+    return writeSettings(whole ? wholeFileOrder() : QList<SettingsGroup>{group}, whole);
 }
 
 bool SettingsStore::ReadLastCatAli()
 {
-    return readSettings({LastCatGroup}, false);
+    return readSettings({SettingsGroup::LastCat}, false);
 }
 
 bool SettingsStore::WriteLastCatAli()
 {
-    return writeSettings({LastCatGroup}, false);
+    return writeSettings({SettingsGroup::LastCat}, false);
 }
 
 bool SettingsStore::BackupAndReset()
@@ -475,7 +485,7 @@ bool SettingsStore::BackupAndReset()
             }
         }
     }
-    return ReadSettings(WholeFile);
+    return ReadSettings(SettingsGroup::WholeFile);
 }
 
 bool SettingsStore::LoadList(SettingsList list)

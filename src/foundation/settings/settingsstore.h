@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/settings/secretstore.h"
+#include "foundation/settings/settingsgroup.h"
 #include "foundation/settings/settingslists.h"
 #include "foundation/settings/settingsvalues.h"
 
@@ -25,8 +26,9 @@ namespace rs {
 // the window changes a value, so that a worker sees an option set or a list either as it was or as it is, never
 // half rebuilt.
 //
-// Groups: the numbers 0, 1 and 3 to 33 each read or write their sections (and list files); 2 and every other
-// number mean the whole file: the groups in their order, then UPDATEINFO, and, when reading, SITES.
+// Groups (SettingsGroup): each numbered group reads or writes its sections (and list files); WholeFile, and every
+// value that is no numbered group, means the whole file: the groups in their order, then UPDATEINFO, and, when
+// reading, SITES.
 //
 // Secrets (PPassW, App_Secret, the member password) are kept in the SecretStore, never in settings.ini.
 class SettingsStore final : public QObject
@@ -34,8 +36,6 @@ class SettingsStore final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int WholeFile = 2;
-
     // `dataDir` is the folder that holds `settings`. Without a secret store, secrets are kept for the session.
     explicit SettingsStore(const QString &dataDir, std::shared_ptr<SecretStore> secrets = {},
                            QObject *parent = nullptr);
@@ -50,10 +50,10 @@ public:
 
     // Reads a group (or the whole file) into the store. Missing files and keys give defaults; values that cannot
     // be parsed give defaults. False when a file cannot be read; what was read before stays.
-    bool ReadSettings(int group);
+    bool ReadSettings(SettingsGroup group);
     // Writes a group (or the whole file) and saves its list files. Creates the folder first. The file is
     // rewritten once per call, atomically; only the keys of the group change in it. False on any error.
-    bool WriteSettings(int group);
+    bool WriteSettings(SettingsGroup group);
 
     // LASTCATALI, outside the groups.
     bool ReadLastCatAli();
@@ -88,6 +88,9 @@ public:
     // sessionOnlySecretNote().
     bool secretsPersistent() const;
     static QString sessionOnlySecretNote();
+    // What the user is told when the settings cannot be read or saved (the window adds the maker's contact block).
+    static QString readFailedMessage();
+    static QString saveFailedMessage();
 
 Q_SIGNALS:
     void changed();
@@ -95,11 +98,11 @@ Q_SIGNALS:
 private:
     struct Snapshot;
     using Secrets = QHash<QString, std::optional<QString>>; // secret key -> value (nothing: remove)
-    bool readSettings(const QList<int> &groups, bool whole);
-    bool readGroups(const QList<int> &groups, bool whole, const Secrets &secrets);
-    bool writeSettings(const QList<int> &groups, bool whole);
-    bool writeGroups(const QList<int> &groups, bool whole, Secrets &secrets);
-    Secrets readSecrets(const QList<int> &groups, bool whole) const;
+    bool readSettings(const QList<SettingsGroup> &groups, bool whole);
+    bool readGroups(const QList<SettingsGroup> &groups, bool whole, const Secrets &secrets);
+    bool writeSettings(const QList<SettingsGroup> &groups, bool whole);
+    bool writeGroups(const QList<SettingsGroup> &groups, bool whole, Secrets &secrets);
+    Secrets readSecrets(const QList<SettingsGroup> &groups, bool whole) const;
     void writeSecrets(const Secrets &secrets);
     QString secretKey(const QString &fileName, const char *section, const char *key) const;
     void publish(const SettingsValues &values, const std::vector<std::pair<SettingsList, QStringList>> &lists);

@@ -18,8 +18,6 @@ public:
     CountdownDialog(const QString &taskName, int seconds, QWidget *parent = nullptr);
 
     int remainingSeconds() const { return m_remaining; }
-    QPushButton *runNowButton() const { return m_runNowButton; }
-    QPushButton *stopButton() const { return m_stopButton; }
 
 private:
     void tick();

@@ -12,9 +12,9 @@
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/mappingpages.h"
 #include "ui/options/optiondialogs.h"
-#include "ui/settings/optionspage.h"
-#include "ui/settings/otheroptionsdialog.h"
-#include "ui/web/proxydialog.h"
+#include "ui/options/optionspage.h"
+#include "ui/options/otheroptionsdialog.h"
+#include "ui/options/proxydialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,16 +42,6 @@ namespace {
 
 constexpr int DownloadPage = 0;
 constexpr int OptionsPageIndex = 1;
-constexpr int SaveFileGroup = 1;
-constexpr int BeforeInfoGroup = 3;
-constexpr int SaveImageGroup = 5;
-constexpr int WelcomeGroup = 13;
-constexpr int CloseInfoGroup = 0;
-
-QString saveFailedText()
-{
-    return u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock();
-}
 
 template <typename Widget, typename... Args> Widget *named(const QString &name, Args &&...args)
 {
@@ -331,8 +321,8 @@ void MainWindow::downloadList()
         const WindowPrompter::WelcomeChoice choice = m_prompter.welcomeNotice();
         if (choice.dontShowAgain) {
             m_engine.settings().update([](SettingsValues &values) { values.welcome.welcomeNotice = false; });
-            if (!m_engine.settings().WriteSettings(WelcomeGroup))
-                m_prompter.error(saveFailedText());
+            if (!m_engine.settings().WriteSettings(SettingsGroup::Welcome))
+                m_prompter.error(Messages::settingsSaveFailed());
         }
         if (!choice.accepted)
             return;
@@ -432,8 +422,8 @@ void MainWindow::onSaveFileEdited()
     if (values->saveImage.descImagePathAsCsv &&
         QDir::cleanPath(folder) != QDir::cleanPath(values->saveImage.descImagePath)) {
         settings.update([&folder](SettingsValues &edited) { edited.saveImage.descImagePath = folder + u'/'; });
-        if (!settings.WriteSettings(SaveImageGroup))
-            m_prompter.error(saveFailedText());
+        if (!settings.WriteSettings(SettingsGroup::SaveImage))
+            m_prompter.error(Messages::settingsSaveFailed());
     }
 }
 
@@ -451,8 +441,8 @@ void MainWindow::onSinglePageToggled(bool on)
         on = false;
     }
     m_engine.settings().update([on](SettingsValues &values) { values.beforeInfo.downLoadMode = on; });
-    if (!m_engine.settings().WriteSettings(BeforeInfoGroup))
-        m_prompter.error(saveFailedText());
+    if (!m_engine.settings().WriteSettings(SettingsGroup::BeforeInfo))
+        m_prompter.error(Messages::settingsSaveFailed());
 }
 
 void MainWindow::onPageChanged(int index)
@@ -471,7 +461,7 @@ bool MainWindow::writeSaveFileSection()
     if (!folder.endsWith(u'/'))
         folder += u'/';
     m_engine.settings().update([&folder](SettingsValues &values) { values.saveFile.saveFilePath = folder; });
-    return m_engine.settings().WriteSettings(SaveFileGroup);
+    return m_engine.settings().WriteSettings(SettingsGroup::SaveFile);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -491,7 +481,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
                 values.closeInfo.minWhenClose = choice.minimise;
                 values.closeInfo.noticeAgain = !choice.dontAskAgain;
             });
-            settings.WriteSettings(CloseInfoGroup);
+            settings.WriteSettings(SettingsGroup::CloseInfo);
         }
     }
     if (settings.values()->closeInfo.minWhenClose) {

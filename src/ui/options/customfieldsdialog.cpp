@@ -22,7 +22,6 @@ namespace rs {
 
 namespace {
 
-constexpr int UserDefineGroup = 4;
 constexpr int BuyerPays = 2;
 
 TimeFilter UserDefine::*const TimeFilters[CustomFieldsDialog::TimeRowCount] = {
@@ -32,17 +31,66 @@ const QString TimeRowNames[CustomFieldsDialog::TimeRowCount] = {u"Createtime"_s,
 const QString TimeRowCaptions[CustomFieldsDialog::TimeRowCount] = {u"发布时间"_s, u"上架时间"_s, u"修改时间"_s,
                                                                    u"下架时间"_s};
 
-QLabel *makeHintLabel(const QString &objectName, const QString &text)
+// Widgets side by side in one cell of the field grid.
+QWidget *inlineRow(std::initializer_list<QWidget *> widgets)
 {
-    auto *label = new QLabel(u"<a href=\"#\" style=\"color: green;\">%1</a>"_s.arg(text.toHtmlEscaped()));
-    label->setObjectName(objectName);
-    return label;
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch();
+    return row;
+}
+
+// The field grid: a caption, the field and what goes beside it, one row each.
+class FieldGrid
+{
+public:
+    explicit FieldGrid(QGridLayout *grid) : m_grid(grid) {}
+
+    void addRow(const QString &caption, QWidget *field, QWidget *beside = nullptr)
+    {
+        m_grid->addWidget(new QLabel(caption), m_row, 0);
+        m_grid->addWidget(field, m_row, 1);
+        if (beside)
+            m_grid->addWidget(beside, m_row, 2, 1, 4);
+        ++m_row;
+    }
+
+private:
+    QGridLayout *m_grid;
+    int m_row = 0;
+};
+
+CustomFieldsDialog::TimeRow makeTimeRow(const QString &name)
+{
+    CustomFieldsDialog::TimeRow r;
+    r.op1 = choiceComboBox(name + u"_op1ComboBox"_s, {QString(), u">"_s, u">="_s, u"<"_s, u"<="_s});
+    r.date1 = new QDateEdit;
+    r.time1 = new QTimeEdit;
+    r.join = choiceComboBox(name + u"_joinComboBox"_s, {QString(), u"并且"_s, u"或者"_s});
+    r.op2 = choiceComboBox(name + u"_op2ComboBox"_s, {});
+    r.date2 = new QDateEdit;
+    r.time2 = new QTimeEdit;
+    for (QDateEdit *date : {r.date1, r.date2}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(u"yyyy-MM-dd"_s);
+    }
+    for (QTimeEdit *time : {r.time1, r.time2})
+        time->setDisplayFormat(u"HH:mm:ss"_s);
+    r.date1->setObjectName(name + u"_Date1DateEdit"_s);
+    r.time1->setObjectName(name + u"_Time1TimeEdit"_s);
+    r.date2->setObjectName(name + u"_Date2DateEdit"_s);
+    r.time2->setObjectName(name + u"_Time2TimeEdit"_s);
+    return r;
 }
 
 } // namespace
 
 CustomFieldsDialog::CustomFieldsDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, UserDefineGroup, u"自定义字段"_s, u"help/Help.asp#CustomFields"_s, parent),
+    : OptionDialog(settings, prompter, SettingsGroup::UserDefine, u"自定义字段"_s, u"help/Help.asp#CustomFields"_s,
+                   parent),
       m_postalLineEdit(new DecimalLineEdit(10, 9999, 2)), m_expressLineEdit(new DecimalLineEdit(10, 9999, 2)),
       m_emsLineEdit(new DecimalLineEdit(20, 9999, 2)), m_costLabels{new QLabel(u"平邮(&O)"_s),
                                                                     new QLabel(u"快递(&F)"_s), new QLabel(u"&EMS"_s)},
@@ -51,113 +99,101 @@ CustomFieldsDialog::CustomFieldsDialog(SettingsStore &settings, WindowPrompter &
 {
     setObjectName(u"customFieldsDialog"_s);
     setCaptionedMessages(true);
-    m_postalLineEdit->setObjectName(u"postalLineEdit"_s);
-    m_expressLineEdit->setObjectName(u"expressLineEdit"_s);
-    m_emsLineEdit->setObjectName(u"emsLineEdit"_s);
-    m_titleFilterButton->setObjectName(u"titleFilterButton"_s);
-    m_titleFilterButton->setAutoDefault(false);
-    m_costLabels[0]->setBuddy(m_postalLineEdit);
-    m_costLabels[1]->setBuddy(m_expressLineEdit);
-    m_costLabels[2]->setBuddy(m_emsLineEdit);
-
     contentLayout()->addWidget(wrappedNoteLabel(
         u"这里您可以自定义部分产品信息字段，让下载过程一并完成。选择“源数据”的字段按产品页面的内容下载，"
         u"其它选择对所有下载的产品都生效。"_s));
+    contentLayout()->addLayout(buildFields());
+    contentLayout()->addWidget(buildTimeFilters());
+    connect(m_titleFilterButton, &QPushButton::clicked, this, &CustomFieldsDialog::titleFilterRequested);
+    updateCosts();
+    updateHints();
+}
 
-    const QString sourceHint = u"调用接口可准确获取源数据，默认为“%1”"_s;
-    auto *fields = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](const QString &caption, QWidget *field, QWidget *extra = nullptr) {
-        fields->addWidget(new QLabel(caption), row, 0);
-        fields->addWidget(field, row, 1);
-        if (extra)
-            fields->addWidget(extra, row, 2, 1, 4);
-        ++row;
-    };
-    auto *titleRow = new QWidget;
-    auto *titleLayout = new QHBoxLayout(titleRow);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->addWidget(m_titleFilterButton);
-    titleLayout->addStretch();
-    addRow(u"宝贝标题"_s, titleRow);
-    addRow(u"产品描述"_s, addChoice(u"UserDetail"_s, &UserDefine::userDetail, {u"源数据"_s, u"空白"_s, u"产品链接"_s}));
-    QLabel *validityHint = makeHintLabel(u"UDValiDateHintLabel"_s, sourceHint.arg(u"7天"_s));
-    addRow(u"有 效 期"_s,
-           addChoice(u"UDValiDate"_s, &UserDefine::udValiDate, {u"源数据"_s, u"7天"_s, u"14天"_s}, validityHint),
-           validityHint);
-
-    auto *costs = new QWidget;
-    auto *costLayout = new QHBoxLayout(costs);
-    costLayout->setContentsMargins(0, 0, 0, 0);
-    DecimalLineEdit *const costEdits[3] = {m_postalLineEdit, m_expressLineEdit, m_emsLineEdit};
-    for (int i = 0; i < 3; ++i) {
-        costLayout->addWidget(m_costLabels[i]);
-        costLayout->addWidget(costEdits[i]);
-    }
-    costLayout->addStretch();
-    addRow(u"运费设定"_s, addChoice(u"ShipCost"_s, &UserDefine::shipCost, {u"源数据"_s, u"卖家承担"_s, u"买家承担"_s}),
-           costs);
-
-    m_provinceComboBox->addItems(provinceList());
-    auto *city = new QWidget;
-    auto *cityLayout = new QHBoxLayout(city);
-    cityLayout->setContentsMargins(0, 0, 0, 0);
-    cityLayout->addWidget(new QLabel(u"所在城市"_s));
-    cityLayout->addWidget(m_cityComboBox);
-    cityLayout->addStretch();
-    addRow(u"产品所在地"_s, m_provinceComboBox, city);
-
-    QLabel *discountHint = makeHintLabel(u"UDdiscountHintLabel"_s, sourceHint.arg(u"不参与"_s));
-    addRow(u"会员打折"_s,
-           addChoice(u"UDdiscount"_s, &UserDefine::udDiscount, {u"源数据"_s, u"不参与会员打折"_s, u"参与会员打折"_s},
-                     discountHint),
-           discountHint);
+QGridLayout *CustomFieldsDialog::buildFields()
+{
+    auto *grid = new QGridLayout;
+    FieldGrid fields(grid);
+    m_titleFilterButton->setObjectName(u"titleFilterButton"_s);
+    m_titleFilterButton->setAutoDefault(false);
+    fields.addRow(u"宝贝标题"_s, inlineRow({m_titleFilterButton}));
+    fields.addRow(u"产品描述"_s,
+                  addChoice(u"UserDetail"_s, &UserDefine::userDetail, {u"源数据"_s, u"空白"_s, u"产品链接"_s}));
+    QLabel *validityHint = sourceHint(u"UDValiDate"_s, u"7天"_s);
+    fields.addRow(u"有 效 期"_s,
+                  addChoice(u"UDValiDate"_s, &UserDefine::udValiDate, {u"源数据"_s, u"7天"_s, u"14天"_s}, validityHint),
+                  validityHint);
+    QComboBox *shipCost = addChoice(u"ShipCost"_s, &UserDefine::shipCost, {u"源数据"_s, u"卖家承担"_s, u"买家承担"_s});
+    connect(shipCost, &QComboBox::currentIndexChanged, this, &CustomFieldsDialog::updateCosts);
+    fields.addRow(u"运费设定"_s, shipCost, buildCostFields());
+    fields.addRow(u"产品所在地"_s, buildProvinceField(), inlineRow({new QLabel(u"所在城市"_s), m_cityComboBox}));
+    QLabel *discountHint = sourceHint(u"UDdiscount"_s, u"不参与"_s);
+    fields.addRow(u"会员打折"_s,
+                  addChoice(u"UDdiscount"_s, &UserDefine::udDiscount,
+                            {u"源数据"_s, u"不参与会员打折"_s, u"参与会员打折"_s}, discountHint),
+                  discountHint);
     // The warranty and invoice hints exist but are never shown: the page gives both.
-    QLabel *guaranteeHint = makeHintLabel(u"UDguaranteeHintLabel"_s, sourceHint.arg(u"无"_s));
-    QLabel *invoiceHint = makeHintLabel(u"UDinvoiceHintLabel"_s, sourceHint.arg(u"无"_s));
+    QLabel *guaranteeHint = sourceHint(u"UDguarantee"_s, u"无"_s);
+    QLabel *invoiceHint = sourceHint(u"UDinvoice"_s, u"无"_s);
     guaranteeHint->hide();
     invoiceHint->hide();
-    addRow(u"保修"_s, addChoice(u"UDguarantee"_s, &UserDefine::udGuarantee, {u"源数据"_s, u"无"_s, u"有"_s}),
-           guaranteeHint);
-    addRow(u"发票"_s, addChoice(u"UDinvoice"_s, &UserDefine::udInvoice, {u"源数据"_s, u"无"_s, u"有"_s}), invoiceHint);
-    QLabel *windowHint = makeHintLabel(u"UDshopwindowHintLabel"_s, sourceHint.arg(u"否"_s));
-    addRow(u"橱窗推荐"_s,
-           addChoice(u"UDshopwindow"_s, &UserDefine::udShopWindow, {u"源数据"_s, u"是"_s, u"否"_s}, windowHint),
-           windowHint);
-    addRow(u"上传状态"_s, addChoice(u"UDapprovestatus"_s, &UserDefine::udApproveStatus, {u"出售中"_s, u"仓库中"_s}));
-    QLabel *outerHint = makeHintLabel(u"UDOuteridHintLabel"_s, sourceHint.arg(u"空白"_s));
-    addRow(u"商家编码"_s, addChoice(u"UDOuterid"_s, &UserDefine::udOuterId, {u"源数据"_s, u"空白不下载"_s}, outerHint),
-           outerHint);
-    fields->setColumnStretch(6, 1);
-    contentLayout()->addLayout(fields);
+    fields.addRow(u"保修"_s, addChoice(u"UDguarantee"_s, &UserDefine::udGuarantee, {u"源数据"_s, u"无"_s, u"有"_s}),
+                  guaranteeHint);
+    fields.addRow(u"发票"_s, addChoice(u"UDinvoice"_s, &UserDefine::udInvoice, {u"源数据"_s, u"无"_s, u"有"_s}),
+                  invoiceHint);
+    QLabel *windowHint = sourceHint(u"UDshopwindow"_s, u"否"_s);
+    fields.addRow(u"橱窗推荐"_s,
+                  addChoice(u"UDshopwindow"_s, &UserDefine::udShopWindow, {u"源数据"_s, u"是"_s, u"否"_s}, windowHint),
+                  windowHint);
+    fields.addRow(u"上传状态"_s,
+                  addChoice(u"UDapprovestatus"_s, &UserDefine::udApproveStatus, {u"出售中"_s, u"仓库中"_s}));
+    QLabel *outerHint = sourceHint(u"UDOuterid"_s, u"空白"_s);
+    fields.addRow(u"商家编码"_s,
+                  addChoice(u"UDOuterid"_s, &UserDefine::udOuterId, {u"源数据"_s, u"空白不下载"_s}, outerHint),
+                  outerHint);
+    grid->setColumnStretch(6, 1);
+    return grid;
+}
 
-    auto *timeBox = new QGroupBox(u"时间过滤"_s);
-    auto *timeGrid = new QGridLayout(timeBox);
+QWidget *CustomFieldsDialog::buildCostFields()
+{
+    m_postalLineEdit->setObjectName(u"postalLineEdit"_s);
+    m_expressLineEdit->setObjectName(u"expressLineEdit"_s);
+    m_emsLineEdit->setObjectName(u"emsLineEdit"_s);
+    m_costLabels[0]->setBuddy(m_postalLineEdit);
+    m_costLabels[1]->setBuddy(m_expressLineEdit);
+    m_costLabels[2]->setBuddy(m_emsLineEdit);
+    return inlineRow(
+        {m_costLabels[0], m_postalLineEdit, m_costLabels[1], m_expressLineEdit, m_costLabels[2], m_emsLineEdit});
+}
+
+QComboBox *CustomFieldsDialog::buildProvinceField()
+{
+    m_provinceComboBox->addItems(provinceList());
+    connect(m_provinceComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { fillCities(m_provinceComboBox->currentText()); });
+    return m_provinceComboBox;
+}
+
+QLabel *CustomFieldsDialog::sourceHint(const QString &key, const QString &defaultText)
+{
+    const QString text = u"调用接口可准确获取源数据，默认为“%1”"_s.arg(defaultText);
+    auto *label = new QLabel(u"<a href=\"#\" style=\"color: green;\">%1</a>"_s.arg(text.toHtmlEscaped()));
+    label->setObjectName(key + u"HintLabel"_s);
+    connect(label, &QLabel::linkActivated, this, [this] { prompter().openHelp(u"help/Help.asp#SourceData"_s); });
+    return label;
+}
+
+QGroupBox *CustomFieldsDialog::buildTimeFilters()
+{
+    auto *box = new QGroupBox(u"时间过滤"_s);
+    auto *grid = new QGridLayout(box);
     for (int i = 0; i < TimeRowCount; ++i) {
-        TimeRow &r = m_timeRows[i];
-        const QString name = TimeRowNames[i];
-        r.op1 = choiceComboBox(name + u"_op1ComboBox"_s, {QString(), u">"_s, u">="_s, u"<"_s, u"<="_s});
-        r.date1 = new QDateEdit;
-        r.time1 = new QTimeEdit;
-        r.join = choiceComboBox(name + u"_joinComboBox"_s, {QString(), u"并且"_s, u"或者"_s});
-        r.op2 = choiceComboBox(name + u"_op2ComboBox"_s, {});
-        r.date2 = new QDateEdit;
-        r.time2 = new QTimeEdit;
-        for (QDateEdit *date : {r.date1, r.date2}) {
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(u"yyyy-MM-dd"_s);
-        }
-        for (QTimeEdit *time : {r.time1, r.time2})
-            time->setDisplayFormat(u"HH:mm:ss"_s);
-        r.date1->setObjectName(name + u"_Date1DateEdit"_s);
-        r.time1->setObjectName(name + u"_Time1TimeEdit"_s);
-        r.date2->setObjectName(name + u"_Date2DateEdit"_s);
-        r.time2->setObjectName(name + u"_Time2TimeEdit"_s);
-        timeGrid->addWidget(new QLabel(TimeRowCaptions[i]), i, 0);
+        const TimeRow &r = m_timeRows[i] = makeTimeRow(TimeRowNames[i]);
+        grid->addWidget(new QLabel(TimeRowCaptions[i]), i, 0);
         int column = 1;
         for (QWidget *widget :
              std::initializer_list<QWidget *>{r.op1, r.date1, r.time1, r.join, r.op2, r.date2, r.time2})
-            timeGrid->addWidget(widget, i, column++);
+            grid->addWidget(widget, i, column++);
         connect(r.op1, &QComboBox::currentIndexChanged, this, [this, i] {
             rebuildSecondComparison(i);
             updateTimeRow(i);
@@ -166,18 +202,8 @@ CustomFieldsDialog::CustomFieldsDialog(SettingsStore &settings, WindowPrompter &
         rebuildSecondComparison(i);
         updateTimeRow(i);
     }
-    timeGrid->setColumnStretch(8, 1);
-    contentLayout()->addWidget(timeBox);
-
-    connect(comboBox(u"ShipCost"_s), &QComboBox::currentIndexChanged, this, &CustomFieldsDialog::updateCosts);
-    connect(m_provinceComboBox, &QComboBox::currentIndexChanged, this,
-            [this] { fillCities(m_provinceComboBox->currentText()); });
-    connect(m_titleFilterButton, &QPushButton::clicked, this, &CustomFieldsDialog::titleFilterRequested);
-    for (QLabel *hint : {validityHint, discountHint, windowHint, outerHint, guaranteeHint, invoiceHint})
-        connect(hint, &QLabel::linkActivated, this,
-                [this] { this->prompter().openHelp(u"help/Help.asp#SourceData"_s); });
-    updateCosts();
-    updateHints();
+    grid->setColumnStretch(8, 1);
+    return box;
 }
 
 QComboBox *CustomFieldsDialog::addChoice(const QString &key, int UserDefine::*member, const QStringList &items,
@@ -197,11 +223,6 @@ QComboBox *CustomFieldsDialog::comboBox(const QString &key) const
             return choice.comboBox;
     }
     return nullptr;
-}
-
-QLabel *CustomFieldsDialog::hintLabel(const QString &key) const
-{
-    return findChild<QLabel *>(key + u"HintLabel"_s);
 }
 
 void CustomFieldsDialog::updateCosts()

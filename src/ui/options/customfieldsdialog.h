@@ -6,6 +6,8 @@
 #include <array>
 
 class QDateEdit;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QTimeEdit;
 
@@ -36,17 +38,6 @@ public:
 
     CustomFieldsDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
 
-    QComboBox *comboBox(const QString &key) const; // by settings key: UserDetail, UDValiDate, ShipCost, ...
-    DecimalLineEdit *postalLineEdit() const { return m_postalLineEdit; }
-    DecimalLineEdit *expressLineEdit() const { return m_expressLineEdit; }
-    DecimalLineEdit *emsLineEdit() const { return m_emsLineEdit; }
-    QComboBox *provinceComboBox() const { return m_provinceComboBox; }
-    QComboBox *cityComboBox() const { return m_cityComboBox; }
-    QLabel *
-    hintLabel(const QString &key) const; // UDValiDate, UDdiscount, UDshopwindow, UDOuterid, UDguarantee, UDinvoice
-    const TimeRow &timeRow(int index) const { return m_timeRows.at(index); }
-    QPushButton *titleFilterButton() const { return m_titleFilterButton; }
-
 Q_SIGNALS:
     void titleFilterRequested();
 
@@ -61,6 +52,14 @@ private:
 
     void loadControls(const SettingsValues &values) override;
     QWidget *storeControls(SettingsValues &values) const override;
+    // The rows of the fields, each with its caption and what goes beside it.
+    QGridLayout *buildFields();
+    QWidget *buildCostFields();
+    QComboBox *buildProvinceField();
+    // The link beside a choice that explains where its source data comes from; `key` names the choice.
+    QLabel *sourceHint(const QString &key, const QString &defaultText);
+    QGroupBox *buildTimeFilters();
+    QComboBox *comboBox(const QString &key) const; // by settings key: UserDetail, UDValiDate, ShipCost, ...
     QComboBox *addChoice(const QString &key, int UserDefine::*member, const QStringList &items, QLabel *hint = nullptr);
     void updateCosts();
     void updateHints();

@@ -19,8 +19,6 @@ namespace rs {
 
 namespace {
 
-constexpr int DescEditGroup = 17;
-
 const QStringList &modeNames()
 {
     static const QStringList names{u"不执行编辑"_s,   u"普通替换"_s,   u"特征替换"_s, u"首尾去除内容"_s,
@@ -39,7 +37,8 @@ std::array<bool *, 5> optionFlags(KeywordOptions &options)
 } // namespace
 
 DescBatchEditDialog::DescBatchEditDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, DescEditGroup, u"产品描述批量编辑"_s, u"help/EditDesc.asp#BatchEdit"_s, parent),
+    : OptionDialog(settings, prompter, SettingsGroup::DescEdit, u"产品描述批量编辑"_s, u"help/EditDesc.asp#BatchEdit"_s,
+                   parent),
       m_modeComboBox(choiceComboBox(u"modeComboBox"_s, modeNames())), m_pageTabWidget(new QTabWidget),
       m_resetButton(new QPushButton(u"&R重  来"_s))
 {

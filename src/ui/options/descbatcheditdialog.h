@@ -23,14 +23,10 @@ public:
     static constexpr int ModeCount = 7;
 
     DescBatchEditDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
-
-    QComboBox *modeComboBox() const { return m_modeComboBox; }
-    QTabWidget *pageTabWidget() const { return m_pageTabWidget; }
     // The editor of a list file of this dialog.
     QPlainTextEdit *editor(SettingsList list) const;
     // An option box: `set` is one of "PT", "QSTZ", "JSTZ", "Del1", "Del2"; `option` one of YM, DXX, QBJ, KG, HH.
     QCheckBox *optionCheckBox(const QString &set, const QString &option) const;
-    QPushButton *resetButton() const { return m_resetButton; }
 
     // "&R重  来": empties every editor of the current page.
     void resetPage();

@@ -11,8 +11,6 @@ namespace rs {
 
 namespace {
 
-constexpr int DescOptionGroup = 19;
-
 std::array<bool *, 4> switches(DescOption &option)
 {
     return {&option.deleteImageLink, &option.deleteFlashLink, &option.deleteWangLink, &option.descDefineModule};
@@ -21,8 +19,8 @@ std::array<bool *, 4> switches(DescOption &option)
 } // namespace
 
 DescOtherDialog::DescOtherDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, DescOptionGroup, u"宝贝描述其它选项设置"_s, u"help/EditDesc.asp#Other"_s,
-                   parent),
+    : OptionDialog(settings, prompter, SettingsGroup::DescOption, u"宝贝描述其它选项设置"_s,
+                   u"help/EditDesc.asp#Other"_s, parent),
       m_checkBoxes{namedCheckBox(u"deleteImageLinkCheckBox"_s, u"删除跳转链接(包含文字、图片跳转)"_s),
                    namedCheckBox(u"deleteFlashLinkCheckBox"_s, u"删除Flash代码"_s),
                    namedCheckBox(u"deleteWangLinkCheckBox"_s, u"删除旺旺代码"_s),

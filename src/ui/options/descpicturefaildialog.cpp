@@ -1,7 +1,7 @@
 #include "ui/options/descpicturefaildialog.h"
 
 #include "foundation/settings/settingsstore.h"
-#include "ui/settings/numberlineedit.h"
+#include "ui/options/numberlineedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +17,6 @@ namespace rs {
 
 namespace {
 
-constexpr int DescImageFailGroup = 24;
 constexpr int MaxRetries = 10000;
 
 QWidget *row(std::initializer_list<QWidget *> widgets)
@@ -34,7 +33,7 @@ QWidget *row(std::initializer_list<QWidget *> widgets)
 } // namespace
 
 DescPictureFailDialog::DescPictureFailDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, DescImageFailGroup, u"产品描述图片下载失败选项"_s,
+    : OptionDialog(settings, prompter, SettingsGroup::DescImageFail, u"产品描述图片下载失败选项"_s,
                    u"help/DownDescImage.asp#Fail"_s, parent),
       m_modeRadioButtons{new QRadioButton(u"重新下载"_s), new QRadioButton(u"保持不变"_s),
                          new QRadioButton(u"删除图片"_s), new QRadioButton(u"重新下载，仍失败删除"_s)},

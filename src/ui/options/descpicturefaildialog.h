@@ -20,11 +20,6 @@ public:
     DescPictureFailDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
 
     // 0 重新下载, 1 保持不变, 2 删除图片, 3 重新下载，仍失败删除
-    QRadioButton *modeRadioButton(int mode) const { return m_modeRadioButtons.at(mode); }
-    NumberLineEdit *repeatLineEdit() const { return m_repeatLineEdit; }
-    QCheckBox *deleteHtmlCheckBox() const { return m_deleteHtmlCheckBox; }
-    NumberLineEdit *tryRepeatLineEdit() const { return m_tryRepeatLineEdit; }
-    QCheckBox *tryDeleteHtmlCheckBox() const { return m_tryDeleteHtmlCheckBox; }
     // The settings shown beside a mode.
     QWidget *modeSettings(int mode) const { return m_modeSettings.at(mode); }
 

@@ -11,7 +11,7 @@ namespace {
 NamingForm descPictureNamingForm()
 {
     NamingForm form;
-    form.group = 21;
+    form.group = SettingsGroup::RenameImage;
     form.caption = u"产品描述图片 命名选项"_s;
     form.helpPage = u"help/DownDescImage.asp#Rename"_s;
     form.note =

@@ -11,12 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-namespace {
-constexpr int DescImageOptionGroup = 27;
-}
-
 DescPictureOtherDialog::DescPictureOtherDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, DescImageOptionGroup, u"产品描述图片其它选项"_s,
+    : OptionDialog(settings, prompter, SettingsGroup::DescImageOption, u"产品描述图片其它选项"_s,
                    u"help/DownDescImage.asp#Other"_s, parent),
       m_noRepeatCheckBox(namedCheckBox(u"noRepeatCheckBox"_s, u"遇到已经存在的图片不再重复下载"_s)),
       m_copyTitleCheckBox(namedCheckBox(u"copyTitleCheckBox"_s, u"将“产品图片”下载一份到“产品描述图片”文件夹下"_s)),

@@ -13,12 +13,6 @@ class DescPictureOtherDialog final : public OptionDialog
 public:
     DescPictureOtherDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
 
-    QCheckBox *noRepeatCheckBox() const { return m_noRepeatCheckBox; }
-    QCheckBox *copyTitleCheckBox() const { return m_copyTitleCheckBox; }
-    QComboBox *copyTitleRangeComboBox() const { return m_copyTitleRangeComboBox; }
-    QCheckBox *copySaleCheckBox() const { return m_copySaleCheckBox; }
-    QComboBox *copySaleRangeComboBox() const { return m_copySaleRangeComboBox; }
-
 private:
     void loadControls(const SettingsValues &values) override;
     QWidget *storeControls(SettingsValues &values) const override;

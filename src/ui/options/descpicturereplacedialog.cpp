@@ -16,8 +16,6 @@ namespace rs {
 
 namespace {
 
-constexpr int ReplaceOptionGroup = 15;
-
 // The web folder address always ends with "/", so that file names can follow it.
 QString folderAddress(const QString &text)
 {
@@ -28,7 +26,7 @@ QString folderAddress(const QString &text)
 } // namespace
 
 DescPictureReplaceDialog::DescPictureReplaceDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, ReplaceOptionGroup, u"替换产品描述图片链接选项"_s,
+    : OptionDialog(settings, prompter, SettingsGroup::ReplaceOption, u"替换产品描述图片链接选项"_s,
                    u"help/DownDescImage.asp#Replace"_s, parent),
       m_localRadioButton(new QRadioButton(u"本地地址"_s)), m_webRadioButton(new QRadioButton(u"指定域名空间"_s)),
       m_addressLineEdit(new QLineEdit), m_previewLineEdit(new QLineEdit)

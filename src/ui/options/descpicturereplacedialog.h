@@ -15,11 +15,6 @@ class DescPictureReplaceDialog final : public OptionDialog
 public:
     DescPictureReplaceDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
 
-    QRadioButton *localRadioButton() const { return m_localRadioButton; }
-    QRadioButton *webRadioButton() const { return m_webRadioButton; }
-    QLineEdit *addressLineEdit() const { return m_addressLineEdit; }
-    QLineEdit *previewLineEdit() const { return m_previewLineEdit; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

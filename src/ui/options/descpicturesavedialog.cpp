@@ -20,7 +20,6 @@ namespace rs {
 
 namespace {
 
-constexpr int SaveImageGroup = 5;
 constexpr int CustomFolderRule = 3;
 
 QString invalidPathText()
@@ -33,8 +32,8 @@ QString invalidPathText()
 
 DescPictureSaveDialog::DescPictureSaveDialog(SettingsStore &settings, WindowPrompter &prompter,
                                              FolderChooser chooseFolder, QWidget *parent)
-    : OptionDialog(settings, prompter, SaveImageGroup, u"产品描述图片保存设置"_s, u"help/DownDescImage.asp#Savepath"_s,
-                   parent),
+    : OptionDialog(settings, prompter, SettingsGroup::SaveImage, u"产品描述图片保存设置"_s,
+                   u"help/DownDescImage.asp#Savepath"_s, parent),
       m_chooseFolder(std::move(chooseFolder)), m_pathLineEdit(new QLineEdit),
       m_browseButton(new QPushButton(u"浏览"_s)),
       m_followSaveFileCheckBox(namedCheckBox(u"followSaveFileCheckBox"_s, u"随【CSV文件保存位置】的改变而改变"_s)),

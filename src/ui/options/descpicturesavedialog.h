@@ -21,15 +21,6 @@ public:
     DescPictureSaveDialog(SettingsStore &settings, WindowPrompter &prompter, FolderChooser chooseFolder,
                           QWidget *parent = nullptr);
 
-    QLineEdit *pathLineEdit() const { return m_pathLineEdit; }
-    QPushButton *browseButton() const { return m_browseButton; }
-    QCheckBox *followSaveFileCheckBox() const { return m_followSaveFileCheckBox; }
-    QComboBox *folderComboBox() const { return m_folderComboBox; }
-    QLineEdit *folderNameLineEdit() const { return m_folderNameLineEdit; }
-    QComboBox *subfolderComboBox() const { return m_subfolderComboBox; }
-    QLineEdit *previewLineEdit() const { return m_previewLineEdit; }
-    QPushButton *titleRenameButton() const { return m_titleRenameButton; }
-
     // The check made when the path field is left: false (with the message shown and the focus back in the field)
     // for a path that is not an absolute folder path.
     bool checkPath();

@@ -1,7 +1,7 @@
 #include "ui/options/imagerangedialog.h"
 
 #include "foundation/settings/settingsstore.h"
-#include "ui/settings/filterframe.h"
+#include "ui/options/filterframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +16,6 @@ using namespace Qt::StringLiterals;
 namespace rs {
 
 namespace {
-
-constexpr int DownloadRangeGroup = 6;
-constexpr int DeleteRangeGroup = 7;
 
 struct RangeSections
 {
@@ -42,11 +39,11 @@ std::array<bool *, 6> typeFlags(ImageTypes &types)
 } // namespace
 
 ImageRangeDialog::ImageRangeDialog(SettingsStore &settings, WindowPrompter &prompter, Purpose purpose, QWidget *parent)
-    : OptionDialog(settings, prompter, purpose == Purpose::Download ? DownloadRangeGroup : DeleteRangeGroup,
-                   purpose == Purpose::Download ? u"自定义下载图片"_s : u"自定义删除图片"_s,
-                   purpose == Purpose::Download ? u"help/DownDescImage.asp#Range"_s
-                                                : u"help/EditDesc.asp#DeleteImage"_s,
-                   parent),
+    : OptionDialog(
+          settings, prompter, purpose == Purpose::Download ? SettingsGroup::DownLoadImage : SettingsGroup::DeleteImage,
+          purpose == Purpose::Download ? u"自定义下载图片"_s : u"自定义删除图片"_s,
+          purpose == Purpose::Download ? u"help/DownDescImage.asp#Range"_s : u"help/EditDesc.asp#DeleteImage"_s,
+          parent),
       m_purpose(purpose), m_conditions(new QWidget),
       m_keyWordComboBox(choiceComboBox(u"keyWordComboBox"_s,
                                        {u"全部图片"_s, u"包含输入框关键词的图片"_s, u"不包含输入框关键词的图片"_s})),

@@ -18,16 +18,8 @@ public:
     enum class Purpose { Download, Delete };
 
     ImageRangeDialog(SettingsStore &settings, WindowPrompter &prompter, Purpose purpose, QWidget *parent = nullptr);
-
-    QCheckBox *openCheckBox() const { return m_openCheckBox; } // nullptr in the download form
-    QComboBox *keyWordComboBox() const { return m_keyWordComboBox; }
-    QComboBox *aliComboBox() const { return m_aliComboBox; }
-    QComboBox *linkComboBox() const { return m_linkComboBox; }
     // .jpg, .jpeg, .gif, .bmp, .png, 无后缀
     QCheckBox *typeCheckBox(int index) const { return m_typeCheckBoxes.at(index); }
-    QCheckBox *srcCheckBox() const { return m_srcCheckBox; }
-    QCheckBox *backgroundCheckBox() const { return m_backgroundCheckBox; }
-    FilterFrame *filterFrame() const { return m_filterFrame; }
 
 private:
     void loadControls(const SettingsValues &values) override;

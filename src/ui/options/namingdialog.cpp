@@ -1,7 +1,7 @@
 #include "ui/options/namingdialog.h"
 
 #include "foundation/settings/settingsstore.h"
-#include "ui/settings/filterframe.h"
+#include "ui/options/filterframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

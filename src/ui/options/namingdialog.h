@@ -12,7 +12,7 @@ namespace rs {
 // (texts to find, replacements paired by line).
 struct NamingForm
 {
-    int group = 0;
+    SettingsGroup group{};
     QString caption;
     QString helpPage;
     QString note;          // above the controls
@@ -33,11 +33,6 @@ class NamingDialog : public OptionDialog
 
 public:
     NamingDialog(SettingsStore &settings, WindowPrompter &prompter, const NamingForm &form, QWidget *parent = nullptr);
-
-    QComboBox *ruleComboBox() const { return m_ruleComboBox; }
-    QCheckBox *replaceCheckBox() const { return m_replaceCheckBox; }
-    FilterFrame *findFrame() const { return m_findFrame; }
-    FilterFrame *replaceFrame() const { return m_replaceFrame; }
 
 protected:
     // Changes what the dialog edits (same shape, other group); the next load shows it.

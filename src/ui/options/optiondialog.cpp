@@ -1,9 +1,7 @@
 #include "ui/options/optiondialog.h"
 
-#include "foundation/settings/settingsstore.h"
-#include "shell/messages.h"
 #include "ui/main/windowprompter.h"
-#include "ui/settings/filterframe.h"
+#include "ui/options/filterframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,108 +15,60 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-namespace {
-
-QString saveFailedText()
-{
-    return u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock();
-}
-
-// List files keep one entry per line; the editors show the entries joined by line breaks.
-QStringList editorLines(const QString &text)
-{
-    return text.isEmpty() ? QStringList{} : text.split(u'\n');
-}
-
-} // namespace
-
-OptionDialog::OptionDialog(SettingsStore &settings, WindowPrompter &prompter, int group, const QString &caption,
-                           const QString &helpPage, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_prompter(prompter), m_group(group), m_helpPage(helpPage),
-      m_contentLayout(new QVBoxLayout), m_saveButton(new QPushButton(u"&S保  存"_s)),
-      m_quitButton(new QPushButton(u"&T退  出"_s))
+OptionDialog::OptionDialog(SettingsStore &settings, WindowPrompter &prompter, SettingsGroup group,
+                           const QString &caption, const QString &helpPage, QWidget *parent)
+    : QDialog(parent), SettingsForm(settings, prompter, group), m_contentLayout(new QVBoxLayout),
+      m_buttonLayout(new QHBoxLayout), m_saveButton(new QPushButton(u"&S保  存"_s)),
+      m_quitButton(new QPushButton(u"&T退  出"_s)), m_helpButton(new QPushButton(u"&H帮  助"_s))
 {
     setWindowTitle(caption);
     m_saveButton->setObjectName(u"saveButton"_s);
     m_quitButton->setObjectName(u"quitButton"_s);
-    auto *helpButton = new QPushButton(u"&H帮  助"_s);
-    helpButton->setObjectName(u"helpButton"_s);
-
-    auto *buttonLayout = new QHBoxLayout;
-    buttonLayout->addStretch();
-    for (QPushButton *button : {m_saveButton, m_quitButton, helpButton}) {
+    m_helpButton->setObjectName(u"helpButton"_s);
+    m_buttonLayout->addStretch();
+    for (QPushButton *button : {m_saveButton, m_quitButton, m_helpButton}) {
         button->setAutoDefault(false);
-        buttonLayout->addWidget(button);
+        m_buttonLayout->addWidget(button);
     }
+    setHelpPage(helpPage);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(m_contentLayout, 1);
-    layout->addLayout(buttonLayout);
+    layout->addLayout(m_buttonLayout);
 
-    connect(m_saveButton, &QPushButton::clicked, this, &OptionDialog::save);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_quitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpButton, &QPushButton::clicked, this, [this] { m_prompter.openHelp(m_helpPage); });
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { this->prompter().openHelp(m_helpPage); });
 }
 
-void OptionDialog::setGroup(int group, const QString &caption)
+void OptionDialog::setGroup(SettingsGroup group, const QString &caption)
 {
-    m_group = group;
+    SettingsForm::setGroup(group);
     setWindowTitle(caption);
 }
 
-bool OptionDialog::load()
+void OptionDialog::setHelpPage(const QString &page)
 {
-    const bool ok = m_settings.ReadSettings(m_group);
-    if (!ok)
-        showError(Messages::settingsReadFailed());
-    loadControls(*m_settings.values());
-    for (const ListBinding &binding : m_lists)
-        binding.write(m_settings.list(binding.list()).join(u'\n'));
-    return ok;
+    m_helpPage = page;
+    m_helpButton->setVisible(!page.isEmpty());
 }
 
-bool OptionDialog::save()
+void OptionDialog::saveFinished(bool /*written*/)
 {
-    if (!acceptInput())
-        return false;
-    SettingsValues checked = *m_settings.values();
-    if (QWidget *field = storeControls(checked)) {
-        showError(saveFailedText());
-        field->setFocus();
-        return false;
-    }
-    m_settings.update([this](SettingsValues &values) { storeControls(values); });
-    for (const ListBinding &binding : m_lists)
-        m_settings.setList(binding.list(), editorLines(binding.read()));
-    const bool ok = m_settings.WriteSettings(m_group);
-    if (ok)
-        m_prompter.information(u"保存成功！"_s, m_captionedMessages ? windowTitle() : QString());
-    else
-        showError(saveFailedText());
     accept();
-    return ok;
 }
 
-void OptionDialog::showError(const QString &text)
+QString OptionDialog::messageCaption() const
 {
-    if (m_captionedMessages)
-        m_prompter.systemError(text, windowTitle());
-    else
-        m_prompter.error(text);
+    return m_captionedMessages ? windowTitle() : QString();
 }
 
 FilterFrame *OptionDialog::addListEditor(const std::function<SettingsList()> &list)
 {
-    auto *frame = new FilterFrame(m_prompter);
+    auto *frame = new FilterFrame(prompter());
     QPlainTextEdit *edit = frame->textEdit();
     bindTextList(
         list, [edit] { return edit->toPlainText(); }, [edit](const QString &text) { edit->setPlainText(text); });
     return frame;
-}
-
-void OptionDialog::bindTextList(const std::function<SettingsList()> &list, const std::function<QString()> &read,
-                                const std::function<void(const QString &)> &write)
-{
-    m_lists.push_back({list, read, write});
 }
 
 QComboBox *choiceComboBox(const QString &objectName, const QStringList &items)

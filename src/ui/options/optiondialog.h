@@ -1,15 +1,14 @@
 #pragma once
 
-#include "foundation/settings/settingslists.h"
+#include "ui/options/settingsform.h"
 
 #include <QDialog>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -17,73 +16,46 @@ class QVBoxLayout;
 namespace rs {
 
 class FilterFrame;
-class SettingsStore;
-class WindowPrompter;
-struct SettingsValues;
 
-// The shared form of the option dialogs: each edits one settings group. load() reads the group from the file and
-// shows it; "&S保  存" copies the controls into the store, writes the group and its list files and closes.
-class OptionDialog : public QDialog
+// The frame of every dialog that edits settings: the dialog's own controls over the row "&S保  存", "&T退  出",
+// "&H帮  助". Saving writes the group (SettingsForm::save) and closes the dialog, written or not; a field that cannot
+// be taken as its value keeps it open.
+class OptionDialog : public QDialog, public SettingsForm
 {
     Q_OBJECT
 
-public:
-    // Reads the group and fills the controls. When the file cannot be read the initialisation error is shown and
-    // the controls show what the store holds; the dialog is still usable. False on that error.
-    bool load();
-    // Saves and closes. A field whose text cannot be taken as its value keeps the dialog open with the save error
-    // shown and nothing stored; true only when the group was written.
-    bool save();
-
-    int group() const { return m_group; }
-    QPushButton *saveButton() const { return m_saveButton; }
-    QPushButton *quitButton() const { return m_quitButton; }
-
 protected:
-    OptionDialog(SettingsStore &settings, WindowPrompter &prompter, int group, const QString &caption,
+    // Without a help page the dialog has no help button.
+    OptionDialog(SettingsStore &settings, WindowPrompter &prompter, SettingsGroup group, const QString &caption,
                  const QString &helpPage, QWidget *parent);
 
     // The layout above the button row, for the dialog's own controls.
     QVBoxLayout *contentLayout() const { return m_contentLayout; }
-    SettingsStore &settings() const { return m_settings; }
-    WindowPrompter &prompter() const { return m_prompter; }
-    // Message boxes carry the dialog's caption (the custom-fields window); otherwise the window title.
+    // The button row, for a dialog's own buttons and captions.
+    QHBoxLayout *buttonLayout() const { return m_buttonLayout; }
+    QPushButton *saveButton() const { return m_saveButton; }
+    QPushButton *quitButton() const { return m_quitButton; }
+    QPushButton *helpButton() const { return m_helpButton; }
+    // Message boxes carry the dialog's caption (the custom-fields window); otherwise the program's.
     void setCaptionedMessages(bool captioned) { m_captionedMessages = captioned; }
     // Changes the group a dialog edits (the dialogs that serve two sections), with its caption.
-    void setGroup(int group, const QString &caption);
-    void setHelpPage(const QString &page) { m_helpPage = page; }
-
-    virtual void loadControls(const SettingsValues &values) = 0;
-    // Copies the controls into `values`. Returns the field whose text cannot be taken as a value, or nullptr.
-    virtual QWidget *storeControls(SettingsValues &values) const = 0;
-    // Checks made before anything is stored; false when the dialog has shown its own message.
-    virtual bool acceptInput() { return true; }
+    void setGroup(SettingsGroup group, const QString &caption);
+    void setHelpPage(const QString &page);
 
     // A list editor on the shared frame that loads and saves `list` (or the list that `list()` names when the
     // dialog serves two groups).
     FilterFrame *addListEditor(const std::function<SettingsList()> &list);
-    // A list that a plain text editor of the dialog holds as its text, one entry per line.
-    void bindTextList(const std::function<SettingsList()> &list, const std::function<QString()> &read,
-                      const std::function<void(const QString &)> &write);
+
+    void saveFinished(bool written) override;
+    QString messageCaption() const override;
 
 private:
-    struct ListBinding
-    {
-        std::function<SettingsList()> list;
-        std::function<QString()> read;
-        std::function<void(const QString &)> write;
-    };
-
-    SettingsStore &m_settings;
-    WindowPrompter &m_prompter;
-    int m_group;
     QString m_helpPage;
     QVBoxLayout *m_contentLayout;
+    QHBoxLayout *m_buttonLayout;
     QPushButton *m_saveButton;
     QPushButton *m_quitButton;
-    void showError(const QString &text);
-
-    std::vector<ListBinding> m_lists;
+    QPushButton *m_helpButton;
     bool m_captionedMessages = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/options/optiondialogkind.h"
 #include "ui/options/titlerenamedialog.h"
-#include "ui/settings/optiondialogkind.h"
 
 #include <QHash>
 #include <QObject>

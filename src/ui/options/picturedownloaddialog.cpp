@@ -2,7 +2,7 @@
 
 #include "foundation/settings/settingsstore.h"
 #include "ui/main/windowprompter.h"
-#include "ui/settings/numberlineedit.h"
+#include "ui/options/numberlineedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,8 +18,6 @@ namespace rs {
 
 namespace {
 
-constexpr int LogoImageFailGroup = 25;
-constexpr int SaleImageFailGroup = 26;
 constexpr int MaxRetries = 10000;
 
 ImageFail &imageFail(SettingsValues &values, PictureKind kind)
@@ -31,7 +29,8 @@ ImageFail &imageFail(SettingsValues &values, PictureKind kind)
 
 PictureDownloadDialog::PictureDownloadDialog(SettingsStore &settings, WindowPrompter &prompter, PictureKind kind,
                                              QWidget *parent)
-    : OptionDialog(settings, prompter, kind == PictureKind::Main ? LogoImageFailGroup : SaleImageFailGroup,
+    : OptionDialog(settings, prompter,
+                   kind == PictureKind::Main ? SettingsGroup::LogoImageFail : SettingsGroup::SaleImageFail,
                    kind == PictureKind::Main ? u"产品标题图片 下载选项"_s : u"销售属性图片 下载选项"_s,
                    u"help/DownImage.asp#DownloadOptions"_s, parent),
       m_kind(kind), m_giveUpRadioButton(new QRadioButton(u"跳出下载当前产品并继续下一个"_s)),

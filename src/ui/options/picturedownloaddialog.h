@@ -24,11 +24,6 @@ public:
     PictureDownloadDialog(SettingsStore &settings, WindowPrompter &prompter, PictureKind kind,
                           QWidget *parent = nullptr);
 
-    QCheckBox *sizeCheckBox(int index) const { return m_sizeCheckBoxes.at(index); }
-    NumberLineEdit *retryLineEdit(int index) const { return m_retryLineEdits.at(index); }
-    QRadioButton *giveUpRadioButton() const { return m_giveUpRadioButton; }
-    QRadioButton *skipRadioButton() const { return m_skipRadioButton; }
-
 private:
     void loadControls(const SettingsValues &values) override;
     QWidget *storeControls(SettingsValues &values) const override;

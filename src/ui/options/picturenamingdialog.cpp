@@ -12,7 +12,7 @@ NamingForm pictureNamingForm(PictureKind kind)
 {
     const bool main = kind == PictureKind::Main;
     NamingForm form;
-    form.group = main ? 22 : 23;
+    form.group = main ? SettingsGroup::RenameTbi1 : SettingsGroup::RenameTbi2;
     form.caption = main ? u"产品标题图片 命名选项"_s : u"销售属性图片 命名选项"_s;
     form.helpPage = u"help/DownImage.asp#Rename"_s;
     form.note =

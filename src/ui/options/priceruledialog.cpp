@@ -2,7 +2,7 @@
 
 #include "foundation/settings/settingsstore.h"
 #include "ui/options/decimallineedit.h"
-#include "ui/settings/filterframe.h"
+#include "ui/options/filterframe.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,9 +14,6 @@ using namespace Qt::StringLiterals;
 namespace rs {
 
 namespace {
-
-constexpr int PriceGroup = 8;
-constexpr int SalePriceGroup = 9;
 
 PriceSettings &priceRule(SettingsValues &values, RuleTarget target)
 {
@@ -32,7 +29,7 @@ const QStringList &ruleRangeItems()
 }
 
 PriceRuleDialog::PriceRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target, QWidget *parent)
-    : OptionDialog(settings, prompter, target == RuleTarget::Product ? PriceGroup : SalePriceGroup,
+    : OptionDialog(settings, prompter, target == RuleTarget::Product ? SettingsGroup::Price : SettingsGroup::SalePrice,
                    target == RuleTarget::Product ? u"修改价格（淘宝助理基本信息页面)"_s
                                                  : u"有销售属性修改价格（淘宝助理销售属性页面)"_s,
                    u"help/Help.asp#EditPrice"_s, parent),

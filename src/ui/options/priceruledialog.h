@@ -23,12 +23,6 @@ class PriceRuleDialog final : public OptionDialog
 public:
     PriceRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target, QWidget *parent = nullptr);
 
-    QComboBox *operateComboBox() const { return m_operateComboBox; }
-    DecimalLineEdit *currencyLineEdit() const { return m_currencyLineEdit; }
-    QComboBox *operate1ComboBox() const { return m_operate1ComboBox; }
-    QComboBox *rangeComboBox() const { return m_rangeComboBox; }
-    FilterFrame *filterFrame() const { return m_filterFrame; }
-
 private:
     void loadControls(const SettingsValues &values) override;
     QWidget *storeControls(SettingsValues &values) const override;

@@ -2,7 +2,7 @@
 
 #include "foundation/settings/settingsstore.h"
 #include "ui/options/decimallineedit.h"
-#include "ui/settings/filterframe.h"
+#include "ui/options/filterframe.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,9 +15,6 @@ namespace rs {
 
 namespace {
 
-constexpr int NumberGroup = 10;
-constexpr int SaleNumberGroup = 11;
-
 QuantitySettings &quantityRule(SettingsValues &values, RuleTarget target)
 {
     return target == RuleTarget::Product ? values.number : values.saleNumber;
@@ -27,7 +24,8 @@ QuantitySettings &quantityRule(SettingsValues &values, RuleTarget target)
 
 QuantityRuleDialog::QuantityRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target,
                                        QWidget *parent)
-    : OptionDialog(settings, prompter, target == RuleTarget::Product ? NumberGroup : SaleNumberGroup,
+    : OptionDialog(settings, prompter,
+                   target == RuleTarget::Product ? SettingsGroup::Number : SettingsGroup::SaleNumber,
                    target == RuleTarget::Product ? u"修改数量（淘宝助理基本信息页面)"_s
                                                  : u"有销售属性修改数量（淘宝助理销售属性页面)"_s,
                    u"help/Help.asp#EditNumber"_s, parent),

@@ -12,11 +12,6 @@ class QuantityRuleDialog final : public OptionDialog
 public:
     QuantityRuleDialog(SettingsStore &settings, WindowPrompter &prompter, RuleTarget target, QWidget *parent = nullptr);
 
-    QComboBox *operateComboBox() const { return m_operateComboBox; }
-    DecimalLineEdit *numberLineEdit() const { return m_numberLineEdit; }
-    QComboBox *rangeComboBox() const { return m_rangeComboBox; }
-    FilterFrame *filterFrame() const { return m_filterFrame; }
-
 private:
     void loadControls(const SettingsValues &values) override;
     QWidget *storeControls(SettingsValues &values) const override;

@@ -12,12 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-namespace {
-constexpr int SaleOptionGroup = 18;
-}
-
 SaleOptionsDialog::SaleOptionsDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : OptionDialog(settings, prompter, SaleOptionGroup, u"下载销售属性选项"_s, u"help/Help.asp#SaleOption"_s, parent),
+    : OptionDialog(settings, prompter, SettingsGroup::SaleOption, u"下载销售属性选项"_s, u"help/Help.asp#SaleOption"_s,
+                   parent),
       m_saleImageModeComboBox(choiceComboBox(u"saleImageModeComboBox"_s, {u"全部下载"_s, u"空白不下载"_s})),
       m_saleOuterIdComboBox(choiceComboBox(u"saleOuterIdComboBox"_s, {u"全部下载"_s, u"空白不下载"_s})),
       m_downloadOptionsButton(new QPushButton(u"&O下载选项"_s)), m_namingButton(new QPushButton(u"&U图片命名"_s))

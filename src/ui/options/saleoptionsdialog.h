@@ -13,11 +13,6 @@ class SaleOptionsDialog final : public OptionDialog
 public:
     SaleOptionsDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
 
-    QComboBox *saleImageModeComboBox() const { return m_saleImageModeComboBox; }
-    QComboBox *saleOuterIdComboBox() const { return m_saleOuterIdComboBox; }
-    QPushButton *downloadOptionsButton() const { return m_downloadOptionsButton; }
-    QPushButton *namingButton() const { return m_namingButton; }
-
 Q_SIGNALS:
     void pictureDownloadRequested();
     void pictureNamingRequested();

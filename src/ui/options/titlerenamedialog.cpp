@@ -14,7 +14,7 @@ NamingForm titleRenameForm(TitleRenameDialog::Mode mode)
 {
     const bool title = mode == TitleRenameDialog::Mode::ProductTitle;
     NamingForm form;
-    form.group = title ? 33 : 32;
+    form.group = title ? SettingsGroup::RenameBabyTitle : SettingsGroup::RenameTitle;
     form.caption = title ? u"产品标题 关键词过滤设置"_s : u"产品描述图片保存文件夹 产品标题 重命名选项"_s;
     form.helpPage = title ? u"help/Help.asp#BabyKeywordFilters"_s : u"help/DownDescImage.asp#Savepath"_s;
     form.note =

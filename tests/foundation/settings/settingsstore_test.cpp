@@ -46,7 +46,7 @@ protected:
 TEST_F(SettingsStoreTest, MissingFilesGiveDefaultsAndCreateNothing)
 {
     m_store.setList(SettingsList::ImageFilterList, {u"stale"_s});
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_FALSE(QDir(m_store.settingsDir()).exists());
     EXPECT_EQ(v().updateInfo.dbThreadNum, 5);
     EXPECT_EQ(v().updateInfo.endPage, 100000);
@@ -67,7 +67,7 @@ TEST_F(SettingsStoreTest, OddlySpelledNamesReachTheirFields)
              "[RENAMEBABYTITLE]\r\n BabyTitleCharReplace=1\r\n"
              "[SaleImageFai]\r\nSimage1Sel=0\r\nsimage3sel=1\r\n"
              "[SALENUMBER]\r\nSaleNumber = 12\r\n"_ba);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_EQ(v().updateInfo.dbListThreadNum, 9);
     EXPECT_FALSE(v().welcome.welcomeNotice);
     EXPECT_TRUE(v().renameBabyTitle.charReplace);
@@ -76,8 +76,8 @@ TEST_F(SettingsStoreTest, OddlySpelledNamesReachTheirFields)
     EXPECT_EQ(v().saleNumber.value, 12);
 
     // Written back with the program's spelling, over the same lines.
-    ASSERT_TRUE(m_store.WriteSettings(33));
-    ASSERT_TRUE(m_store.WriteSettings(26));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::RenameBabyTitle));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::SaleImageFail));
     const QByteArray bytes = ini();
     EXPECT_TRUE(bytes.contains("[RENAMEBABYTITLE]\r\nBabyTITLECharReplace=1\r\n"));
     EXPECT_FALSE(bytes.contains("BabyTitleCharReplace"));
@@ -104,7 +104,7 @@ TEST_P(UnparsableValues, ReadAsDefaults)
         values.updateInfo.lapseTips = false;
         values.price.value = 1;
     });
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_TRUE(GetParam().check(v())) << GetParam().line;
 }
 
@@ -144,7 +144,7 @@ TEST_F(SettingsStoreTest, BinaryGarbageReadsAsDefaults)
     for (int i = 0; i < 2000; ++i)
         garbage += static_cast<char>((i * 131 + 7) & 0xff);
     writeIni(garbage);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_EQ(v().updateInfo.dbThreadNum, 5);
     EXPECT_EQ(v().proxy.useProxy, 0);
 }
@@ -156,31 +156,34 @@ TEST_F(SettingsStoreTest, GroupWriteChangesOnlyItsKeys)
                               "[ProxyOption]\r\nUseProxy=1\r\nPServer=old.host\r\nExtra=keep\r\n"
                               "[UPDATEINFO]\r\nDBThreadNum=7\r\nDownMessage=1\r\n"_ba;
     writeIni(before);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     m_store.update([](SettingsValues &values) {
         values.proxy.pServer = u"new.host"_s;
-        values.updateInfo.dbThreadNum = 3; // not in group 16
+        values.updateInfo.dbThreadNum = 3; // not in the proxy group
     });
-    ASSERT_TRUE(m_store.WriteSettings(16));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Proxy));
     EXPECT_EQ(ini(), "; kept comment\r\n"
                      "[UNKNOWN]\r\nanything = \xc8\xf4 goes\r\n\r\n"
                      "[ProxyOption]\r\nUseProxy=1\r\nPServer=new.host\r\nExtra=keep\r\nPPort=\r\nPUser=\r\n"
                      "[UPDATEINFO]\r\nDBThreadNum=7\r\nDownMessage=1\r\n"_ba);
 }
 
-TEST_F(SettingsStoreTest, GroupTwoAndUnknownNumbersMeanTheWholeFile)
+TEST_F(SettingsStoreTest, TheWholeFileGroupAndValuesOutsideTheNumberedGroupsMeanTheWholeFile)
 {
-    for (int group : {2, -1, 34, 100, 101, 102}) {
+    for (const SettingsGroup group :
+         {SettingsGroup::WholeFile, static_cast<SettingsGroup>(-1), static_cast<SettingsGroup>(34),
+          SettingsGroup::UpdateInfo, SettingsGroup::Sites, SettingsGroup::LastCat}) {
         QFile::remove(m_store.iniPath());
-        ASSERT_TRUE(m_store.WriteSettings(group)) << group;
+        ASSERT_TRUE(m_store.WriteSettings(group)) << static_cast<int>(group);
         const QByteArray bytes = ini();
-        EXPECT_TRUE(bytes.startsWith("[CLOSEINFO]\r\nMinWhenClose=0\r\nnoticeagain=1\r\n[SAVEFILE]\r\n")) << group;
+        const int number = static_cast<int>(group);
+        EXPECT_TRUE(bytes.startsWith("[CLOSEINFO]\r\nMinWhenClose=0\r\nnoticeagain=1\r\n[SAVEFILE]\r\n")) << number;
         EXPECT_TRUE(bytes.contains("[RENAMEBABYTITLE]\r\nBabyTITLECharReplace=0\r\n[UPDATEINFO]\r\nFinishTask=0"))
-            << group;
-        EXPECT_FALSE(bytes.contains("DownMessage")) << group;
-        EXPECT_FALSE(bytes.contains("MessAll")) << group;
-        EXPECT_FALSE(bytes.contains("[SITES]")) << group;
-        EXPECT_FALSE(bytes.contains("LASTCATALI")) << group;
+            << number;
+        EXPECT_FALSE(bytes.contains("DownMessage")) << number;
+        EXPECT_FALSE(bytes.contains("MessAll")) << number;
+        EXPECT_FALSE(bytes.contains("[SITES]")) << number;
+        EXPECT_FALSE(bytes.contains("LASTCATALI")) << number;
     }
 }
 
@@ -188,51 +191,51 @@ TEST_F(SettingsStoreTest, GroupsReadOnlyTheirSections)
 {
     writeIni("[PRICE]\r\nPriceOperate=3\r\nNormalPrice=1.5\r\n[NUMBER]\r\nNumberOperate=2\r\n"
              "[OtherINFO]\r\nTBVersion=0\r\n[CLOSEINFO]\r\nMinWhenClose=1\r\n[UPDATEINFO]\r\nDBThreadNum=8\r\n"_ba);
-    ASSERT_TRUE(m_store.ReadSettings(8));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::Price));
     EXPECT_EQ(v().price.operate, 3);
     EXPECT_EQ(v().price.value, 15000);
     EXPECT_EQ(v().number.operate, 0);
     EXPECT_EQ(v().updateInfo.dbThreadNum, 5);
 
-    // Group 20 takes MinWhenClose from the store, the whole file from the file.
-    ASSERT_TRUE(m_store.ReadSettings(20));
+    // OtherInfo takes MinWhenClose from the store, the whole file from the file.
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::OtherInfo));
     EXPECT_EQ(v().otherInfo.tbVersion, 0);
     EXPECT_FALSE(v().closeInfo.minWhenClose);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_TRUE(v().closeInfo.minWhenClose);
     EXPECT_EQ(v().updateInfo.dbThreadNum, 8);
 }
 
-TEST_F(SettingsStoreTest, GroupTwentyWritesMinWhenCloseOnlyWithTheWholeFile)
+TEST_F(SettingsStoreTest, OtherInfoWritesMinWhenCloseOnlyWithTheWholeFile)
 {
     m_store.update([](SettingsValues &values) {
         values.closeInfo.minWhenClose = true;
         values.otherInfo.softUpdate = 2;
     });
-    ASSERT_TRUE(m_store.WriteSettings(20));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::OtherInfo));
     EXPECT_EQ(ini(), "[OtherINFO]\r\nTBVersion=1\r\nSoftUpdate=2\r\n"_ba);
-    ASSERT_TRUE(m_store.WriteSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::WholeFile));
     EXPECT_TRUE(ini().startsWith("[OtherINFO]\r\nTBVersion=1\r\nSoftUpdate=2\r\n[CLOSEINFO]\r\nMinWhenClose=1\r\n"));
 }
 
 TEST_F(SettingsStoreTest, DownMessageAndMessAllAreReadButNeverWritten)
 {
     writeIni("[UPDATEINFO]\r\nDownMessage=1\r\nMessAll=0\r\n"_ba);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_EQ(v().updateInfo.downMessage, 1);
     EXPECT_FALSE(v().updateInfo.messAll);
     m_store.update([](SettingsValues &values) {
         values.updateInfo.downMessage = 0;
         values.updateInfo.messAll = true;
     });
-    ASSERT_TRUE(m_store.WriteSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::WholeFile));
     EXPECT_TRUE(ini().startsWith("[UPDATEINFO]\r\nDownMessage=1\r\nMessAll=0\r\n"));
 }
 
 TEST_F(SettingsStoreTest, SitesAreReadFromTheFile)
 {
     writeIni("[SITES]\r\nAliMainHost=127.0.0.1:8080\r\nTestPage=http://127.0.0.1:8080/\r\n"_ba);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_EQ(v().sites.aliMainHost, u"127.0.0.1:8080"_s);
     EXPECT_EQ(v().sites.shopPageMarker(), u"\"alibabaServer\":\"http://127.0.0.1:8080\""_s);
     EXPECT_EQ(v().sites.testPage, u"http://127.0.0.1:8080/"_s);
@@ -267,11 +270,11 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
             definition.field);
     }
     m_store.setValues(changed);
-    ASSERT_TRUE(m_store.WriteSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::WholeFile));
     ASSERT_TRUE(m_store.WriteLastCatAli());
 
     SettingsStore fresh(m_dir.path(), m_secrets);
-    ASSERT_TRUE(fresh.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(fresh.ReadSettings(SettingsGroup::WholeFile));
     ASSERT_TRUE(fresh.ReadLastCatAli());
     SettingsValues back = *fresh.values();
     SettingsValues defaults = *SettingsStore(m_dir.filePath(u"other"_s)).values();
@@ -296,14 +299,14 @@ TEST_F(SettingsStoreTest, ValuesAndListsRoundTripInGbk)
     });
     m_store.setList(SettingsList::BabyTitleChar1List, {u"批发"_s, u"包邮"_s});
     m_store.setList(SettingsList::BabyTitleChar2List, {u"零售"_s});
-    ASSERT_TRUE(m_store.WriteSettings(4));
-    ASSERT_TRUE(m_store.WriteSettings(33));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::UserDefine));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::RenameBabyTitle));
     EXPECT_TRUE(ini().contains("UDProvince=\xd5\xe3\xbd\xad\r\nUDCity=\xba\xbc\xd6\xdd\r\n"));
     EXPECT_TRUE(ini().contains("PostalCost=12.5\r\n"));
     EXPECT_EQ(readBytes(m_store.ListPath(u"BabyTITLEChar1List.txt"_s)), "\xc5\xfa\xb7\xa2\r\n\xb0\xfc\xd3\xca\r\n"_ba);
 
     SettingsStore fresh(m_dir.path(), m_secrets);
-    ASSERT_TRUE(fresh.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(fresh.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_EQ(fresh.values()->userDefine.udCity, u"杭州"_s);
     EXPECT_EQ(fresh.values()->userDefine.postalCost, 125000);
     EXPECT_EQ(fresh.list(SettingsList::BabyTitleChar1List), (QStringList{u"批发"_s, u"包邮"_s}));
@@ -313,12 +316,12 @@ TEST_F(SettingsStoreTest, ValuesAndListsRoundTripInGbk)
 TEST_F(SettingsStoreTest, EmptyAddressHistoryCreatesNoFile)
 {
     const QString path = m_store.ListPath(SettingsList::AddressList);
-    ASSERT_TRUE(m_store.WriteSettings(12));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::AddressList));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(m_store.iniPath()));
 
     m_store.setList(SettingsList::AddressList, {u"http://shop.1688.com/"_s});
-    ASSERT_TRUE(m_store.WriteSettings(12));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::AddressList));
     EXPECT_EQ(readBytes(path), "http://shop.1688.com/\r\n"_ba);
     m_store.setList(SettingsList::AddressList, {});
     ASSERT_TRUE(m_store.SaveList(SettingsList::AddressList));
@@ -329,29 +332,29 @@ TEST_F(SettingsStoreTest, EmptyAddressHistoryCreatesNoFile)
 TEST_F(SettingsStoreTest, ReadErrorsFailAndKeepWhatWasRead)
 {
     writeIni("[CLOSEINFO]\r\nnoticeagain=0\r\n[PRICE]\r\nPriceOperate=2\r\n[UPDATEINFO]\r\nDBThreadNum=9\r\n"_ba);
-    // A folder where group 7's list file should be: groups 0 to 6 are read, the rest is not.
+    // A folder where the DeleteImage list file should be: the groups before it are read, the rest is not.
     ASSERT_TRUE(QDir().mkpath(m_store.ListPath(SettingsList::ImageDeleteList)));
-    EXPECT_FALSE(m_store.ReadSettings(SettingsStore::WholeFile));
+    EXPECT_FALSE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_FALSE(m_store.lastError().isEmpty());
     EXPECT_FALSE(v().closeInfo.noticeAgain);
     EXPECT_EQ(v().price.operate, 0);
     EXPECT_EQ(v().updateInfo.dbThreadNum, 5);
-    EXPECT_TRUE(m_store.ReadSettings(8));
+    EXPECT_TRUE(m_store.ReadSettings(SettingsGroup::Price));
     EXPECT_EQ(v().price.operate, 2);
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsNeverOverwritten)
 {
     ASSERT_TRUE(QDir().mkpath(m_store.iniPath()));
-    EXPECT_FALSE(m_store.ReadSettings(0));
-    EXPECT_FALSE(m_store.WriteSettings(0));
+    EXPECT_FALSE(m_store.ReadSettings(SettingsGroup::CloseInfo));
+    EXPECT_FALSE(m_store.WriteSettings(SettingsGroup::CloseInfo));
     EXPECT_TRUE(QFileInfo(m_store.iniPath()).isDir());
 }
 
 TEST_F(SettingsStoreTest, WriteCreatesTheFolderWithItsParents)
 {
     SettingsStore nested(m_dir.filePath(u"a/b"_s), m_secrets);
-    ASSERT_TRUE(nested.WriteSettings(13));
+    ASSERT_TRUE(nested.WriteSettings(SettingsGroup::Welcome));
     EXPECT_EQ(readBytes(nested.iniPath()), "[WELCOME]\r\nWelcomeNotice=1\r\n"_ba);
 }
 
@@ -359,9 +362,9 @@ TEST_F(SettingsStoreTest, RestoreTwice)
 {
     writeIni("[UPDATEINFO]\r\nDBThreadNum=9\r\n"_ba);
     m_store.setList(SettingsList::PriceFilterList, {u"keep"_s});
-    ASSERT_TRUE(m_store.WriteSettings(8));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Price));
     const QByteArray saved = ini();
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     ASSERT_EQ(v().updateInfo.dbThreadNum, 9);
 
     ASSERT_TRUE(m_store.BackupAndReset());
@@ -376,7 +379,7 @@ TEST_F(SettingsStoreTest, RestoreTwice)
     EXPECT_EQ(v().updateInfo.dbThreadNum, 5);
 
     // The next write makes a new file; the next restore replaces the backup with it.
-    ASSERT_TRUE(m_store.WriteSettings(13));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Welcome));
     ASSERT_TRUE(m_store.BackupAndReset());
     EXPECT_EQ(readBytes(m_store.backupPath()), "[WELCOME]\r\nWelcomeNotice=1\r\n"_ba);
 }
@@ -385,7 +388,7 @@ TEST_F(SettingsStoreTest, LastCatAliHasItsOwnAccess)
 {
     writeIni(
         "[LASTCATALI]\r\nLastCat_Ali=1\r\nLastCatID_Ali=|12|34|\r\nLastCatTotle_Ali=20\r\nLastCatCurr_Ali=2\r\n"_ba);
-    ASSERT_TRUE(m_store.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_FALSE(v().lastCatAli.lastCat);
     ASSERT_TRUE(m_store.ReadLastCatAli());
     EXPECT_TRUE(v().lastCatAli.lastCat);
@@ -412,7 +415,7 @@ TEST_F(SettingsStoreTest, ChangedIsSignalled)
     QObject::connect(&m_store, &SettingsStore::changed, &m_store, [&count] { ++count; });
     m_store.update([](SettingsValues &values) { values.welcome.welcomeNotice = false; });
     m_store.setList(SettingsList::AddressList, {u"a"_s});
-    ASSERT_TRUE(m_store.ReadSettings(13));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::Welcome));
     EXPECT_EQ(count, 3);
 }
 
@@ -427,8 +430,8 @@ TEST_F(SettingsStoreTest, SecretsNeverReachTheFile)
         values.member.loginId = u"member01"_s;
         values.member.password = u"M3mberPass"_s;
     });
-    ASSERT_TRUE(m_store.WriteSettings(SettingsStore::WholeFile));
-    for (int group : {14, 16, 28})
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::WholeFile));
+    for (const SettingsGroup group : {SettingsGroup::TopApp, SettingsGroup::Proxy, SettingsGroup::CatUpdateAli})
         ASSERT_TRUE(m_store.WriteSettings(group));
     const QByteArray bytes = ini();
     for (const char *secret : {"Pr0xyPass", "T0pSecret", "M3mberPass"})
@@ -440,34 +443,34 @@ TEST_F(SettingsStoreTest, SecretsNeverReachTheFile)
     EXPECT_TRUE(bytes.contains("MemberLoginId=member01\r\n"));
 
     SettingsStore fresh(m_dir.path(), m_secrets);
-    ASSERT_TRUE(fresh.ReadSettings(SettingsStore::WholeFile));
+    ASSERT_TRUE(fresh.ReadSettings(SettingsGroup::WholeFile));
     EXPECT_EQ(fresh.values()->proxy.pPassW, u"Pr0xyPass"_s);
     EXPECT_EQ(fresh.values()->topApp.appSecret, u"T0pSecret"_s);
     EXPECT_EQ(fresh.values()->member.password, u"M3mberPass"_s);
 
     // Another data folder has secrets of its own.
     SettingsStore other(m_dir.filePath(u"other"_s), m_secrets);
-    ASSERT_TRUE(other.ReadSettings(16));
+    ASSERT_TRUE(other.ReadSettings(SettingsGroup::Proxy));
     EXPECT_TRUE(other.values()->proxy.pPassW.isEmpty());
 }
 
 TEST_F(SettingsStoreTest, ClearSecretOfAnOlderFileMovesToTheSecretStore)
 {
     writeIni("[ProxyOption]\r\nUseProxy=2\r\nPPassW=legacy\r\nPUser=u\r\n"_ba);
-    ASSERT_TRUE(m_store.ReadSettings(16));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::Proxy));
     EXPECT_EQ(v().proxy.pPassW, u"legacy"_s);
-    ASSERT_TRUE(m_store.WriteSettings(16));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Proxy));
     EXPECT_FALSE(ini().contains("legacy"));
     EXPECT_FALSE(ini().contains("PPassW"));
     SettingsStore fresh(m_dir.path(), m_secrets);
-    ASSERT_TRUE(fresh.ReadSettings(16));
+    ASSERT_TRUE(fresh.ReadSettings(SettingsGroup::Proxy));
     EXPECT_EQ(fresh.values()->proxy.pPassW, u"legacy"_s);
 }
 
 TEST_F(SettingsStoreTest, RestoreMovesSecretsAsideAndEmptyOnesLeaveTheStore)
 {
     m_store.update([](SettingsValues &values) { values.proxy.pPassW = u"before"_s; });
-    ASSERT_TRUE(m_store.WriteSettings(16));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Proxy));
     ASSERT_TRUE(m_store.BackupAndReset());
     EXPECT_TRUE(v().proxy.pPassW.isEmpty());
     const QString backupKey = m_store.backupPath() + u":ProxyOption/PPassW"_s;
@@ -475,9 +478,9 @@ TEST_F(SettingsStoreTest, RestoreMovesSecretsAsideAndEmptyOnesLeaveTheStore)
     EXPECT_FALSE(readBytes(m_store.backupPath()).contains("before"));
 
     m_store.update([](SettingsValues &values) { values.proxy.pPassW = u"x"_s; });
-    ASSERT_TRUE(m_store.WriteSettings(16));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Proxy));
     m_store.update([](SettingsValues &values) { values.proxy.pPassW.clear(); });
-    ASSERT_TRUE(m_store.WriteSettings(16));
+    ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Proxy));
     EXPECT_FALSE(m_secrets->read(m_store.iniPath() + u":ProxyOption/PPassW"_s).has_value());
 }
 
@@ -496,7 +499,7 @@ TEST_F(SettingsStoreTest, ReadersNeverSeeHalfRebuiltListsOrValues)
     ASSERT_TRUE(rs::SaveList(newPath, newList));
     ASSERT_TRUE(QDir().mkpath(m_store.settingsDir()));
     ASSERT_TRUE(QFile::copy(oldPath, m_store.ListPath(SettingsList::PriceFilterList)));
-    ASSERT_TRUE(m_store.ReadSettings(8));
+    ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::Price));
 
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0}, reads{0};
@@ -518,12 +521,12 @@ TEST_F(SettingsStoreTest, ReadersNeverSeeHalfRebuiltListsOrValues)
         const QString target = m_store.ListPath(SettingsList::PriceFilterList);
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(source, target));
-        ASSERT_TRUE(m_store.ReadSettings(8)); // reloads the list
+        ASSERT_TRUE(m_store.ReadSettings(SettingsGroup::Price)); // reloads the list
         m_store.update([round](SettingsValues &values) {
             values.price.range = round % 4;
             values.price.operate1 = round % 4;
         });
-        ASSERT_TRUE(m_store.WriteSettings(8)); // saves the values and the list
+        ASSERT_TRUE(m_store.WriteSettings(SettingsGroup::Price)); // saves the values and the list
     }
     stop = true;
     reader.join();

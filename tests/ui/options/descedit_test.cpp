@@ -1,3 +1,4 @@
+#include "namedchild.h"
 #include "optionsfixture.h"
 
 #include "ui/options/descbatcheditdialog.h"
@@ -23,8 +24,8 @@ TEST_F(DescEditDialogs, BatchEditLoadsModeOptionsAndSnippetsAndSavesThemBack)
     writeIni(u"[DESCEDIT]\r\nDescEditMode=2\r\nQSTZYM=1\r\nJSTZHH=1\r\nPTKG=1\r\n"_s);
     writeList(SettingsList::TZ1ReplaceList, u"<div>\r\n<p>\r\n"_s);
     auto *dialog = shown<DescBatchEditDialog>(OptionDialogKind::DescBatchEdit);
-    EXPECT_EQ(dialog->modeComboBox()->currentText(), u"特征替换"_s);
-    EXPECT_EQ(dialog->pageTabWidget()->currentIndex(), 2);
+    EXPECT_EQ(namedChild<QComboBox>(dialog, u"modeComboBox"_s)->currentText(), u"特征替换"_s);
+    EXPECT_EQ(namedChild<QTabWidget>(dialog, u"pageTabWidget"_s)->currentIndex(), 2);
     EXPECT_EQ(dialog->editor(SettingsList::TZ1ReplaceList)->toPlainText(), u"<div>\n<p>"_s);
     EXPECT_TRUE(dialog->optionCheckBox(u"QSTZ"_s, u"YM"_s)->isChecked());
     EXPECT_TRUE(dialog->optionCheckBox(u"JSTZ"_s, u"HH"_s)->isChecked());
@@ -32,14 +33,14 @@ TEST_F(DescEditDialogs, BatchEditLoadsModeOptionsAndSnippetsAndSavesThemBack)
     // The plain replacement keeps no keyword text of its own.
     EXPECT_EQ(dialog->optionCheckBox(u"PT"_s, u"YM"_s), nullptr);
 
-    dialog->pageTabWidget()->setCurrentIndex(6);
-    EXPECT_EQ(dialog->modeComboBox()->currentText(), u"正则替换"_s);
+    namedChild<QTabWidget>(dialog, u"pageTabWidget"_s)->setCurrentIndex(6);
+    EXPECT_EQ(namedChild<QComboBox>(dialog, u"modeComboBox"_s)->currentText(), u"正则替换"_s);
     dialog->editor(SettingsList::ZZ1ReplaceList)->setPlainText(u"<img(.*?)>"_s);
     dialog->editor(SettingsList::ZZ2ReplaceList)->setPlainText(u"<p>$1</p>\n<br>"_s);
     dialog->optionCheckBox(u"Del2"_s, u"DXX"_s)->setChecked(true);
     dialog->optionCheckBox(u"QSTZ"_s, u"YM"_s)->setChecked(false);
     ASSERT_TRUE(dialog->save());
-    const DescEdit back = readBack(17)->descEdit;
+    const DescEdit back = readBack(SettingsGroup::DescEdit)->descEdit;
     EXPECT_EQ(back.descEditMode, 6);
     EXPECT_TRUE(back.del2.dxx);
     EXPECT_FALSE(back.qstz.ym);
@@ -52,12 +53,12 @@ TEST_F(DescEditDialogs, BatchEditLoadsModeOptionsAndSnippetsAndSavesThemBack)
 TEST_F(DescEditDialogs, ChoosingAModeShowsItsPageAndResetEmptiesOnlyThatPage)
 {
     auto *dialog = shown<DescBatchEditDialog>(OptionDialogKind::DescBatchEdit);
-    dialog->modeComboBox()->setCurrentIndex(3);
-    EXPECT_EQ(dialog->pageTabWidget()->currentIndex(), 3);
+    namedChild<QComboBox>(dialog, u"modeComboBox"_s)->setCurrentIndex(3);
+    EXPECT_EQ(namedChild<QTabWidget>(dialog, u"pageTabWidget"_s)->currentIndex(), 3);
     dialog->editor(SettingsList::DelContent1List)->setPlainText(u"head"_s);
     dialog->editor(SettingsList::DelContent2List)->setPlainText(u"tail"_s);
     dialog->editor(SettingsList::NewContentList)->setPlainText(u"new"_s);
-    dialog->resetButton()->click();
+    namedChild<QPushButton>(dialog, u"resetButton"_s)->click();
     EXPECT_TRUE(dialog->editor(SettingsList::DelContent1List)->toPlainText().isEmpty());
     EXPECT_TRUE(dialog->editor(SettingsList::DelContent2List)->toPlainText().isEmpty());
     EXPECT_EQ(dialog->editor(SettingsList::NewContentList)->toPlainText(), u"new"_s);
@@ -68,7 +69,7 @@ TEST_F(DescEditDialogs, PlaceholdersGoToTheCaretOfTheFocusedEditor)
     auto *dialog = shown<DescBatchEditDialog>(OptionDialogKind::DescBatchEdit);
     dialog->show();
     dialog->activateWindow();
-    dialog->modeComboBox()->setCurrentIndex(4);
+    namedChild<QComboBox>(dialog, u"modeComboBox"_s)->setCurrentIndex(4);
     QPlainTextEdit *tail = dialog->editor(SettingsList::AddContent2List);
     tail->setPlainText(u"<p></p>"_s);
     tail->setFocus();
@@ -93,7 +94,7 @@ TEST_F(DescEditDialogs, DescriptionOptionsLoadAndSaveTheirFourSwitches)
     dialog->switchCheckBox(2)->setChecked(true);
     dialog->switchCheckBox(3)->setChecked(true);
     ASSERT_TRUE(dialog->save());
-    const DescOption back = readBack(19)->descOption;
+    const DescOption back = readBack(SettingsGroup::DescOption)->descOption;
     EXPECT_FALSE(back.deleteImageLink);
     EXPECT_FALSE(back.deleteFlashLink);
     EXPECT_TRUE(back.deleteWangLink);

@@ -1,13 +1,14 @@
+#include "namedchild.h"
 #include "optionsfixture.h"
 
 #include "ui/options/descpicturefaildialog.h"
 #include "ui/options/descpictureotherdialog.h"
 #include "ui/options/descpicturereplacedialog.h"
 #include "ui/options/descpicturesavedialog.h"
+#include "ui/options/filterframe.h"
 #include "ui/options/imagerangedialog.h"
+#include "ui/options/numberlineedit.h"
 #include "ui/options/titlerenamedialog.h"
-#include "ui/settings/filterframe.h"
-#include "ui/settings/numberlineedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,11 +36,13 @@ TEST_F(DescPictureDialogs, RangeFormsLoadAndSaveTheirThreeSectionsAndList)
         const char16_t *prefix;    // DownLoadImage / DeleteImage
         const char16_t *keyPrefix; // DL / Del
         SettingsList list;
-        int group;
+        SettingsGroup group;
     };
     const Case cases[] = {
-        {OptionDialogKind::DescPictureRange, u"DownLoadImage", u"DL", SettingsList::ImageFilterList, 6},
-        {OptionDialogKind::DescDeletePictures, u"DeleteImage", u"Del", SettingsList::ImageDeleteList, 7},
+        {OptionDialogKind::DescPictureRange, u"DownLoadImage", u"DL", SettingsList::ImageFilterList,
+         SettingsGroup::DownLoadImage},
+        {OptionDialogKind::DescDeletePictures, u"DeleteImage", u"Del", SettingsList::ImageDeleteList,
+         SettingsGroup::DeleteImage},
     };
     for (const Case &c : cases) {
         const QString p = QString::fromUtf16(c.prefix);
@@ -49,27 +52,27 @@ TEST_F(DescPictureDialogs, RangeFormsLoadAndSaveTheirThreeSectionsAndList)
         writeList(c.list, u"cbu01\r\n"_s);
         auto *dialog = shown<ImageRangeDialog>(c.kind);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->keyWordComboBox()->currentText(), u"不包含输入框关键词的图片"_s);
-        EXPECT_EQ(dialog->aliComboBox()->currentText(), u"阿里和淘宝空间的图片"_s);
-        EXPECT_EQ(dialog->linkComboBox()->currentText(), u"不带跳转链接的图片"_s);
+        EXPECT_EQ(namedChild<QComboBox>(dialog, u"keyWordComboBox"_s)->currentText(), u"不包含输入框关键词的图片"_s);
+        EXPECT_EQ(namedChild<QComboBox>(dialog, u"aliComboBox"_s)->currentText(), u"阿里和淘宝空间的图片"_s);
+        EXPECT_EQ(namedChild<QComboBox>(dialog, u"linkComboBox"_s)->currentText(), u"不带跳转链接的图片"_s);
         EXPECT_FALSE(dialog->typeCheckBox(2)->isChecked());
         EXPECT_FALSE(dialog->typeCheckBox(5)->isChecked());
         EXPECT_TRUE(dialog->typeCheckBox(0)->isChecked());
-        EXPECT_FALSE(dialog->backgroundCheckBox()->isChecked());
-        EXPECT_TRUE(dialog->filterFrame()->isEnabled());
-        EXPECT_EQ(dialog->filterFrame()->lines(), QStringList{u"cbu01"_s});
+        EXPECT_FALSE(namedChild<QCheckBox>(dialog, u"backgroundCheckBox"_s)->isChecked());
+        EXPECT_TRUE(namedChild<FilterFrame>(dialog, u"filterFrame"_s)->isEnabled());
+        EXPECT_EQ(namedChild<FilterFrame>(dialog, u"filterFrame"_s)->lines(), QStringList{u"cbu01"_s});
 
-        dialog->keyWordComboBox()->setCurrentIndex(0);
-        EXPECT_FALSE(dialog->filterFrame()->isEnabled());
-        dialog->keyWordComboBox()->setCurrentIndex(1);
-        dialog->aliComboBox()->setCurrentIndex(3);
+        namedChild<QComboBox>(dialog, u"keyWordComboBox"_s)->setCurrentIndex(0);
+        EXPECT_FALSE(namedChild<FilterFrame>(dialog, u"filterFrame"_s)->isEnabled());
+        namedChild<QComboBox>(dialog, u"keyWordComboBox"_s)->setCurrentIndex(1);
+        namedChild<QComboBox>(dialog, u"aliComboBox"_s)->setCurrentIndex(3);
         dialog->typeCheckBox(0)->setChecked(false);
         dialog->typeCheckBox(5)->setChecked(true);
-        dialog->srcCheckBox()->setChecked(false);
-        dialog->filterFrame()->setLines({u"taobaocdn"_s, u"img"_s});
+        namedChild<QCheckBox>(dialog, u"srcCheckBox"_s)->setChecked(false);
+        namedChild<FilterFrame>(dialog, u"filterFrame"_s)->setLines({u"taobaocdn"_s, u"img"_s});
         ASSERT_TRUE(dialog->save());
         const auto back = readBack(c.group);
-        const bool download = c.group == 6;
+        const bool download = c.group == SettingsGroup::DownLoadImage;
         const ImageRange &range = download ? back->downLoadImageRange : back->deleteImageRange;
         const ImageTypes &types = download ? back->downLoadImageType : back->deleteImageType;
         const ImageProperties &properties = download ? back->downLoadImageProperty : back->deleteImageProperty;
@@ -92,20 +95,21 @@ TEST_F(DescPictureDialogs, RangeFormsLoadAndSaveTheirThreeSectionsAndList)
 TEST_F(DescPictureDialogs, DeletionSwitchEnablesEveryOtherControl)
 {
     auto *dialog = shown<ImageRangeDialog>(OptionDialogKind::DescDeletePictures);
-    ASSERT_NE(dialog->openCheckBox(), nullptr);
+    ASSERT_NE(namedChild<QCheckBox>(dialog, u"openCheckBox"_s), nullptr);
     EXPECT_EQ(m_dialogs->dialog(OptionDialogKind::DescPictureRange)->findChild<QCheckBox *>(u"openCheckBox"_s),
               nullptr);
-    EXPECT_FALSE(dialog->openCheckBox()->isChecked());
-    dialog->keyWordComboBox()->setCurrentIndex(1);
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{dialog->keyWordComboBox(), dialog->aliComboBox(), dialog->typeCheckBox(3),
-                                          dialog->srcCheckBox(), dialog->filterFrame()})
+    EXPECT_FALSE(namedChild<QCheckBox>(dialog, u"openCheckBox"_s)->isChecked());
+    namedChild<QComboBox>(dialog, u"keyWordComboBox"_s)->setCurrentIndex(1);
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             namedChild<QComboBox>(dialog, u"keyWordComboBox"_s), namedChild<QComboBox>(dialog, u"aliComboBox"_s),
+             dialog->typeCheckBox(3), namedChild<QCheckBox>(dialog, u"srcCheckBox"_s),
+             namedChild<FilterFrame>(dialog, u"filterFrame"_s)})
         EXPECT_FALSE(widget->isEnabled());
-    dialog->openCheckBox()->setChecked(true);
-    EXPECT_TRUE(dialog->linkComboBox()->isEnabled());
-    EXPECT_TRUE(dialog->filterFrame()->isEnabled());
+    namedChild<QCheckBox>(dialog, u"openCheckBox"_s)->setChecked(true);
+    EXPECT_TRUE(namedChild<QComboBox>(dialog, u"linkComboBox"_s)->isEnabled());
+    EXPECT_TRUE(namedChild<FilterFrame>(dialog, u"filterFrame"_s)->isEnabled());
     ASSERT_TRUE(dialog->save());
-    EXPECT_TRUE(readBack(7)->deleteImageRange.open);
+    EXPECT_TRUE(readBack(SettingsGroup::DeleteImage)->deleteImageRange.open);
 }
 
 class SavePathDialog : public OptionDialogTest
@@ -129,11 +133,11 @@ TEST_F(SavePathDialog, LoadsPreviewsAndSavesTheFolderRules)
     writeIni(u"[SAVEIMAGE]\r\nDescImagePathAsCSV=0\r\nDescImagePath=%1\r\nDescImagefolderSelect=3\r\n"
              u"DescImagefolder=mine\r\nImageSubfolder=1\r\n"_s.arg(base));
     DescPictureSaveDialog *dialog = open();
-    EXPECT_EQ(dialog->pathLineEdit()->text(), base);
-    EXPECT_FALSE(dialog->followSaveFileCheckBox()->isChecked());
-    EXPECT_TRUE(dialog->folderNameLineEdit()->isEnabled());
-    EXPECT_FALSE(dialog->titleRenameButton()->isEnabled());
-    EXPECT_EQ(dialog->previewLineEdit()->text(), base + u"/mine/<产品编号>"_s);
+    EXPECT_EQ(namedChild<QLineEdit>(dialog, u"pathLineEdit"_s)->text(), base);
+    EXPECT_FALSE(namedChild<QCheckBox>(dialog, u"followSaveFileCheckBox"_s)->isChecked());
+    EXPECT_TRUE(namedChild<QLineEdit>(dialog, u"folderNameLineEdit"_s)->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(dialog, u"titleRenameButton"_s)->isEnabled());
+    EXPECT_EQ(namedChild<QLineEdit>(dialog, u"previewLineEdit"_s)->text(), base + u"/mine/<产品编号>"_s);
 
     struct Preview
     {
@@ -143,23 +147,24 @@ TEST_F(SavePathDialog, LoadsPreviewsAndSavesTheFolderRules)
     for (const Preview &p :
          {Preview{0, 0, u"/<随机码文件夹>/<产品标题>"_s}, Preview{1, 2, u"/<CSV文件名>/<随机码文件夹>"_s},
           Preview{2, 3, u"/<CSV文件名>_描述图片"_s}, Preview{4, 3, QString()}, Preview{4, 1, u"/<产品编号>"_s}}) {
-        dialog->folderComboBox()->setCurrentIndex(p.folder);
-        dialog->subfolderComboBox()->setCurrentIndex(p.subfolder);
-        EXPECT_EQ(dialog->previewLineEdit()->text(), base + p.tail) << p.folder << p.subfolder;
-        EXPECT_EQ(dialog->folderNameLineEdit()->isEnabled(), p.folder == 3);
-        EXPECT_EQ(dialog->titleRenameButton()->isEnabled(), p.subfolder == 0);
+        namedChild<QComboBox>(dialog, u"folderComboBox"_s)->setCurrentIndex(p.folder);
+        namedChild<QComboBox>(dialog, u"subfolderComboBox"_s)->setCurrentIndex(p.subfolder);
+        EXPECT_EQ(namedChild<QLineEdit>(dialog, u"previewLineEdit"_s)->text(), base + p.tail)
+            << p.folder << p.subfolder;
+        EXPECT_EQ(namedChild<QLineEdit>(dialog, u"folderNameLineEdit"_s)->isEnabled(), p.folder == 3);
+        EXPECT_EQ(namedChild<QPushButton>(dialog, u"titleRenameButton"_s)->isEnabled(), p.subfolder == 0);
     }
 
     m_chosenFolder = m_dir.filePath(u"other"_s);
-    dialog->browseButton()->click();
+    namedChild<QPushButton>(dialog, u"browseButton"_s)->click();
     EXPECT_EQ(m_browseStart, base);
-    EXPECT_EQ(dialog->pathLineEdit()->text(), m_chosenFolder);
-    dialog->followSaveFileCheckBox()->setChecked(true);
-    dialog->folderComboBox()->setCurrentIndex(3);
-    dialog->folderNameLineEdit()->setText(u" 描述 "_s);
-    dialog->subfolderComboBox()->setCurrentIndex(0);
+    EXPECT_EQ(namedChild<QLineEdit>(dialog, u"pathLineEdit"_s)->text(), m_chosenFolder);
+    namedChild<QCheckBox>(dialog, u"followSaveFileCheckBox"_s)->setChecked(true);
+    namedChild<QComboBox>(dialog, u"folderComboBox"_s)->setCurrentIndex(3);
+    namedChild<QLineEdit>(dialog, u"folderNameLineEdit"_s)->setText(u" 描述 "_s);
+    namedChild<QComboBox>(dialog, u"subfolderComboBox"_s)->setCurrentIndex(0);
     ASSERT_TRUE(dialog->save());
-    const SaveImage back = readBack(5)->saveImage;
+    const SaveImage back = readBack(SettingsGroup::SaveImage)->saveImage;
     EXPECT_EQ(back.descImagePath, m_chosenFolder);
     EXPECT_TRUE(back.descImagePathAsCsv);
     EXPECT_EQ(back.descImageFolderSelect, 3);
@@ -175,9 +180,9 @@ TEST_F(SavePathDialog, AnInvalidPathIsReportedWhenTheFieldIsLeftAndIsNeverSaved)
     DescPictureSaveDialog *dialog = open();
     for (const QString &bad : {u"relative/path"_s, QString(), u"/tmp/a*b"_s, u"/tmp/x?"_s}) {
         m_prompter.clear();
-        dialog->pathLineEdit()->setText(bad);
+        namedChild<QLineEdit>(dialog, u"pathLineEdit"_s)->setText(bad);
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(dialog->pathLineEdit(), &leave);
+        QCoreApplication::sendEvent(namedChild<QLineEdit>(dialog, u"pathLineEdit"_s), &leave);
         ASSERT_EQ(m_prompter.shown.size(), 1) << bad.toStdString();
         EXPECT_EQ(m_prompter.shown.constFirst().kind, u"systemError"_s);
         EXPECT_EQ(m_prompter.shown.constFirst().text, message);
@@ -189,7 +194,7 @@ TEST_F(SavePathDialog, AnInvalidPathIsReportedWhenTheFieldIsLeftAndIsNeverSaved)
         EXPECT_FALSE(QFile::exists(m_settings->iniPath()));
     }
     m_prompter.clear();
-    dialog->pathLineEdit()->setText(m_dir.path());
+    namedChild<QLineEdit>(dialog, u"pathLineEdit"_s)->setText(m_dir.path());
     EXPECT_TRUE(dialog->checkPath());
     EXPECT_TRUE(m_prompter.shown.isEmpty());
 }
@@ -197,8 +202,8 @@ TEST_F(SavePathDialog, AnInvalidPathIsReportedWhenTheFieldIsLeftAndIsNeverSaved)
 TEST_F(SavePathDialog, TitleRenameButtonOpensTheFolderNameMode)
 {
     DescPictureSaveDialog *dialog = open();
-    dialog->subfolderComboBox()->setCurrentIndex(0);
-    dialog->titleRenameButton()->click();
+    namedChild<QComboBox>(dialog, u"subfolderComboBox"_s)->setCurrentIndex(0);
+    namedChild<QPushButton>(dialog, u"titleRenameButton"_s)->click();
     auto *rename = qobject_cast<TitleRenameDialog *>(m_dialogs->dialog(OptionDialogs::Extra::TitleRename));
     ASSERT_NE(rename, nullptr);
     EXPECT_TRUE(rename->isVisible());
@@ -211,17 +216,18 @@ TEST_F(DescPictureDialogs, ReplaceOptionsEnableTheAddressOnlyForTheWebFolderAndE
 {
     writeIni(u"[ReplaceOption]\r\nReplaceType=1\r\nReplaceAddr=http://img.example.org/shop\r\n"_s);
     auto *dialog = shown<DescPictureReplaceDialog>(OptionDialogKind::DescPictureReplace);
-    EXPECT_TRUE(dialog->webRadioButton()->isChecked());
-    EXPECT_TRUE(dialog->addressLineEdit()->isEnabled());
-    EXPECT_TRUE(dialog->previewLineEdit()->text().startsWith(u"http://img.example.org/shop/"_s));
+    EXPECT_TRUE(namedChild<QRadioButton>(dialog, u"webRadioButton"_s)->isChecked());
+    EXPECT_TRUE(namedChild<QLineEdit>(dialog, u"addressLineEdit"_s)->isEnabled());
+    EXPECT_TRUE(
+        namedChild<QLineEdit>(dialog, u"previewLineEdit"_s)->text().startsWith(u"http://img.example.org/shop/"_s));
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(dialog->addressLineEdit(), &leave);
-    EXPECT_EQ(dialog->addressLineEdit()->text(), u"http://img.example.org/shop/"_s);
-    dialog->addressLineEdit()->setText(u"http://cdn.example.org/x"_s);
-    dialog->localRadioButton()->setChecked(true);
-    EXPECT_FALSE(dialog->addressLineEdit()->isEnabled());
+    QCoreApplication::sendEvent(namedChild<QLineEdit>(dialog, u"addressLineEdit"_s), &leave);
+    EXPECT_EQ(namedChild<QLineEdit>(dialog, u"addressLineEdit"_s)->text(), u"http://img.example.org/shop/"_s);
+    namedChild<QLineEdit>(dialog, u"addressLineEdit"_s)->setText(u"http://cdn.example.org/x"_s);
+    namedChild<QRadioButton>(dialog, u"localRadioButton"_s)->setChecked(true);
+    EXPECT_FALSE(namedChild<QLineEdit>(dialog, u"addressLineEdit"_s)->isEnabled());
     ASSERT_TRUE(dialog->save());
-    const ReplaceOption back = readBack(15)->replaceOption;
+    const ReplaceOption back = readBack(SettingsGroup::ReplaceOption)->replaceOption;
     EXPECT_EQ(back.replaceType, 0);
     EXPECT_EQ(back.replaceAddr, u"http://cdn.example.org/x/"_s);
 }
@@ -231,22 +237,22 @@ TEST_F(DescPictureDialogs, FailOptionsShowTheSettingsOfTheChosenModeOnly)
     writeIni(u"[DESCIMAGEFAIL]\r\nFailDownLoad=0\r\nRepeatTimes=6\r\nDeleteHtml=0\r\nTryRepeatTimes=2\r\n"
              u"TryDeleteHtml=1\r\n"_s);
     auto *dialog = shown<DescPictureFailDialog>(OptionDialogKind::DescPictureFail);
-    EXPECT_TRUE(dialog->modeRadioButton(0)->isChecked());
-    EXPECT_EQ(dialog->repeatLineEdit()->text(), u"6"_s);
+    EXPECT_TRUE(namedChild<QRadioButton>(dialog, u"mode0RadioButton"_s)->isChecked());
+    EXPECT_EQ(namedChild<NumberLineEdit>(dialog, u"repeatLineEdit"_s)->text(), u"6"_s);
     for (int mode = 0; mode < 4; ++mode) {
-        dialog->modeRadioButton(mode)->setChecked(true);
+        namedChild<QRadioButton>(dialog, u"mode%1RadioButton"_s.arg(mode))->setChecked(true);
         for (int other = 0; other < 4; ++other)
             EXPECT_EQ(dialog->modeSettings(other)->isHidden(), other != mode) << mode << other;
     }
-    EXPECT_FALSE(dialog->repeatLineEdit()->isVisibleTo(dialog));
-    EXPECT_TRUE(dialog->tryDeleteHtmlCheckBox()->isVisibleTo(dialog));
-    dialog->modeRadioButton(2)->setChecked(true);
-    EXPECT_TRUE(dialog->deleteHtmlCheckBox()->isVisibleTo(dialog));
-    dialog->deleteHtmlCheckBox()->setChecked(true);
-    dialog->tryRepeatLineEdit()->setText(QString());
-    EXPECT_EQ(dialog->tryRepeatLineEdit()->text(), u"1"_s);
+    EXPECT_FALSE(namedChild<NumberLineEdit>(dialog, u"repeatLineEdit"_s)->isVisibleTo(dialog));
+    EXPECT_TRUE(namedChild<QCheckBox>(dialog, u"tryDeleteHtmlCheckBox"_s)->isVisibleTo(dialog));
+    namedChild<QRadioButton>(dialog, u"mode2RadioButton"_s)->setChecked(true);
+    EXPECT_TRUE(namedChild<QCheckBox>(dialog, u"deleteHtmlCheckBox"_s)->isVisibleTo(dialog));
+    namedChild<QCheckBox>(dialog, u"deleteHtmlCheckBox"_s)->setChecked(true);
+    namedChild<NumberLineEdit>(dialog, u"tryRepeatLineEdit"_s)->setText(QString());
+    EXPECT_EQ(namedChild<NumberLineEdit>(dialog, u"tryRepeatLineEdit"_s)->text(), u"1"_s);
     ASSERT_TRUE(dialog->save());
-    const DescImageFail back = readBack(24)->descImageFail;
+    const DescImageFail back = readBack(SettingsGroup::DescImageFail)->descImageFail;
     EXPECT_EQ(back.failDownLoad, 2);
     EXPECT_EQ(back.repeatTimes, 6);
     EXPECT_TRUE(back.deleteHtml);
@@ -257,17 +263,17 @@ TEST_F(DescPictureDialogs, OtherOptionsEnableEachCopyRangeWithItsSwitch)
 {
     writeIni(u"[DESCIMAGEOPTION]\r\nNoRepeatImage=0\r\nCopySaleImage=1\r\nCopySaleImageRange=1\r\n"_s);
     auto *dialog = shown<DescPictureOtherDialog>(OptionDialogKind::DescPictureOther);
-    EXPECT_FALSE(dialog->noRepeatCheckBox()->isChecked());
-    EXPECT_FALSE(dialog->copyTitleRangeComboBox()->isEnabled());
-    EXPECT_TRUE(dialog->copySaleRangeComboBox()->isEnabled());
-    EXPECT_EQ(dialog->copySaleRangeComboBox()->currentText(), u"只下载第一张图片"_s);
-    dialog->copyTitleCheckBox()->setChecked(true);
-    EXPECT_TRUE(dialog->copyTitleRangeComboBox()->isEnabled());
-    dialog->copyTitleRangeComboBox()->setCurrentIndex(1);
-    dialog->copySaleCheckBox()->setChecked(false);
-    EXPECT_FALSE(dialog->copySaleRangeComboBox()->isEnabled());
+    EXPECT_FALSE(namedChild<QCheckBox>(dialog, u"noRepeatCheckBox"_s)->isChecked());
+    EXPECT_FALSE(namedChild<QComboBox>(dialog, u"copyTitleRangeComboBox"_s)->isEnabled());
+    EXPECT_TRUE(namedChild<QComboBox>(dialog, u"copySaleRangeComboBox"_s)->isEnabled());
+    EXPECT_EQ(namedChild<QComboBox>(dialog, u"copySaleRangeComboBox"_s)->currentText(), u"只下载第一张图片"_s);
+    namedChild<QCheckBox>(dialog, u"copyTitleCheckBox"_s)->setChecked(true);
+    EXPECT_TRUE(namedChild<QComboBox>(dialog, u"copyTitleRangeComboBox"_s)->isEnabled());
+    namedChild<QComboBox>(dialog, u"copyTitleRangeComboBox"_s)->setCurrentIndex(1);
+    namedChild<QCheckBox>(dialog, u"copySaleCheckBox"_s)->setChecked(false);
+    EXPECT_FALSE(namedChild<QComboBox>(dialog, u"copySaleRangeComboBox"_s)->isEnabled());
     ASSERT_TRUE(dialog->save());
-    const DescImageOption back = readBack(27)->descImageOption;
+    const DescImageOption back = readBack(SettingsGroup::DescImageOption)->descImageOption;
     EXPECT_FALSE(back.noRepeatImage);
     EXPECT_TRUE(back.copyTitleImage);
     EXPECT_EQ(back.copyTitleImageRange, 1);

@@ -1,3 +1,4 @@
+#include "namedchild.h"
 #include "optionsfixture.h"
 
 #include "ui/options/optiondialog.h"
@@ -16,27 +17,27 @@ struct DialogCase
 {
     OptionDialogKind kind;
     const char16_t *caption;
-    int group;
+    SettingsGroup group;
 };
 
 const DialogCase Dialogs[] = {
-    {OptionDialogKind::PriceRule, u"修改价格（淘宝助理基本信息页面)", 8},
-    {OptionDialogKind::SalePriceRule, u"有销售属性修改价格（淘宝助理销售属性页面)", 9},
-    {OptionDialogKind::QuantityRule, u"修改数量（淘宝助理基本信息页面)", 10},
-    {OptionDialogKind::SaleQuantityRule, u"有销售属性修改数量（淘宝助理销售属性页面)", 11},
-    {OptionDialogKind::SaleOptions, u"下载销售属性选项", 18},
-    {OptionDialogKind::MainPictureDownload, u"产品标题图片 下载选项", 25},
-    {OptionDialogKind::MainPictureNaming, u"产品标题图片 命名选项", 22},
-    {OptionDialogKind::DescPictureRange, u"自定义下载图片", 6},
-    {OptionDialogKind::DescPictureSavePath, u"产品描述图片保存设置", 5},
-    {OptionDialogKind::DescPictureNaming, u"产品描述图片 命名选项", 21},
-    {OptionDialogKind::DescPictureOther, u"产品描述图片其它选项", 27},
-    {OptionDialogKind::DescPictureFail, u"产品描述图片下载失败选项", 24},
-    {OptionDialogKind::DescPictureReplace, u"替换产品描述图片链接选项", 15},
-    {OptionDialogKind::DescBatchEdit, u"产品描述批量编辑", 17},
-    {OptionDialogKind::DescDeletePictures, u"自定义删除图片", 7},
-    {OptionDialogKind::DescOther, u"宝贝描述其它选项设置", 19},
-    {OptionDialogKind::CustomFields, u"自定义字段", 4},
+    {OptionDialogKind::PriceRule, u"修改价格（淘宝助理基本信息页面)", SettingsGroup::Price},
+    {OptionDialogKind::SalePriceRule, u"有销售属性修改价格（淘宝助理销售属性页面)", SettingsGroup::SalePrice},
+    {OptionDialogKind::QuantityRule, u"修改数量（淘宝助理基本信息页面)", SettingsGroup::Number},
+    {OptionDialogKind::SaleQuantityRule, u"有销售属性修改数量（淘宝助理销售属性页面)", SettingsGroup::SaleNumber},
+    {OptionDialogKind::SaleOptions, u"下载销售属性选项", SettingsGroup::SaleOption},
+    {OptionDialogKind::MainPictureDownload, u"产品标题图片 下载选项", SettingsGroup::LogoImageFail},
+    {OptionDialogKind::MainPictureNaming, u"产品标题图片 命名选项", SettingsGroup::RenameTbi1},
+    {OptionDialogKind::DescPictureRange, u"自定义下载图片", SettingsGroup::DownLoadImage},
+    {OptionDialogKind::DescPictureSavePath, u"产品描述图片保存设置", SettingsGroup::SaveImage},
+    {OptionDialogKind::DescPictureNaming, u"产品描述图片 命名选项", SettingsGroup::RenameImage},
+    {OptionDialogKind::DescPictureOther, u"产品描述图片其它选项", SettingsGroup::DescImageOption},
+    {OptionDialogKind::DescPictureFail, u"产品描述图片下载失败选项", SettingsGroup::DescImageFail},
+    {OptionDialogKind::DescPictureReplace, u"替换产品描述图片链接选项", SettingsGroup::ReplaceOption},
+    {OptionDialogKind::DescBatchEdit, u"产品描述批量编辑", SettingsGroup::DescEdit},
+    {OptionDialogKind::DescDeletePictures, u"自定义删除图片", SettingsGroup::DeleteImage},
+    {OptionDialogKind::DescOther, u"宝贝描述其它选项设置", SettingsGroup::DescOption},
+    {OptionDialogKind::CustomFields, u"自定义字段", SettingsGroup::UserDefine},
 };
 
 using OptionDialogForm = OptionDialogTest;
@@ -45,10 +46,10 @@ TEST_F(OptionDialogForm, EachKindHasItsCaptionAndGroupAndIsCreatedOnce)
 {
     for (const DialogCase &c : Dialogs) {
         OptionDialog *dialog = m_dialogs->dialog(c.kind);
-        ASSERT_NE(dialog, nullptr) << c.group;
+        ASSERT_NE(dialog, nullptr) << static_cast<int>(c.group);
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf16(c.caption));
         EXPECT_EQ(dialog->group(), c.group);
-        EXPECT_EQ(dialog->saveButton()->text(), u"&S保  存"_s);
+        EXPECT_EQ(namedChild<QPushButton>(dialog, u"saveButton"_s)->text(), u"&S保  存"_s);
         EXPECT_EQ(m_dialogs->dialog(c.kind), dialog);
     }
 }
@@ -60,9 +61,9 @@ TEST_F(OptionDialogForm, SavingUnchangedControlsWritesTheGroupAndReportsSuccess)
         QFile::remove(m_settings->iniPath());
         OptionDialog *dialog = m_dialogs->dialog(c.kind);
         EXPECT_TRUE(dialog->load());
-        EXPECT_TRUE(dialog->save()) << c.group;
-        EXPECT_EQ(m_prompter.texts(), QStringList{u"保存成功！"_s}) << c.group;
-        EXPECT_TRUE(QFileInfo::exists(m_settings->iniPath())) << c.group;
+        EXPECT_TRUE(dialog->save()) << static_cast<int>(c.group);
+        EXPECT_EQ(m_prompter.texts(), QStringList{u"保存成功！"_s}) << static_cast<int>(c.group);
+        EXPECT_TRUE(QFileInfo::exists(m_settings->iniPath())) << static_cast<int>(c.group);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     }
 }
@@ -73,9 +74,9 @@ TEST_F(OptionDialogForm, UnreadableSettingsShowTheInitialisationErrorAndTheDialo
     for (const DialogCase &c : Dialogs) {
         m_prompter.clear();
         OptionDialog *dialog = m_dialogs->dialog(c.kind);
-        EXPECT_FALSE(dialog->load()) << c.group;
-        EXPECT_EQ(m_prompter.texts(), QStringList{initError()}) << c.group;
-        EXPECT_TRUE(dialog->saveButton()->isEnabled());
+        EXPECT_FALSE(dialog->load()) << static_cast<int>(c.group);
+        EXPECT_EQ(m_prompter.texts(), QStringList{initError()}) << static_cast<int>(c.group);
+        EXPECT_TRUE(namedChild<QPushButton>(dialog, u"saveButton"_s)->isEnabled());
     }
 }
 
@@ -90,9 +91,9 @@ TEST_F(OptionDialogForm, UnwritableSettingsShowTheSaveErrorAndClose)
         m_prompter.clear();
         OptionDialog *dialog = m_dialogs->dialog(c.kind);
         dialog->setResult(QDialog::Rejected);
-        EXPECT_FALSE(dialog->save()) << c.group;
-        EXPECT_EQ(m_prompter.texts(), QStringList{saveError()}) << c.group;
-        EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.group;
+        EXPECT_FALSE(dialog->save()) << static_cast<int>(c.group);
+        EXPECT_EQ(m_prompter.texts(), QStringList{saveError()}) << static_cast<int>(c.group);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << static_cast<int>(c.group);
     }
 }
 

@@ -65,7 +65,7 @@ void OptionDialogTest::breakIni()
     ASSERT_TRUE(QDir().mkpath(m_settings->iniPath()));
 }
 
-std::shared_ptr<const SettingsValues> OptionDialogTest::readBack(int group)
+std::shared_ptr<const SettingsValues> OptionDialogTest::readBack(SettingsGroup group)
 {
     SettingsStore store(m_dir.path());
     EXPECT_TRUE(store.ReadSettings(group));

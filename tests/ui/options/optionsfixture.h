@@ -32,7 +32,7 @@ protected:
     void breakIni();
 
     // A fresh store that has read the group from the files.
-    std::shared_ptr<const SettingsValues> readBack(int group);
+    std::shared_ptr<const SettingsValues> readBack(SettingsGroup group);
     QStringList listBack(SettingsList list);
     QByteArray fileBytes(const QString &name) const;
 

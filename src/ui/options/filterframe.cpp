@@ -1,4 +1,4 @@
-#include "ui/settings/filterframe.h"
+#include "ui/options/filterframe.h"
 
 #include "foundation/text/listfile.h"
 #include "ui/main/windowprompter.h"

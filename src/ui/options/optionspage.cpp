@@ -1,9 +1,9 @@
-#include "ui/settings/optionspage.h"
+#include "ui/options/optionspage.h"
 
 #include "foundation/settings/settingsstore.h"
 #include "shell/messages.h"
 #include "ui/main/windowprompter.h"
-#include "ui/settings/numberlineedit.h"
+#include "ui/options/numberlineedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -47,15 +47,10 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
     return layout;
 }
 
-QString saveFailedText()
-{
-    return u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock();
-}
-
 } // namespace
 
 OptionsPage::OptionsPage(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_prompter(prompter)
+    : QWidget(parent), SettingsForm(settings, prompter, SettingsGroup::WholeFile)
 {
     m_saveButton = named<QPushButton>(u"saveButton"_s, u"&S保 存"_s);
     m_restoreButton = named<QPushButton>(u"restoreButton"_s, u"&R还 原"_s);
@@ -91,7 +86,7 @@ OptionsPage::OptionsPage(SettingsStore &settings, WindowPrompter &prompter, QWid
     layout->addWidget(scroll, 1);
     layout->addLayout(buttonLayout);
 
-    connect(m_saveButton, &QPushButton::clicked, this, &OptionsPage::save);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_restoreButton, &QPushButton::clicked, this, &OptionsPage::restore);
     connect(m_proxyButton, &QPushButton::clicked, this, &OptionsPage::proxyRequested);
     connect(m_otherOptionsButton, &QPushButton::clicked, this, &OptionsPage::otherOptionsRequested);
@@ -99,7 +94,7 @@ OptionsPage::OptionsPage(SettingsStore &settings, WindowPrompter &prompter, QWid
     connect(m_endPageLineEdit, &QLineEdit::textChanged, this, [this] { correctPageRange(false); });
     connect(m_downloadImageCheckBox, &QCheckBox::toggled, this,
             [this](bool on) { m_replaceImageCheckBox->setChecked(on); });
-    trackChanges();
+    trackChanges(this);
     updateDependents();
 }
 
@@ -266,23 +261,9 @@ QWidget *OptionsPage::buildFinishGroup()
     return group;
 }
 
-void OptionsPage::trackChanges()
-{
-    for (QCheckBox *box : findChildren<QCheckBox *>())
-        connect(box, &QCheckBox::toggled, this, &OptionsPage::markChanged);
-    for (QRadioButton *button : findChildren<QRadioButton *>())
-        connect(button, &QRadioButton::toggled, this, &OptionsPage::markChanged);
-    for (QComboBox *box : findChildren<QComboBox *>())
-        connect(box, &QComboBox::currentIndexChanged, this, &OptionsPage::markChanged);
-    for (NumberLineEdit *edit : findChildren<NumberLineEdit *>())
-        connect(edit, &QLineEdit::textChanged, this, &OptionsPage::markChanged);
-}
-
-void OptionsPage::markChanged()
+void OptionsPage::controlEdited()
 {
     updateDependents();
-    if (!m_loading)
-        m_changed = true;
 }
 
 void OptionsPage::updateDependents()
@@ -327,9 +308,8 @@ void OptionsPage::correctPageRange(bool startEdited)
         m_endPageLineEdit->setValue(start);
 }
 
-void OptionsPage::load(const SettingsValues &values)
+void OptionsPage::loadControls(const SettingsValues &values)
 {
-    m_loading = true;
     const UpdateInfo &u = values.updateInfo;
     m_taskComboBox->setCurrentIndex(std::clamp(u.finishTask, 0, m_taskComboBox->count() - 1));
     m_lapseCheckBox->setChecked(u.lapseTips);
@@ -362,10 +342,9 @@ void OptionsPage::load(const SettingsValues &values)
     m_realTimeDisplayCheckBox->setChecked(u.realTimeDisplay);
     m_autoDetectMulCheckBox->setChecked(u.autoDetectMul);
     updateDependents();
-    m_loading = false;
 }
 
-void OptionsPage::store(SettingsValues &values) const
+QWidget *OptionsPage::storeControls(SettingsValues &values) const
 {
     UpdateInfo &u = values.updateInfo;
     u.finishTask = m_taskComboBox->currentIndex();
@@ -394,6 +373,7 @@ void OptionsPage::store(SettingsValues &values) const
     u.replaceImage = m_replaceImageCheckBox->isChecked();
     u.realTimeDisplay = m_realTimeDisplayCheckBox->isChecked();
     u.autoDetectMul = m_autoDetectMulCheckBox->isChecked();
+    return nullptr;
 }
 
 QString OptionsPage::taskText() const
@@ -401,32 +381,22 @@ QString OptionsPage::taskText() const
     return m_taskComboBox->currentText();
 }
 
-void OptionsPage::save()
-{
-    m_settings.update([this](SettingsValues &values) { store(values); });
-    if (m_settings.WriteSettings(SettingsStore::WholeFile))
-        m_prompter.information(u"保存成功！"_s);
-    else
-        m_prompter.error(saveFailedText());
-    m_changed = false;
-}
-
 void OptionsPage::restore()
 {
-    if (!m_prompter.question(u"是否需要将软件所有的选项还原到最初(默认)的设置？"_s))
+    if (!prompter().question(u"是否需要将软件所有的选项还原到最初(默认)的设置？"_s))
         return;
-    if (m_settings.BackupAndReset()) {
-        load(*m_settings.values());
+    if (settings().BackupAndReset()) {
+        load(*settings().values());
         Q_EMIT restored();
-        m_prompter.information(
+        prompter().information(
             u"还原成功，所有选项已经恢复到默认设置！原来的选项全部备份在：\r\n"_s +
-            QDir::toNativeSeparators(m_settings.backupPath()) + u"\r\n\r\n"_s +
+            QDir::toNativeSeparators(settings().backupPath()) + u"\r\n\r\n"_s +
             u"如果您需要查看原来的设置，只要把settings_bak.ini改成settings.ini，然后重启软件即可！"_s);
     } else {
-        m_prompter.error(u"还原失败，请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s +
+        prompter().error(u"还原失败，请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s +
                          Messages::contactBlock());
     }
-    m_changed = false;
+    clearChanged();
 }
 
 } // namespace rs

@@ -1,4 +1,4 @@
-#include "ui/settings/numberlineedit.h"
+#include "ui/options/numberlineedit.h"
 
 #include "foundation/text/numedit.h"
 

@@ -1,9 +1,7 @@
-#include "ui/web/proxydialog.h"
+#include "ui/options/proxydialog.h"
 
 #include "foundation/settings/settingsstore.h"
 #include "run/fetchersetup.h"
-#include "shell/messages.h"
-#include "ui/main/windowprompter.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -20,12 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-namespace {
-constexpr int ProxyGroup = 16;
-}
-
 ProxyDialog::ProxyDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_prompter(prompter),
+    : OptionDialog(settings, prompter, SettingsGroup::Proxy, u"设置代理服务器"_s, u"help/Help.asp#AgentDownload"_s,
+                   parent),
       m_directRadioButton(new QRadioButton(u"不使用代理服务器"_s)),
       m_systemRadioButton(new QRadioButton(u"使用IE代理服务器"_s)),
       m_customRadioButton(new QRadioButton(u"使用自定义代理服务器"_s)), m_serverLineEdit(new QLineEdit),
@@ -33,7 +28,6 @@ ProxyDialog::ProxyDialog(SettingsStore &settings, WindowPrompter &prompter, QWid
       m_secretNoteLabel(new QLabel(SettingsStore::sessionOnlySecretNote())), m_statusLabel(new QLabel),
       m_testButton(new QPushButton(u"&T测 试"_s))
 {
-    setWindowTitle(u"设置代理服务器"_s);
     setObjectName(u"proxyDialog"_s);
     m_directRadioButton->setObjectName(u"directRadioButton"_s);
     m_systemRadioButton->setObjectName(u"systemRadioButton"_s);
@@ -62,27 +56,20 @@ ProxyDialog::ProxyDialog(SettingsStore &settings, WindowPrompter &prompter, QWid
     form->addRow(u"用户名："_s, m_userLineEdit);
     form->addRow(u"密  码："_s, m_passwordLineEdit);
 
-    auto *saveButton = new QPushButton(u"&S保 存"_s);
-    saveButton->setObjectName(u"saveButton"_s);
-    auto *quitButton = new QPushButton(u"&E退 出"_s);
-    auto *helpButton = new QPushButton(u"&H帮 助"_s);
-    auto *buttonLayout = new QHBoxLayout;
-    for (QPushButton *button : {m_testButton, saveButton, quitButton, helpButton})
-        buttonLayout->addWidget(button);
+    saveButton()->setText(u"&S保 存"_s);
+    quitButton()->setText(u"&E退 出"_s);
+    helpButton()->setText(u"&H帮 助"_s);
+    m_testButton->setAutoDefault(false);
+    buttonLayout()->insertWidget(buttonLayout()->indexOf(saveButton()), m_testButton);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_directRadioButton);
-    layout->addWidget(m_systemRadioButton);
-    layout->addWidget(m_customRadioButton);
-    layout->addLayout(form);
-    layout->addWidget(m_secretNoteLabel);
-    layout->addWidget(m_statusLabel);
-    layout->addLayout(buttonLayout);
+    contentLayout()->addWidget(m_directRadioButton);
+    contentLayout()->addWidget(m_systemRadioButton);
+    contentLayout()->addWidget(m_customRadioButton);
+    contentLayout()->addLayout(form);
+    contentLayout()->addWidget(m_secretNoteLabel);
+    contentLayout()->addWidget(m_statusLabel);
 
     connect(m_testButton, &QPushButton::clicked, this, &ProxyDialog::startTest);
-    connect(saveButton, &QPushButton::clicked, this, &ProxyDialog::save);
-    connect(quitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpButton, &QPushButton::clicked, this, [this] { m_prompter.openHelp(u"help/Help.asp#AgentDownload"_s); });
     m_directRadioButton->setChecked(true);
     updateEnabled();
 }
@@ -109,13 +96,9 @@ void ProxyDialog::updateEnabled()
         edit->setEnabled(custom);
 }
 
-bool ProxyDialog::load()
+void ProxyDialog::loadControls(const SettingsValues &values)
 {
-    if (!m_settings.ReadSettings(ProxyGroup)) {
-        m_prompter.error(Messages::settingsReadFailed());
-        return false;
-    }
-    const ProxyOption proxy = m_settings.values()->proxy;
+    const ProxyOption &proxy = values.proxy;
     (proxy.useProxy == 2   ? m_customRadioButton
      : proxy.useProxy == 1 ? m_systemRadioButton
                            : m_directRadioButton)
@@ -126,36 +109,23 @@ bool ProxyDialog::load()
     m_passwordLineEdit->setText(proxy.pPassW);
     m_statusLabel->clear();
     updateEnabled();
-    return true;
 }
 
-void ProxyDialog::save()
+QWidget *ProxyDialog::storeControls(SettingsValues &values) const
 {
-    m_settings.update([this](SettingsValues &values) {
-        values.proxy.useProxy = choice();
-        values.proxy.pServer = m_serverLineEdit->text().trimmed();
-        values.proxy.pPort = m_portLineEdit->text().trimmed();
-        values.proxy.pUser = m_userLineEdit->text().trimmed();
-        values.proxy.pPassW = m_passwordLineEdit->text().trimmed();
-    });
-    if (m_settings.WriteSettings(ProxyGroup))
-        m_prompter.information(u"保存成功！"_s);
-    else
-        m_prompter.error(u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s +
-                         Messages::contactBlock());
-    accept();
-}
-
-QString ProxyDialog::statusText() const
-{
-    return m_statusLabel->text();
+    values.proxy.useProxy = choice();
+    values.proxy.pServer = m_serverLineEdit->text().trimmed();
+    values.proxy.pPort = m_portLineEdit->text().trimmed();
+    values.proxy.pUser = m_userLineEdit->text().trimmed();
+    values.proxy.pPassW = m_passwordLineEdit->text().trimmed();
+    return nullptr;
 }
 
 void ProxyDialog::startTest()
 {
     if (m_testThread)
         return;
-    FetcherSettings access = fetcherSettings(*m_settings.values());
+    FetcherSettings access = fetcherSettings(*settings().values());
     access.useProxy = choice();
     access.proxyHost = m_serverLineEdit->text().trimmed();
     access.proxyPort = m_portLineEdit->text().trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/settings/optiondialogkind.h"
+#include "ui/options/optiondialogkind.h"
+#include "ui/options/settingsform.h"
 
 #include <QMap>
 #include <QWidget>
@@ -14,36 +15,21 @@ class QRadioButton;
 namespace rs {
 
 class NumberLineEdit;
-class SettingsStore;
-class WindowPrompter;
-struct SettingsValues;
 
-// The "选项" page: the options of UPDATEINFO shown and edited by controls, saved to the settings with "&S保 存",
+// The "选项" page: the options of UPDATEINFO shown and edited by controls, saved with the whole file by "&S保 存",
 // reset with "&R还 原", and tracked: any change marks the options changed until they are saved or dropped.
-class OptionsPage final : public QWidget
+class OptionsPage final : public QWidget, public SettingsForm
 {
     Q_OBJECT
 
 public:
     OptionsPage(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
 
-    // Shows the values in the controls (this marks nothing as changed).
-    void load(const SettingsValues &values);
-    // Copies the controls into the values.
-    void store(SettingsValues &values) const;
-
-    bool isChanged() const { return m_changed; }
-    void clearChanged() { m_changed = false; }
-
-    // "&S保 存" and "&R还 原" with their messages.
-    void save();
+    // "&R还 原" with its messages.
     void restore();
 
     // The text of the task the list shows now (saved or not).
     QString taskText() const;
-
-    // The button that opens the option dialog of this kind.
-    QPushButton *optionButton(OptionDialogKind kind) const { return m_optionButtons.value(kind); }
 
 Q_SIGNALS:
     // Restore has put the defaults into the store and the controls.
@@ -53,6 +39,9 @@ Q_SIGNALS:
     void optionDialogRequested(rs::OptionDialogKind kind);
 
 private:
+    void loadControls(const SettingsValues &values) override;
+    QWidget *storeControls(SettingsValues &values) const override;
+    void controlEdited() override;
     QWidget *buildRunGroup();
     QWidget *buildProductGroup();
     QWidget *buildImageGroup();
@@ -60,8 +49,6 @@ private:
     QWidget *buildMessageGroup();
     QWidget *buildDescriptionGroup();
     QPushButton *addOptionButton(OptionDialogKind kind, const QString &name, const QString &caption);
-    void trackChanges();
-    void markChanged();
     void updateDependents();
     void correctPageRange(bool startEdited);
 
@@ -101,11 +88,6 @@ private:
     QPushButton *m_proxyButton;
     QPushButton *m_otherOptionsButton;
     QMap<OptionDialogKind, QPushButton *> m_optionButtons;
-
-    SettingsStore &m_settings;
-    WindowPrompter &m_prompter;
-    bool m_changed = false;
-    bool m_loading = false;
 };
 
 } // namespace rs

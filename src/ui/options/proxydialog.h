@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/options/optiondialog.h"
 #include "web/connectivity.h"
-
-#include <QDialog>
 
 #include <atomic>
 #include <memory>
@@ -15,12 +14,9 @@ class QThread;
 
 namespace rs {
 
-class SettingsStore;
-class WindowPrompter;
-
 // "设置代理服务器": the proxy option with its connection test. The test runs on a thread of its own with the
 // choice shown in the dialog, saved or not.
-class ProxyDialog final : public QDialog
+class ProxyDialog final : public OptionDialog
 {
     Q_OBJECT
 
@@ -28,23 +24,19 @@ public:
     ProxyDialog(SettingsStore &settings, WindowPrompter &prompter, QWidget *parent = nullptr);
     ~ProxyDialog() override;
 
-    // Reads the proxy section into the controls; false (with the message shown) when it cannot be read.
-    bool load();
-    void save();
     void startTest();
     bool isTesting() const { return m_testThread != nullptr; }
-    QString statusText() const;
 
 Q_SIGNALS:
     void testFinished(bool ok);
 
 private:
+    void loadControls(const SettingsValues &values) override;
+    QWidget *storeControls(SettingsValues &values) const override;
     int choice() const;
     void updateEnabled();
     void finishTest();
 
-    SettingsStore &m_settings;
-    WindowPrompter &m_prompter;
     QRadioButton *m_directRadioButton;
     QRadioButton *m_systemRadioButton;
     QRadioButton *m_customRadioButton;
