@@ -59,13 +59,10 @@ int pairCategories(Engine &engine, ConsoleHost &console, qint64 aliCid, qint64 t
     const CatalogCategory ali = FindCatalogCategory(db, Site::Alibaba, aliCid);
     const CatalogCategory tb = FindCatalogCategory(db, Site::Taobao, tbCid);
     const PairDetails details = CountPairDetails(db, pair.id);
-    console.information(u"已保存类目对应：阿里巴巴 %1(%2) → 淘宝 %3(%4)，自动对应属性 %5 个，属性值 %6 个"_s
-                            .arg(ali.path)
-                            .arg(aliCid)
-                            .arg(tb.path)
-                            .arg(tbCid)
-                            .arg(details.attributePairs)
-                            .arg(details.valuePairs));
+    // Multi-argument arg(): a "%1" in a category name is not taken for a place-holder.
+    console.information(u"已保存类目对应：阿里巴巴 %1(%2) → 淘宝 %3(%4)，自动对应属性 %5 个，属性值 %6 个"_s.arg(
+        ali.path, QString::number(aliCid), tb.path, QString::number(tbCid), QString::number(details.attributePairs),
+        QString::number(details.valuePairs)));
     // The matching pairs only attributes that were downloaded before.
     if (ali.attributeCount == 0)
         console.information(u"阿里巴巴类目 %1 还没有下载属性（ruoshan attributes ali %1），没有自动对应的属性"_s.arg(aliCid));

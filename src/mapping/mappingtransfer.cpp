@@ -264,7 +264,7 @@ MappingExport ExportMapping(Database &db)
         while (attributes.next()) {
             attributePairs.append(attributes.integer(0));
             category.attributes.append(
-                {attributes.integer(1), attributes.text(2), attributes.integer(3), attributes.text(4), {}, 0});
+                MappedAttribute{attributes.integer(1), attributes.text(2), attributes.integer(3), attributes.text(4), {}, 0});
         }
         if (!attributes.ok())
             return failed(attributes);
@@ -273,7 +273,7 @@ MappingExport ExportMapping(Database &db)
             values.bind(1, attributePairs[j]);
             while (values.next())
                 category.attributes[j].values.append(
-                    {values.integer(0), values.text(1), values.integer(2), values.text(3), 0});
+                    MappedValue{values.integer(0), values.text(1), values.integer(2), values.text(3), 0});
             if (!values.ok())
                 return failed(values);
             result.counts.values += category.attributes[j].values.size();
@@ -282,7 +282,7 @@ MappingExport ExportMapping(Database &db)
         aliases.bind(1, pairIds[i]);
         while (aliases.next())
             category.aliases.append(
-                {aliases.text(0), aliases.integer(1), aliases.text(2), aliases.integer(3), aliases.text(4), 0});
+                MappedSaleAlias{aliases.text(0), aliases.integer(1), aliases.text(2), aliases.integer(3), aliases.text(4), 0});
         if (!aliases.ok())
             return failed(aliases);
         result.counts.attributes += category.attributes.size();
