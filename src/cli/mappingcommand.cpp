@@ -65,7 +65,8 @@ int pairCategories(Engine &engine, ConsoleHost &console, qint64 aliCid, qint64 t
         QString::number(details.valuePairs)));
     // The matching pairs only attributes that were downloaded before.
     if (ali.attributeCount == 0)
-        console.information(u"阿里巴巴类目 %1 还没有下载属性（ruoshan attributes ali %1），没有自动对应的属性"_s.arg(aliCid));
+        console.information(
+            u"阿里巴巴类目 %1 还没有下载属性（ruoshan attributes ali %1），没有自动对应的属性"_s.arg(aliCid));
     if (tb.attributeCount == 0)
         console.information(u"淘宝类目 %1 还没有下载属性（ruoshan attributes tb %1），没有自动对应的属性"_s.arg(tbCid));
     return ExitCompleted;
@@ -109,8 +110,9 @@ int importMapping(Engine &engine, ConsoleHost &console, const QString &path, boo
     }
     for (const QString &line : imported.unresolved)
         console.information(u"未能对应："_s + line);
-    console.information(u"已导入 "_s + counted(imported.stored) +
-                        (imported.unresolved.isEmpty() ? QString() : u"，%1 项未能对应"_s.arg(imported.unresolved.size())));
+    console.information(
+        u"已导入 "_s + counted(imported.stored) +
+        (imported.unresolved.isEmpty() ? QString() : u"，%1 项未能对应"_s.arg(imported.unresolved.size())));
     return ExitCompleted;
 }
 
@@ -145,10 +147,10 @@ int runCatalogCommand(const QStringList &arguments, const QString &dataDir)
     Engine engine(dataDir, makeDesktopSecretStore());
     if (const int status = startEngine(engine, console); status != ExitCompleted)
         return status;
-    return categories ? runCategoriesCommand(engine.settings(), engine.databasePath(), *site, resume, console,
-                                             waitInterruptibly)
-                      : runAttributesCommand(engine.settings(), engine.databasePath(), *site, cid, console,
-                                             waitInterruptibly);
+    return categories
+               ? runCategoriesCommand(engine.settings(), engine.databasePath(), *site, resume, console,
+                                      waitInterruptibly)
+               : runAttributesCommand(engine.settings(), engine.databasePath(), *site, cid, console, waitInterruptibly);
 }
 
 int runMappingCommand(const QStringList &arguments, const QString &dataDir)

@@ -138,8 +138,8 @@ QByteArray WriteMappingFile(const QList<MappedCategory> &categories)
             text += line({u"attribute"_s, n(attribute.aliPid), escaped(attribute.aliName), n(attribute.tbPid),
                           escaped(attribute.tbName)});
             for (const MappedValue &value : attribute.values)
-                text += line({u"value"_s, n(value.aliVid), escaped(value.aliName), n(value.tbVid),
-                              escaped(value.tbName)});
+                text +=
+                    line({u"value"_s, n(value.aliVid), escaped(value.aliName), n(value.tbVid), escaped(value.tbName)});
             values += attribute.values.size();
         }
         attributes += category.attributes.size();
@@ -249,14 +249,15 @@ MappingFileRead ReadMappingFile(const QByteArray &bytes)
                 const qint64 counts[] = {record.id(1), record.id(2), record.id(3), record.id(4)};
                 const qint64 found[] = {categories.size(), attributes, values, aliases};
                 if (record.error().isEmpty() && !std::equal(std::begin(counts), std::end(counts), std::begin(found)))
-                    record.fail(u"记录数与结束行不符（类目 %1/%2，属性 %3/%4，属性值 %5/%6，别名 %7/%8）"_s.arg(found[0])
-                                    .arg(counts[0])
-                                    .arg(found[1])
-                                    .arg(counts[1])
-                                    .arg(found[2])
-                                    .arg(counts[2])
-                                    .arg(found[3])
-                                    .arg(counts[3]));
+                    record.fail(
+                        u"记录数与结束行不符（类目 %1/%2，属性 %3/%4，属性值 %5/%6，别名 %7/%8）"_s.arg(found[0])
+                            .arg(counts[0])
+                            .arg(found[1])
+                            .arg(counts[1])
+                            .arg(found[2])
+                            .arg(counts[2])
+                            .arg(found[3])
+                            .arg(counts[3]));
             }
             ended = true;
         } else {

@@ -90,14 +90,16 @@ public:
         qint64 pairId = 0;
         const CategoryMappingInfo existing = m_store.FindCategoryMapping(rows[0]);
         if (existing.pairId == 0) {
-            if (const DbResult inserted = m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {rows[0], rows[1]});
+            if (const DbResult inserted =
+                    m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {rows[0], rows[1]});
                 !inserted)
                 return fail(inserted.error);
             pairId = m_db.lastInsertId();
         } else {
             pairId = existing.pairId;
             if (existing.tbRow != rows[1]) {
-                if (const DbResult updated = m_db.exec(u"Update AliTbCat set tcID = ? where ID = ?"_s, {rows[1], pairId});
+                if (const DbResult updated =
+                        m_db.exec(u"Update AliTbCat set tcID = ? where ID = ?"_s, {rows[1], pairId});
                     !updated)
                     return fail(updated.error);
                 if (const DbResult cleared = m_store.ClearMappingDetails(pairId); !cleared)
@@ -129,11 +131,12 @@ private:
     bool importAttribute(const MappedCategory &category, const MappedAttribute &attribute, qint64 pairId,
                          qint64 aliCatRow, qint64 tbCatRow)
     {
-        const QString pair = u"第 %1 行 属性对应 阿里巴巴 %2 → 淘宝 %3："_s.arg(attribute.line)
-                                 .arg(named(attribute.aliPid, attribute.aliName), named(attribute.tbPid, attribute.tbName));
+        const QString pair =
+            u"第 %1 行 属性对应 阿里巴巴 %2 → 淘宝 %3："_s.arg(attribute.line)
+                .arg(named(attribute.aliPid, attribute.aliName), named(attribute.tbPid, attribute.tbName));
         QString error;
-        const qint64 aliRow = rowBelow(m_db, u"Select ID From AliPro where cID = ? and pID = ? Order by ID"_s, aliCatRow,
-                                       attribute.aliPid, error);
+        const qint64 aliRow = rowBelow(m_db, u"Select ID From AliPro where cID = ? and pID = ? Order by ID"_s,
+                                       aliCatRow, attribute.aliPid, error);
         const qint64 tbRow = rowBelow(m_db, u"Select ID From TbPro where cID = ? and pID = ? Order by ID"_s, tbCatRow,
                                       attribute.tbPid, error);
         if (!error.isEmpty())
@@ -142,10 +145,11 @@ private:
             const bool ali = aliRow == 0;
             const Site site = ali ? Site::Alibaba : Site::Taobao;
             const qint64 cid = ali ? category.aliCid : category.tbCid;
-            m_result.unresolved.append(pair + u"%1类目 %2 没有属性 %3，请先运行 ruoshan attributes %4 %2"_s.arg(
-                                                  siteName(site), n(cid), n(ali ? attribute.aliPid : attribute.tbPid),
-                                                  siteCode(site)) +
-                                       u"（其下 %1 个属性值对应没有导入）"_s.arg(attribute.values.size()));
+            m_result.unresolved.append(
+                pair +
+                u"%1类目 %2 没有属性 %3，请先运行 ruoshan attributes %4 %2"_s.arg(
+                    siteName(site), n(cid), n(ali ? attribute.aliPid : attribute.tbPid), siteCode(site)) +
+                u"（其下 %1 个属性值对应没有导入）"_s.arg(attribute.values.size()));
             return true;
         }
 
@@ -178,8 +182,8 @@ private:
         for (const MappedValue &value : attribute.values) {
             const qint64 aliValue = rowBelow(m_db, u"Select ID From AliVal where pID = ? and vID = ? Order by ID"_s,
                                              aliRow, value.aliVid, error);
-            const qint64 tbValue = rowBelow(m_db, u"Select ID From TbVal where pID = ? and vID = ? Order by ID"_s, tbRow,
-                                            value.tbVid, error);
+            const qint64 tbValue = rowBelow(m_db, u"Select ID From TbVal where pID = ? and vID = ? Order by ID"_s,
+                                            tbRow, value.tbVid, error);
             if (!error.isEmpty())
                 return fail(error);
             if (aliValue == 0 || tbValue == 0) {
@@ -188,8 +192,8 @@ private:
                     u"第 %1 行 属性值对应 阿里巴巴 %2 → 淘宝 %3：%4属性 %5 没有属性值 %6，请先重新下载该类目的属性"_s
                         .arg(value.line)
                         .arg(named(value.aliVid, value.aliName), named(value.tbVid, value.tbName),
-                             siteName(ali ? Site::Alibaba : Site::Taobao),
-                             n(ali ? attribute.aliPid : attribute.tbPid), n(ali ? value.aliVid : value.tbVid)));
+                             siteName(ali ? Site::Alibaba : Site::Taobao), n(ali ? attribute.aliPid : attribute.tbPid),
+                             n(ali ? value.aliVid : value.tbVid)));
                 continue;
             }
             const MappingResult added = m_store.AddValueMapping(aliValue, tbValue, attributePair);
@@ -232,9 +236,9 @@ MappingExport ExportMapping(Database &db)
         result.categories.clear();
         return result;
     };
-    Statement categories = db.prepareUncached(
-        u"Select p.ID, a.cID, t.cID From AliTbCat p inner join AliCat a on a.ID = p.acID "
-        u"inner join TbCat t on t.ID = p.tcID Order by p.ID"_s);
+    Statement categories =
+        db.prepareUncached(u"Select p.ID, a.cID, t.cID From AliTbCat p inner join AliCat a on a.ID = p.acID "
+                           u"inner join TbCat t on t.ID = p.tcID Order by p.ID"_s);
     QList<qint64> pairIds;
     while (categories.next()) {
         MappedCategory category;
@@ -246,12 +250,12 @@ MappingExport ExportMapping(Database &db)
     if (!categories.ok())
         return failed(categories);
 
-    Statement attributes = db.prepare(
-        u"Select p.ID, a.pID, a.pName, t.pID, t.pName From AliTbPro p inner join AliPro a on a.ID = p.apID "
-        u"inner join TbPro t on t.ID = p.tpID where p.atcID = ? Order by p.ID"_s);
-    Statement values = db.prepare(
-        u"Select a.vID, a.vName, t.vID, t.vName From AliTbVal p inner join AliVal a on a.ID = p.avID "
-        u"inner join TbVal t on t.ID = p.tvID where p.atpID = ? Order by p.ID"_s);
+    Statement attributes =
+        db.prepare(u"Select p.ID, a.pID, a.pName, t.pID, t.pName From AliTbPro p inner join AliPro a on a.ID = p.apID "
+                   u"inner join TbPro t on t.ID = p.tpID where p.atcID = ? Order by p.ID"_s);
+    Statement values =
+        db.prepare(u"Select a.vID, a.vName, t.vID, t.vName From AliTbVal p inner join AliVal a on a.ID = p.avID "
+                   u"inner join TbVal t on t.ID = p.tvID where p.atpID = ? Order by p.ID"_s);
     Statement aliases =
         db.prepare(u"Select sCat, sCatID, sName, sNameID, aName From SaleAli where atcID = ? Order by ID"_s);
     for (qsizetype i = 0; i < result.categories.size(); ++i) {
@@ -263,8 +267,8 @@ MappingExport ExportMapping(Database &db)
         attributes.bind(1, pairIds[i]);
         while (attributes.next()) {
             attributePairs.append(attributes.integer(0));
-            category.attributes.append(
-                MappedAttribute{attributes.integer(1), attributes.text(2), attributes.integer(3), attributes.text(4), {}, 0});
+            category.attributes.append(MappedAttribute{
+                attributes.integer(1), attributes.text(2), attributes.integer(3), attributes.text(4), {}, 0});
         }
         if (!attributes.ok())
             return failed(attributes);
@@ -281,8 +285,8 @@ MappingExport ExportMapping(Database &db)
         aliases.clear();
         aliases.bind(1, pairIds[i]);
         while (aliases.next())
-            category.aliases.append(
-                MappedSaleAlias{aliases.text(0), aliases.integer(1), aliases.text(2), aliases.integer(3), aliases.text(4), 0});
+            category.aliases.append(MappedSaleAlias{aliases.text(0), aliases.integer(1), aliases.text(2),
+                                                    aliases.integer(3), aliases.text(4), 0});
         if (!aliases.ok())
             return failed(aliases);
         result.counts.attributes += category.attributes.size();
@@ -291,18 +295,17 @@ MappingExport ExportMapping(Database &db)
     result.counts.categories = result.categories.size();
 
     DbResult counted;
-    const qint64 total =
-        db.scalar(u"Select (Select Count(*) From AliTbCat) + (Select Count(*) From AliTbPro) + "
-                  u"(Select Count(*) From AliTbVal) + (Select Count(*) From SaleAli)"_s,
-                  {}, &counted)
-            .toLongLong();
+    const qint64 total = db.scalar(u"Select (Select Count(*) From AliTbCat) + (Select Count(*) From AliTbPro) + "
+                                   u"(Select Count(*) From AliTbVal) + (Select Count(*) From SaleAli)"_s,
+                                   {}, &counted)
+                             .toLongLong();
     if (!counted) {
         result.error = ExportFailed + counted.error;
         result.categories.clear();
         return result;
     }
-    result.skipped = total - result.counts.categories - result.counts.attributes - result.counts.values -
-                     result.counts.aliases;
+    result.skipped =
+        total - result.counts.categories - result.counts.attributes - result.counts.values - result.counts.aliases;
     return result;
 }
 

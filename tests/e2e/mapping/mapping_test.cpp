@@ -263,8 +263,9 @@ TEST_F(MappingCommand, InterruptedAlibabaDownloadResumesWithWhatWasLeft)
     ASSERT_TRUE(stopped.finished) << stopped.dump().toStdString();
     EXPECT_EQ(stopped.exitCode, ExitInterrupted) << stopped.dump().toStdString();
     EXPECT_TRUE(stopped.mentions(u"  正在终止程序..."_s));
-    EXPECT_TRUE(stopped.mentions(u" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 2 个【一级】类目，成功 1 个，失败 0 "
-                                 u"个，正在下载 1 个，已经下载了 "_s))
+    EXPECT_TRUE(
+        stopped.mentions(u" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 2 个【一级】类目，成功 1 个，失败 0 "
+                         u"个，正在下载 1 个，已经下载了 "_s))
         << stopped.dump().toStdString();
     EXPECT_TRUE(stopped.mentions(u"程序结束于 "_s));
     const QString progress = settingsText(m_data.filePath(u"settings/settings.ini"_s));
@@ -274,7 +275,8 @@ TEST_F(MappingCommand, InterruptedAlibabaDownloadResumesWithWhatWasLeft)
 
     site().reset();
     const CommandResult resumed = download({u"categories"_s, u"ali"_s, u"--resume"_s});
-    EXPECT_TRUE(resumed.mentions(u"【一级】类目：服装(10) 上次已经成功下载，自动跳过..."_s)) << resumed.dump().toStdString();
+    EXPECT_TRUE(resumed.mentions(u"【一级】类目：服装(10) 上次已经成功下载，自动跳过..."_s))
+        << resumed.dump().toStdString();
     // The finished subtree of 服装 is not read again; the rest is read once.
     EXPECT_EQ(aliListRequests(10), 0);
     EXPECT_EQ(aliListRequests(1001), 0);
@@ -300,11 +302,20 @@ struct InterruptCase
 TEST_F(MappingCommand, InterruptStopsTheOtherDownloadsWithTheirSummary)
 {
     const InterruptCase cases[] = {
-        {"taobao categories", {u"categories"_s, u"tb"_s}, u"cid=50008&"_s, u"个：数码(50008)..."_s,
+        {"taobao categories",
+         {u"categories"_s, u"tb"_s},
+         u"cid=50008&"_s,
+         u"个：数码(50008)..."_s,
          u" : 程序执行完毕，全部【一级】类目(包含所有子类目)数量是 3 个"_s},
-        {"alibaba attributes", {u"attributes"_s, u"ali"_s, u"100101"_s}, u"featureParameters"_s,
-         u" 开始读取属性页面..."_s, u" : 程序执行完毕！"_s},
-        {"taobao attributes", {u"attributes"_s, u"tb"_s, u"162104"_s}, u"action=props"_s, u" 开始读取属性页面..."_s,
+        {"alibaba attributes",
+         {u"attributes"_s, u"ali"_s, u"100101"_s},
+         u"featureParameters"_s,
+         u" 开始读取属性页面..."_s,
+         u" : 程序执行完毕！"_s},
+        {"taobao attributes",
+         {u"attributes"_s, u"tb"_s, u"162104"_s},
+         u"action=props"_s,
+         u" 开始读取属性页面..."_s,
          u" : 程序执行完毕！"_s},
     };
     download({u"categories"_s, u"ali"_s});
@@ -374,7 +385,12 @@ TEST_F(MappingCommand, AccountSetTakesThePasswordFromStandardInputOnly)
     const QString login = u"新会员"_s;
     // The launcher types the text into the program's standard input.
     const auto typed = [this](const QString &text) {
-        m_launcher = {u"env"_s, u"-u"_s, u"RUOSHAN_MEMBER_PASSWORD"_s, u"RS_TYPED="_s + text, u"sh"_s, u"-c"_s,
+        m_launcher = {u"env"_s,
+                      u"-u"_s,
+                      u"RUOSHAN_MEMBER_PASSWORD"_s,
+                      u"RS_TYPED="_s + text,
+                      u"sh"_s,
+                      u"-c"_s,
                       u"printf '%s\\n' \"$RS_TYPED\" | \"$0\" \"$@\""_s};
     };
 
@@ -395,16 +411,20 @@ TEST_F(MappingCommand, AccountSetTakesThePasswordFromStandardInputOnly)
         EXPECT_EQ(set.exitCode, ExitRefused) << set.dump().toStdString();
         EXPECT_TRUE(set.err.contains(u"RUOSHAN_MEMBER_PASSWORD"_s)) << set.dump().toStdString();
     }
-    EXPECT_TRUE(settingsText(m_data.filePath(u"settings/settings.ini"_s)).contains(u"MemberLoginId="_s + login + u"\r\n"_s));
+    EXPECT_TRUE(
+        settingsText(m_data.filePath(u"settings/settings.ini"_s)).contains(u"MemberLoginId="_s + login + u"\r\n"_s));
     EXPECT_FALSE(set.dump().contains(Password));
     for (const QByteArray &form : {Password.toUtf8(), toGbk(Password)})
-        EXPECT_TRUE(filesHolding(m_data.path(), form).isEmpty()) << filesHolding(m_data.path(), form).join(u' ').toStdString();
+        EXPECT_TRUE(filesHolding(m_data.path(), form).isEmpty())
+            << filesHolding(m_data.path(), form).join(u' ').toStdString();
 
     // The next run signs in with that login and the password of the environment.
     m_launcher = {u"env"_s, u"RUOSHAN_MEMBER_PASSWORD="_s + Password};
     download({u"categories"_s, u"ali"_s});
-    EXPECT_TRUE(site().lastRequest(SigninPath).body.endsWith("&LoginId="_ba + toGbk(login).toPercentEncoding() +
-                                                             "&Password="_ba + toGbk(Password).toPercentEncoding()));
+    EXPECT_TRUE(site()
+                    .lastRequest(SigninPath)
+                    .body.endsWith("&LoginId="_ba + toGbk(login).toPercentEncoding() + "&Password="_ba +
+                                   toGbk(Password).toPercentEncoding()));
 }
 
 } // namespace

@@ -42,8 +42,7 @@ protected:
     {
         const CommandResult result = runProgram(arguments);
         EXPECT_TRUE(result.finished) << result.dump().toStdString();
-        EXPECT_EQ(result.exitCode, status) << arguments.join(u' ').toStdString() << "\n"
-                                           << result.dump().toStdString();
+        EXPECT_EQ(result.exitCode, status) << arguments.join(u' ').toStdString() << "\n" << result.dump().toStdString();
         return result;
     }
 
@@ -61,19 +60,20 @@ protected:
     {
         Database db;
         EXPECT_TRUE(db.open(databasePath()).ok);
-        Statement rows = db.prepare(
-            u"SELECT ac.cID || '>' || tc.cID || ' ' || ifnull(ap.pID || '>' || tp.pID, '-') || ' ' || "
-            u"ifnull(av.vID || '>' || tv.vID, '-') "
-            u"FROM AliTbCat c JOIN AliCat ac ON ac.ID = c.acID JOIN TbCat tc ON tc.ID = c.tcID "
-            u"LEFT JOIN AliTbPro p ON p.atcID = c.ID LEFT JOIN AliPro ap ON ap.ID = p.apID "
-            u"LEFT JOIN TbPro tp ON tp.ID = p.tpID LEFT JOIN AliTbVal v ON v.atpID = p.ID "
-            u"LEFT JOIN AliVal av ON av.ID = v.avID LEFT JOIN TbVal tv ON tv.ID = v.tvID"_s);
+        Statement rows =
+            db.prepare(u"SELECT ac.cID || '>' || tc.cID || ' ' || ifnull(ap.pID || '>' || tp.pID, '-') || ' ' || "
+                       u"ifnull(av.vID || '>' || tv.vID, '-') "
+                       u"FROM AliTbCat c JOIN AliCat ac ON ac.ID = c.acID JOIN TbCat tc ON tc.ID = c.tcID "
+                       u"LEFT JOIN AliTbPro p ON p.atcID = c.ID LEFT JOIN AliPro ap ON ap.ID = p.apID "
+                       u"LEFT JOIN TbPro tp ON tp.ID = p.tpID LEFT JOIN AliTbVal v ON v.atpID = p.ID "
+                       u"LEFT JOIN AliVal av ON av.ID = v.avID LEFT JOIN TbVal tv ON tv.ID = v.tvID"_s);
         QStringList lines;
         while (rows.next())
             lines.append(rows.text(0));
         EXPECT_TRUE(rows.ok()) << rows.error().toStdString();
-        Statement aliases = db.prepare(u"SELECT sCat || '/' || sCatID || '/' || sName || '/' || sNameID || '/' || "
-                                       u"aName || '/' || (SELECT count(*) FROM AliTbCat WHERE ID = atcID) FROM SaleAli"_s);
+        Statement aliases =
+            db.prepare(u"SELECT sCat || '/' || sCatID || '/' || sName || '/' || sNameID || '/' || "
+                       u"aName || '/' || (SELECT count(*) FROM AliTbCat WHERE ID = atcID) FROM SaleAli"_s);
         while (aliases.next())
             lines.append(aliases.text(0));
         lines.sort();
@@ -129,8 +129,9 @@ TEST_F(MappingFile, PairedCategoriesFillTheTaobaoColumnsOfAProductRun)
 {
     download(Trees, DressAttributes);
     const CommandResult paired = run({u"mapping"_s, u"pair"_s, u"100101"_s, u"162104"_s});
-    EXPECT_TRUE(paired.hasLine(u"已保存类目对应：阿里巴巴 服装>>女装>>连衣裙(100101) → 淘宝 女装/女士精品>>连衣裙(162104)，"
-                               u"自动对应属性 2 个，属性值 2 个"_s))
+    EXPECT_TRUE(
+        paired.hasLine(u"已保存类目对应：阿里巴巴 服装>>女装>>连衣裙(100101) → 淘宝 女装/女士精品>>连衣裙(162104)，"
+                       u"自动对应属性 2 个，属性值 2 个"_s))
         << paired.dump().toStdString();
     // 品牌 and 货号 pair by name, 若山 and 别家 with their Taobao values; 颜色 has no Taobao attribute (颜色分类 is
     // a sale attribute and is not stored).
@@ -159,7 +160,8 @@ TEST_F(MappingFile, PairRefusesWhatTheWindowCouldNotSave)
         {u"100101"_s, u"999"_s, u"淘宝类目 999 不存在，请先下载淘宝类目"_s},
         {u"100101"_s, u"500081"_s, u"淘宝类目 500081（数码>>手机）不是最底层的类目"_s},
         {u"100102"_s, u"1623"_s, u"类目对应关系已经存在：阿里巴巴类目 100102 对应淘宝类目 1623"_s},
-        {u"100102"_s, u"162104"_s, u"阿里巴巴类目 100102 已经对应淘宝类目 1623，一个阿里巴巴类目只能对应一个淘宝类目"_s},
+        {u"100102"_s, u"162104"_s,
+         u"阿里巴巴类目 100102 已经对应淘宝类目 1623，一个阿里巴巴类目只能对应一个淘宝类目"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.ali + u' ' + c.tb).toStdString());
@@ -187,7 +189,8 @@ TEST_F(MappingFile, ExportedMappingImportedElsewhereGivesTheSameRows)
 
     const QString file = m_files.filePath(u"mapping.txt"_s);
     const CommandResult exported = run({u"mapping"_s, u"export"_s, file});
-    EXPECT_TRUE(exported.hasLine(u"已导出 类目对应 1 个，属性对应 3 个，属性值对应 3 个，销售属性别名 1 个到 "_s + file))
+    EXPECT_TRUE(
+        exported.hasLine(u"已导出 类目对应 1 个，属性对应 3 个，属性值对应 3 个，销售属性别名 1 个到 "_s + file))
         << exported.dump().toStdString();
     const QByteArray text = readFile(file);
     EXPECT_TRUE(text.startsWith("ruoshan-mapping\t1\n")) << text.toStdString();
@@ -198,8 +201,8 @@ TEST_F(MappingFile, ExportedMappingImportedElsewhereGivesTheSameRows)
     // Another database: the trees and attributes come in another order, with other categories' attributes first,
     // so that no row ID is what it was.
     dropDatabase();
-    download({u"tb"_s, u"ali"_s}, {{u"tb"_s, u"1623"_s}, {u"ali"_s, u"100102"_s}, {u"tb"_s, u"162104"_s},
-                                    {u"ali"_s, u"100101"_s}});
+    download({u"tb"_s, u"ali"_s},
+             {{u"tb"_s, u"1623"_s}, {u"ali"_s, u"100102"_s}, {u"tb"_s, u"162104"_s}, {u"ali"_s, u"100101"_s}});
     const CommandResult imported = run({u"mapping"_s, u"import"_s, file});
     EXPECT_TRUE(imported.hasLine(u"已导入 类目对应 1 个，属性对应 3 个，属性值对应 3 个，销售属性别名 1 个"_s))
         << imported.dump().toStdString();
@@ -244,7 +247,8 @@ TEST_F(MappingFile, DamagedFileChangesNothing)
         {"an id that is no number", badId, u"第 4 个字段“2OOOO”不是编码"_s},
         {"an unknown record", QByteArray(text).replace("attribute\t3\t", "attr\t3\t"), u"不认识的记录“attr”"_s},
         {"a bad escape", QByteArray(text).replace("\t若山\t", "\t若\\x山\t"), u"反斜杠后只能是"_s},
-        {"a missing field", QByteArray(text).replace("\t女装/女士精品>>连衣裙\n", "\n"), u"“category”记录应有 5 个字段，实有 4 个"_s},
+        {"a missing field", QByteArray(text).replace("\t女装/女士精品>>连衣裙\n", "\n"),
+         u"“category”记录应有 5 个字段，实有 4 个"_s},
         {"not UTF-8", QByteArray(text).replace("若山", "\xC8\xF4\xC9\xBD"), u"文件不是 UTF-8 文本"_s},
         {"a later version", QByteArray(text).replace("ruoshan-mapping\t1\n", "ruoshan-mapping\t2\n"),
          u"文件版本 2 不受支持，本程序读取版本 1"_s},
@@ -284,14 +288,17 @@ TEST_F(MappingFile, ImportReportsWhatItCannotResolveAndStoresTheRest)
     run({u"attributes"_s, u"tb"_s, u"162104"_s});
     const CommandResult imported = run({u"mapping"_s, u"import"_s, file});
     EXPECT_EQ(imported.linesWith(u"未能对应："_s),
-              (QStringList{u"未能对应：第 3 行 类目对应 阿里巴巴 777(没有) → 淘宝 162104(连衣裙)：阿里巴巴类目 777 不存在，"
-                           u"请先运行 ruoshan categories ali（其下 1 个属性对应、0 个属性值对应、0 个销售属性别名没有导入）"_s,
-                           u"未能对应：第 6 行 属性对应 阿里巴巴 1(品牌) → 淘宝 20000(品牌)：阿里巴巴类目 100102 没有属性 1，"
-                           u"请先运行 ruoshan attributes ali 100102（其下 1 个属性值对应没有导入）"_s}))
+              (QStringList{
+                  u"未能对应：第 3 行 类目对应 阿里巴巴 777(没有) → 淘宝 162104(连衣裙)：阿里巴巴类目 777 不存在，"
+                  u"请先运行 ruoshan categories ali（其下 1 个属性对应、0 个属性值对应、0 个销售属性别名没有导入）"_s,
+                  u"未能对应：第 6 行 属性对应 阿里巴巴 1(品牌) → 淘宝 20000(品牌)：阿里巴巴类目 100102 没有属性 1，"
+                  u"请先运行 ruoshan attributes ali 100102（其下 1 个属性值对应没有导入）"_s}))
         << imported.dump().toStdString();
-    EXPECT_TRUE(imported.hasLine(u"已导入 类目对应 2 个，属性对应 0 个，属性值对应 0 个，销售属性别名 1 个，2 项未能对应"_s))
+    EXPECT_TRUE(
+        imported.hasLine(u"已导入 类目对应 2 个，属性对应 0 个，属性值对应 0 个，销售属性别名 1 个，2 项未能对应"_s))
         << imported.dump().toStdString();
-    EXPECT_EQ(pairs(), (QStringList{u"100101>162104 - -"_s, u"100102>1623 - -"_s, u"颜色/1627207/红色/28326/酒红/1"_s}));
+    EXPECT_EQ(pairs(),
+              (QStringList{u"100101>162104 - -"_s, u"100102>1623 - -"_s, u"颜色/1627207/红色/28326/酒红/1"_s}));
 }
 
 } // namespace
