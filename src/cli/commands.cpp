@@ -1,17 +1,16 @@
 #include "cli/commands.h"
 
+#include "cli/accountcommand.h"
 #include "cli/consolehost.h"
 #include "cli/interruptwatch.h"
+#include "cli/mappingcommand.h"
 #include "listing/productstore.h"
-#include "mapping/mappingcommands.h"
 #include "shell/engine.h"
 #include "shell/runcontrol.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -175,51 +174,6 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
     return interrupted ? ExitInterrupted : ExitCompleted;
 }
 
-std::optional<Site> parseSite(const QString &text)
-{
-    if (text == u"ali"_s)
-        return Site::Alibaba;
-    if (text == u"tb"_s)
-        return Site::Taobao;
-    return std::nullopt;
-}
-
-// `categories ali|tb [--resume|--restart]` and `attributes ali|tb CID`.
-int runMapping(const QStringList &arguments, const QString &dataDir)
-{
-    ConsoleHost console;
-    const bool categories = arguments.value(0) == u"categories"_s;
-    const std::optional<Site> site = parseSite(arguments.value(1));
-    ResumeChoice resume = ResumeChoice::Ask;
-    qint64 cid = 0;
-    bool valid = site.has_value();
-    if (categories) {
-        for (qsizetype i = 2; i < arguments.size() && valid; ++i) {
-            if (arguments.at(i) == u"--resume"_s)
-                resume = ResumeChoice::Resume;
-            else if (arguments.at(i) == u"--restart"_s)
-                resume = ResumeChoice::Restart;
-            else
-                valid = false;
-        }
-    } else {
-        cid = arguments.value(2).toLongLong(&valid);
-        valid = valid && site.has_value() && arguments.size() == 3;
-    }
-    if (!valid) {
-        console.error(usageText());
-        return ExitRefused;
-    }
-
-    Engine engine(dataDir, makeDesktopSecretStore());
-    if (const EngineStartup startup = engine.start(); !startup.ok()) {
-        console.error(startup.message);
-        return ExitBroken;
-    }
-    return categories ? runCategoriesCommand(engine.settings(), engine.databasePath(), *site, resume, console)
-                      : runAttributesCommand(engine.settings(), engine.databasePath(), *site, cid, console);
-}
-
 } // namespace
 
 QString usageText()
@@ -228,7 +182,11 @@ QString usageText()
            u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件]\n"
            u"      ruoshan [--data-dir 目录] products --save 文件.csv [--keyword 关键字] [--replace|--append]\n"
            u"      ruoshan [--data-dir 目录] categories ali|tb [--resume|--restart]\n"
-           u"      ruoshan [--data-dir 目录] attributes ali|tb 类目ID"_s;
+           u"      ruoshan [--data-dir 目录] attributes ali|tb 类目ID\n"
+           u"      ruoshan [--data-dir 目录] mapping pair 阿里类目ID 淘宝类目ID\n"
+           u"      ruoshan [--data-dir 目录] mapping export 文件\n"
+           u"      ruoshan [--data-dir 目录] mapping import 文件 [--replace]\n"
+           u"      ruoshan [--data-dir 目录] account set 会员名      (密码从标准输入读入)"_s;
 }
 
 int runCommand(const QStringList &arguments, const QString &dataDir)
@@ -239,7 +197,11 @@ int runCommand(const QStringList &arguments, const QString &dataDir)
     if (command == u"products"_s)
         return runProducts(arguments, dataDir);
     if (command == u"categories"_s || command == u"attributes"_s)
-        return runMapping(arguments, dataDir);
+        return runCatalogCommand(arguments, dataDir);
+    if (command == u"mapping"_s)
+        return runMappingCommand(arguments, dataDir);
+    if (command == u"account"_s)
+        return runAccountCommand(arguments, dataDir);
     ConsoleHost console;
     console.error(u"未知的命令："_s + command + u"\n"_s + usageText());
     return ExitRefused;

@@ -1,10 +1,14 @@
 #include "cli/interruptwatch.h"
 
+#include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rs {
@@ -51,6 +55,30 @@ InterruptWatch::~InterruptWatch()
             ::close(fd);
         fd = -1;
     }
+}
+
+bool waitInterruptibly(const std::function<void()> &waitEnded, const std::function<bool()> &stop)
+{
+    InterruptWatch interrupts;
+    QEventLoop loop;
+    bool stopped = false;
+    QObject::connect(&interrupts, &InterruptWatch::interrupted, &loop, [&] {
+        if (stopped)
+            return;
+        stopped = true;
+        if (!stop()) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+    std::thread waiter([&] {
+        waitEnded();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    waiter.join();
+    return stopped;
 }
 
 } // namespace rs

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 namespace rs {
@@ -22,5 +24,10 @@ Q_SIGNALS:
 private:
     QSocketNotifier *m_notifier = nullptr;
 };
+
+// Waits for a download on the event loop of the calling thread while a watch turns Ctrl-C into stop. True when
+// the download was stopped that way. A stop that fails leaves a download that cannot end: the process then ends at
+// once with status 1 (the stop has reported why).
+bool waitInterruptibly(const std::function<void()> &waitEnded, const std::function<bool()> &stop);
 
 } // namespace rs

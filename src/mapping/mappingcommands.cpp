@@ -7,24 +7,42 @@
 #include "run/fetchersetup.h"
 #include "run/logtime.h"
 #include "run/runhost.h"
+#include "web/fetchersettings.h"
 
 using namespace Qt::StringLiterals;
 
 namespace rs {
 
+namespace {
+
+// The exit codes of the headless commands.
+constexpr int Completed = 0;
+constexpr int Failed = 1;
+constexpr int Refused = 2;
+constexpr int Interrupted = 130;
+
+} // namespace
+
+QString takeMemberAccount(FetcherSettings &fetcher)
+{
+    if (fetcher.memberLoginId.isEmpty())
+        return u"没有设置阿里巴巴会员账号，无法下载阿里巴巴类目。请先运行 ruoshan account set 会员名，"
+               u"再从标准输入输入密码（或在窗口的“会员账号”中填写）。"_s;
+    const QString password = qEnvironmentVariable(MemberPasswordVariable);
+    if (!password.isEmpty())
+        fetcher.memberPassword = password;
+    if (fetcher.memberPassword.isEmpty())
+        return u"会员账号 "_s + fetcher.memberLoginId +
+               u" 没有密码，无法下载阿里巴巴类目。请运行 ruoshan account set "_s + fetcher.memberLoginId +
+               u" 并从标准输入输入密码；没有系统密码库时（例如在服务器上），可用环境变量 "_s +
+               QString::fromLatin1(MemberPasswordVariable) + u" 给出本次运行的密码。"_s;
+    return {};
+}
+
 int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, Site site, ResumeChoice choice,
-                         RunHost &host)
+                         RunHost &host, const DownloadWait &wait)
 {
     const bool alibaba = site == Site::Alibaba;
-    bool resume = false;
-    if (alibaba) {
-        if (!settings.ReadLastCatAli()) {
-            host.showError(u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s);
-            return 1;
-        }
-        const LastCatAli last = settings.values()->lastCatAli;
-        resume = last.lastCat && choice != ResumeChoice::Restart;
-    }
     const auto values = settings.values();
     CategoryDownloadConfig config;
     config.site = site;
@@ -32,27 +50,46 @@ int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, S
     config.hosts = values->sites;
     config.fetcher = fetcherSettings(*values);
     config.options = alibaba ? values->catUpdateAli : values->catUpdateTb;
+    if (alibaba) {
+        if (const QString missing = takeMemberAccount(config.fetcher); !missing.isEmpty()) {
+            host.showError(missing);
+            return Refused;
+        }
+    }
+
+    bool resume = false;
+    if (alibaba) {
+        if (!settings.ReadLastCatAli()) {
+            host.showError(u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s);
+            return Failed;
+        }
+        const LastCatAli last = settings.values()->lastCatAli;
+        resume = last.lastCat && choice != ResumeChoice::Restart;
+    }
 
     CategoryDownload download(config, host, alibaba ? &settings : nullptr);
     download.start(resume);
-    download.waitEnded();
+    const bool stopped = wait([&download] { download.waitEnded(); }, [&download] { return download.stop(); });
     download.logSummary();
+    if (stopped)
+        return Interrupted;
     const CategoryDownload::Counts counts = download.counts();
-    return counts.failedCount == 0 && counts.lastIndex > 0 && download.failedPages().isEmpty() ? 0 : 1;
+    return counts.failedCount == 0 && counts.lastIndex > 0 && download.failedPages().isEmpty() ? Completed : Failed;
 }
 
-int runAttributesCommand(SettingsStore &settings, const QString &databasePath, Site site, qint64 cid, RunHost &host)
+int runAttributesCommand(SettingsStore &settings, const QString &databasePath, Site site, qint64 cid, RunHost &host,
+                         const DownloadWait &wait)
 {
     DbResult opened;
     Database &db = threadConnection(databasePath, &opened);
     if (!opened) {
         host.showError(opened.error);
-        return 1;
+        return Failed;
     }
     const QVariant row = db.scalar(u"select ID from %1 where cID = ? order by ID"_s.arg(categoryTable(site)), {cid}, &opened);
     if (!opened || !row.isValid()) {
         host.appendLog(0, logTime() + u" : 类目("_s + QString::number(cid) + u")不存在，请先更新类目！"_s);
-        return 1;
+        return Failed;
     }
     const auto values = settings.values();
     AttributeDownloadConfig config;
@@ -66,9 +103,15 @@ int runAttributesCommand(SettingsStore &settings, const QString &databasePath, S
 
     AttributeDownload download(config, host);
     download.start();
-    download.waitEnded();
+    const bool stopped = wait([&download] { download.waitEnded(); },
+                              [&download] {
+                                  download.stop();
+                                  return true;
+                              });
     download.logSummary();
-    return download.failedPages().isEmpty() ? 0 : 1;
+    if (stopped)
+        return Interrupted;
+    return download.failedPages().isEmpty() ? Completed : Failed;
 }
 
 } // namespace rs

@@ -102,6 +102,7 @@ class SiteState:
             self.faults = []
             self.counts = collections.Counter()
             self.arrivals = []
+            self.urls = []
             self.last = {}
             self.last_any = None
             self.proxy_auth = None
@@ -115,6 +116,7 @@ class SiteState:
         with self.lock:
             self.counts[request.key] += 1
             self.arrivals.append((arrived, request.key))
+            self.urls.append(request.url)
             self.last[request.key] = entry
             self.last_any = entry
 
@@ -469,6 +471,10 @@ def control(request):
         if command == "count":
             with STATE.lock:
                 return sitelib.utf8_json({"count": STATE.counts.get(request.param("key", ""), 0)})
+        if command == "requests":
+            pattern = re.compile(request.param("match", ""))
+            with STATE.lock:
+                return sitelib.utf8_json({"count": sum(1 for url in STATE.urls if pattern.search(url))})
         if command == "arrivals":
             pattern = re.compile(request.param("match", ""))
             with STATE.lock:

@@ -134,6 +134,12 @@ int LocalSite::count(const QString &hostPath) const
     return QJsonDocument::fromJson(answer).object().value(u"count"_s).toInt();
 }
 
+int LocalSite::countMatching(const QString &pattern) const
+{
+    const QByteArray answer = control(u"requests?match="_s + QString::fromLatin1(QUrl::toPercentEncoding(pattern)));
+    return QJsonDocument::fromJson(answer).object().value(u"count"_s).toInt();
+}
+
 QMap<QString, int> LocalSite::counts() const
 {
     QMap<QString, int> result;

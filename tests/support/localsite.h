@@ -64,6 +64,8 @@ public:
     // Requests received for "host/path" (without the query).
     int count(const QString &hostPath) const;
     QMap<QString, int> counts() const;
+    // Requests whose whole address, "http://host/path?query", matches the regular expression.
+    int countMatching(const QString &pattern) const;
     // The last request for "host/path", or the last of all when hostPath is empty.
     SiteRequest lastRequest(const QString &hostPath = {}) const;
 

@@ -7,9 +7,11 @@
 #include "foundation/database/database.h"
 #include "foundation/text/gbk.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 
+#include <csignal>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -20,8 +22,10 @@ namespace {
 constexpr int ExitCompleted = 0;
 constexpr int ExitBroken = 1;
 constexpr int ExitRefused = 2;
+constexpr int ExitInterrupted = 130;
 
 const QString Member = u"若山会员"_s; // a GBK value in settings.ini
+const QString Password = u"p&w+d%若"_s; // characters that must reach the form as typed
 const QString SigninPath = u"login.1688.com/member/signin.htm"_s;
 
 // A category row: parent cID, level, leaf flag, name.
@@ -30,6 +34,13 @@ using Category = std::tuple<qint64, qint64, bool, QString>;
 class MappingCommand : public ProgramTest
 {
 protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        // No secret service runs here: the password comes from the environment for each run.
+        m_launcher = {u"env"_s, u"RUOSHAN_MEMBER_PASSWORD="_s + Password};
+    }
+
     QMap<QString, QString> defaultSettings() const override
     {
         return {
@@ -117,7 +128,8 @@ TEST_F(MappingCommand, AlibabaCategoriesAreStoredWithLevelsAndLeafFlagsAfterSign
     EXPECT_EQ(site().count(SigninPath), 2);
     const SiteRequest signin = site().lastRequest(SigninPath);
     EXPECT_EQ(signin.method, u"POST"_s);
-    EXPECT_TRUE(signin.body.contains("&LoginId="_ba + toGbk(Member).toPercentEncoding() + "&Password="_ba))
+    EXPECT_TRUE(signin.body.endsWith("&LoginId="_ba + toGbk(Member).toPercentEncoding() + "&Password="_ba +
+                                     toGbk(Password).toPercentEncoding()))
         << signin.body.toStdString();
 }
 
@@ -176,6 +188,14 @@ TEST_F(MappingCommand, BadArgumentsAreRefusedWithTheUsage)
         {u"attributes"_s, u"ali"_s},
         {u"attributes"_s, u"tb"_s, u"cid"_s},
         {u"attributes"_s, u"tb"_s, u"162104"_s, u"1623"_s},
+        {u"mapping"_s},
+        {u"mapping"_s, u"pair"_s, u"100101"_s},
+        {u"mapping"_s, u"pair"_s, u"100101"_s, u"连衣裙"_s},
+        {u"mapping"_s, u"export"_s},
+        {u"mapping"_s, u"import"_s, u"a.txt"_s, u"--append"_s},
+        {u"account"_s, u"set"_s},
+        // The password never comes from an argument.
+        {u"account"_s, u"set"_s, Member, Password},
     };
     for (const QStringList &arguments : cases) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
@@ -185,6 +205,7 @@ TEST_F(MappingCommand, BadArgumentsAreRefusedWithTheUsage)
         EXPECT_TRUE(run.err.startsWith(u"用法: ruoshan [--data-dir 目录]\n"_s)) << run.dump().toStdString();
         EXPECT_TRUE(run.err.contains(u"      ruoshan [--data-dir 目录] categories ali|tb [--resume|--restart]\n"_s));
         EXPECT_TRUE(run.err.contains(u"      ruoshan [--data-dir 目录] attributes ali|tb 类目ID\n"_s));
+        EXPECT_TRUE(run.err.contains(u"      ruoshan [--data-dir 目录] mapping import 文件 [--replace]\n"_s));
     }
     EXPECT_TRUE(site().counts().isEmpty());
     EXPECT_FALSE(QFile::exists(databasePath()));
@@ -209,6 +230,201 @@ TEST_F(MappingCommand, BrokenDatabaseEndsWithStatusOne)
         EXPECT_FALSE(run.err.trimmed().isEmpty());
     }
     EXPECT_TRUE(site().counts().isEmpty());
+}
+
+// --- Stop with Ctrl-C ----------------------------------------------------------------------------------------------
+
+// Requests of the Alibaba category service for the children of one category.
+int aliListRequests(qint64 cid)
+{
+    return site().countMatching(u"offer\\.1688\\.com/offer/post/json/categoryList\\.htm\\?categoryId=%1&"_s.arg(cid));
+}
+
+QString settingsText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? fromGbk(file.readAll()) : QString();
+}
+
+TEST_F(MappingCommand, InterruptedAlibabaDownloadResumesWithWhatWasLeft)
+{
+    // One second-phase worker takes the top-level categories in order; the list of 数码 hangs until the stop.
+    writeSettings({{u"CATUPDATEALI/CatThreadNumAli"_s, u"1"_s}});
+    site().addFault({.match = u"categoryId=20&"_s, .kind = u"delay"_s, .times = 1, .delayMs = 60000});
+    bool sent = false;
+    const CommandResult stopped =
+        runProgram({u"categories"_s, u"ali"_s, u"--restart"_s}, [&sent](const QString &line, QProcess &p) {
+            if (!sent && line.contains(u"个：数码(20)..."_s)) {
+                sent = true;
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+            }
+        });
+    ASSERT_TRUE(sent) << stopped.dump().toStdString();
+    ASSERT_TRUE(stopped.finished) << stopped.dump().toStdString();
+    EXPECT_EQ(stopped.exitCode, ExitInterrupted) << stopped.dump().toStdString();
+    EXPECT_TRUE(stopped.mentions(u"  正在终止程序..."_s));
+    EXPECT_TRUE(
+        stopped.mentions(u" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 2 个【一级】类目，成功 1 个，失败 0 "
+                         u"个，正在下载 1 个，已经下载了 "_s))
+        << stopped.dump().toStdString();
+    EXPECT_TRUE(stopped.mentions(u"程序结束于 "_s));
+    const QString progress = settingsText(m_data.filePath(u"settings/settings.ini"_s));
+    EXPECT_TRUE(progress.contains(u"LastCatID_Ali=|10|\r\n"_s)) << progress.toStdString();
+    EXPECT_TRUE(progress.contains(u"LastCatCurr_Ali=1\r\n"_s)) << progress.toStdString();
+    EXPECT_TRUE(progress.contains(u"LastCatTotle_Ali=3\r\n"_s)) << progress.toStdString();
+
+    site().reset();
+    const CommandResult resumed = download({u"categories"_s, u"ali"_s, u"--resume"_s});
+    EXPECT_TRUE(resumed.mentions(u"【一级】类目：服装(10) 上次已经成功下载，自动跳过..."_s))
+        << resumed.dump().toStdString();
+    // The finished subtree of 服装 is not read again; the rest is read once.
+    EXPECT_EQ(aliListRequests(10), 0);
+    EXPECT_EQ(aliListRequests(1001), 0);
+    EXPECT_EQ(aliListRequests(1002), 0);
+    EXPECT_EQ(aliListRequests(0), 1);
+    EXPECT_EQ(aliListRequests(20), 1);
+    EXPECT_EQ(aliListRequests(2002), 1);
+    EXPECT_EQ(aliListRequests(30), 1);
+    EXPECT_EQ(categories(u"AliCat"_s), AlibabaTree);
+    const QString done = settingsText(m_data.filePath(u"settings/settings.ini"_s));
+    EXPECT_TRUE(done.contains(u"LastCatID_Ali=|\r\n"_s)) << done.toStdString();
+}
+
+struct InterruptCase
+{
+    const char *name;
+    QStringList arguments;
+    QString hangs;   // the request that waits until the stop
+    QString waitFor; // the log line after which Ctrl-C comes
+    QString summary;
+};
+
+TEST_F(MappingCommand, InterruptStopsTheOtherDownloadsWithTheirSummary)
+{
+    const InterruptCase cases[] = {
+        {"taobao categories",
+         {u"categories"_s, u"tb"_s},
+         u"cid=50008&"_s,
+         u"个：数码(50008)..."_s,
+         u" : 程序执行完毕，全部【一级】类目(包含所有子类目)数量是 3 个"_s},
+        {"alibaba attributes",
+         {u"attributes"_s, u"ali"_s, u"100101"_s},
+         u"featureParameters"_s,
+         u" 开始读取属性页面..."_s,
+         u" : 程序执行完毕！"_s},
+        {"taobao attributes",
+         {u"attributes"_s, u"tb"_s, u"162104"_s},
+         u"action=props"_s,
+         u" 开始读取属性页面..."_s,
+         u" : 程序执行完毕！"_s},
+    };
+    download({u"categories"_s, u"ali"_s});
+    download({u"categories"_s, u"tb"_s});
+    for (const InterruptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        site().reset();
+        writeSettings({{u"CATUPDATETB/CatThreadNumTb"_s, u"1"_s}});
+        site().addFault({.match = c.hangs, .kind = u"delay"_s, .times = 1, .delayMs = 60000});
+        bool sent = false;
+        const CommandResult run = runProgram(c.arguments, [&](const QString &line, QProcess &p) {
+            if (!sent && line.contains(c.waitFor)) {
+                sent = true;
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+            }
+        });
+        ASSERT_TRUE(sent) << run.dump().toStdString();
+        ASSERT_TRUE(run.finished) << run.dump().toStdString();
+        EXPECT_EQ(run.exitCode, ExitInterrupted) << run.dump().toStdString();
+        EXPECT_TRUE(run.mentions(u"  正在终止程序..."_s)) << run.dump().toStdString();
+        EXPECT_TRUE(run.mentions(c.summary)) << run.dump().toStdString();
+    }
+}
+
+// --- The member account -----------------------------------------------------------------------------------------
+
+TEST_F(MappingCommand, AlibabaCategoriesWithoutAnAccountAreRefusedBeforeAnyRequest)
+{
+    struct Case
+    {
+        const char *name;
+        QString login;
+        QString hint;
+    };
+    const Case cases[] = {
+        {"no login", QString(), u"ruoshan account set 会员名"_s},
+        {"no password", Member, u"RUOSHAN_MEMBER_PASSWORD"_s},
+    };
+    m_launcher = {u"env"_s, u"-u"_s, u"RUOSHAN_MEMBER_PASSWORD"_s};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings({{u"CATUPDATEALI/MemberLoginId"_s, c.login}});
+        const CommandResult run = runProgram({u"categories"_s, u"ali"_s});
+        ASSERT_TRUE(run.finished) << run.dump().toStdString();
+        EXPECT_EQ(run.exitCode, ExitRefused) << run.dump().toStdString();
+        EXPECT_TRUE(run.err.contains(c.hint)) << run.dump().toStdString();
+        EXPECT_TRUE(site().counts().isEmpty());
+    }
+    EXPECT_TRUE(categories(u"AliCat"_s).isEmpty());
+}
+
+// Every file below the folder that holds the bytes.
+QStringList filesHolding(const QString &folder, const QByteArray &bytes)
+{
+    QStringList holding;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            holding.append(file.fileName());
+    }
+    return holding;
+}
+
+TEST_F(MappingCommand, AccountSetTakesThePasswordFromStandardInputOnly)
+{
+    const QString login = u"新会员"_s;
+    // The launcher types the text into the program's standard input.
+    const auto typed = [this](const QString &text) {
+        m_launcher = {u"env"_s,
+                      u"-u"_s,
+                      u"RUOSHAN_MEMBER_PASSWORD"_s,
+                      u"RS_TYPED="_s + text,
+                      u"sh"_s,
+                      u"-c"_s,
+                      u"printf '%s\\n' \"$RS_TYPED\" | \"$0\" \"$@\""_s};
+    };
+
+    typed(QString());
+    const CommandResult empty = runProgram({u"account"_s, u"set"_s, login});
+    ASSERT_TRUE(empty.finished) << empty.dump().toStdString();
+    EXPECT_EQ(empty.exitCode, ExitRefused) << empty.dump().toStdString();
+    EXPECT_TRUE(empty.err.contains(u"没有读到密码"_s)) << empty.dump().toStdString();
+    EXPECT_FALSE(settingsText(m_data.filePath(u"settings/settings.ini"_s)).contains(login));
+
+    typed(Password);
+    const CommandResult set = runProgram({u"account"_s, u"set"_s, login});
+    ASSERT_TRUE(set.finished) << set.dump().toStdString();
+    // Where a secret service runs it keeps the password; here there is usually none, and the login is kept alone.
+    if (set.exitCode == ExitCompleted) {
+        EXPECT_TRUE(set.mentions(u"密码保存在系统密码库中"_s)) << set.dump().toStdString();
+    } else {
+        EXPECT_EQ(set.exitCode, ExitRefused) << set.dump().toStdString();
+        EXPECT_TRUE(set.err.contains(u"RUOSHAN_MEMBER_PASSWORD"_s)) << set.dump().toStdString();
+    }
+    EXPECT_TRUE(
+        settingsText(m_data.filePath(u"settings/settings.ini"_s)).contains(u"MemberLoginId="_s + login + u"\r\n"_s));
+    EXPECT_FALSE(set.dump().contains(Password));
+    for (const QByteArray &form : {Password.toUtf8(), toGbk(Password)})
+        EXPECT_TRUE(filesHolding(m_data.path(), form).isEmpty())
+            << filesHolding(m_data.path(), form).join(u' ').toStdString();
+
+    // The next run signs in with that login and the password of the environment.
+    m_launcher = {u"env"_s, u"RUOSHAN_MEMBER_PASSWORD="_s + Password};
+    download({u"categories"_s, u"ali"_s});
+    EXPECT_TRUE(site()
+                    .lastRequest(SigninPath)
+                    .body.endsWith("&LoginId="_ba + toGbk(login).toPercentEncoding() + "&Password="_ba +
+                                   toGbk(Password).toPercentEncoding()));
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "mapping/categorypair.h"
+
+#include "foundation/database/database.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+
+namespace {
+
+const QString PairFailed = u"添加类目对应关系失败: "_s;
+
+QString siteName(Site site)
+{
+    return site == Site::Alibaba ? u"阿里巴巴"_s : u"淘宝"_s;
+}
+
+} // namespace
+
+CatalogCategory FindCatalogCategory(Database &db, Site site, qint64 cid, QString *error)
+{
+    CatalogCategory category;
+    Statement find = db.prepare(u"Select ID, isLower From %1 where cID = ? Order by ID"_s.arg(categoryTable(site)));
+    find.bind(1, cid);
+    if (!find.next()) {
+        if (error && !find.ok())
+            *error = find.error();
+        return category;
+    }
+    category.row = find.integer(0);
+    category.leaf = find.yes(1);
+
+    QStringList names;
+    QSet<qint64> seen;
+    Statement parent = db.prepare(u"Select cName, pID From %1 where cID = ? Order by ID"_s.arg(categoryTable(site)));
+    for (qint64 at = cid; at != 0 && !seen.contains(at);) {
+        seen.insert(at);
+        parent.clear();
+        parent.bind(1, at);
+        if (!parent.next())
+            break;
+        names.prepend(parent.text(0));
+        at = parent.integer(1);
+    }
+    category.path = names.join(u">>"_s);
+    category.attributeCount =
+        db.scalar(u"Select Count(*) From %1 where cID = ?"_s.arg(attributeTable(site)), {category.row}).toLongLong();
+    return category;
+}
+
+MappingResult PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid)
+{
+    const std::pair<Site, qint64> sides[] = {{Site::Alibaba, aliCid}, {Site::Taobao, tbCid}};
+    qint64 aliRow = 0;
+    for (const auto &[site, cid] : sides) {
+        QString error;
+        const CatalogCategory category = FindCatalogCategory(db, site, cid, &error);
+        if (!error.isEmpty())
+            return {0, PairFailed + error};
+        if (category.row == 0)
+            return {0, PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u" 不存在，请先下载"_s +
+                           siteName(site) + u"类目"_s};
+        if (!category.leaf)
+            return {0, PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u"（"_s + category.path +
+                           u"）不是最底层的类目，只有最底层的类目可以对应"_s};
+        if (site == Site::Alibaba)
+            aliRow = category.row;
+    }
+
+    MappingStore store(db);
+    const CategoryMappingInfo existing = store.FindCategoryMapping(aliRow);
+    if (existing.pairId != 0) {
+        if (existing.tbCid == tbCid)
+            return {0, PairFailed + u"类目对应关系已经存在：阿里巴巴类目 "_s + QString::number(aliCid) +
+                           u" 对应淘宝类目 "_s + QString::number(tbCid)};
+        return {0, PairFailed + u"阿里巴巴类目 "_s + QString::number(aliCid) + u" 已经对应淘宝类目 "_s +
+                       QString::number(existing.tbCid) + u"，一个阿里巴巴类目只能对应一个淘宝类目"_s};
+    }
+    return store.AddCategoryMapping(aliCid, tbCid);
+}
+
+PairDetails CountPairDetails(Database &db, qint64 pairId)
+{
+    PairDetails details;
+    details.attributePairs = db.scalar(u"Select Count(*) From AliTbPro where atcID = ?"_s, {pairId}).toLongLong();
+    details.valuePairs =
+        db.scalar(u"Select Count(*) From AliTbVal where atpID in (select ID from AliTbPro where atcID = ?)"_s, {pairId})
+            .toLongLong();
+    return details;
+}
+
+} // namespace rs

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "mapping/catalogstore.h"
+#include "mapping/mappingstore.h"
+
+#include <QString>
+
+namespace rs {
+
+class Database;
+
+// A category of one catalogue found by its site id.
+struct CatalogCategory final
+{
+    qint64 row = 0; // 0: not stored
+    bool leaf = false;
+    QString path; // the names from the top down, joined by ">>"
+    qint64 attributeCount = 0;
+};
+
+// Looks a category up by its site id. An error of the database gives row 0 and the error text.
+CatalogCategory FindCatalogCategory(Database &db, Site site, qint64 cid, QString *error = nullptr);
+
+// The save of the window that adds a category pair: pairs two leaf categories named by their site ids, then pairs
+// their top-level attributes and those attributes' values by name. Refuses, before writing anything, a category
+// that is not stored or is not a leaf, and an Alibaba category that has a pair already (a product of it converts
+// through its first pair only, so a second one would never be used).
+MappingResult PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid);
+
+// The attribute and value pairs below a category pair.
+struct PairDetails final
+{
+    qint64 attributePairs = 0;
+    qint64 valuePairs = 0;
+};
+PairDetails CountPairDetails(Database &db, qint64 pairId);
+
+} // namespace rs

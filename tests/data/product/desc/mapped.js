@@ -1,0 +1,1 @@
+var offer_details={"offerDesc":"<p>mapped</p>","success":true};
