@@ -40,6 +40,19 @@ void RunThreads::onEnded(std::function<void()> ended)
 void RunThreads::start(std::function<void()> body)
 {
     std::lock_guard lock(m_mutex);
+    startLocked(std::move(body));
+}
+
+void RunThreads::start(int count, const std::function<void(int)> &body)
+{
+    // All under one lock: a first thread that ends at once must not make the run look ended before the others.
+    std::lock_guard lock(m_mutex);
+    for (int n = 1; n <= count; ++n)
+        startLocked([body, n] { body(n); });
+}
+
+void RunThreads::startLocked(std::function<void()> body)
+{
     if (!m_reaper.joinable())
         m_reaper = std::thread([this] { reap(); });
     m_active = true;
@@ -51,12 +64,6 @@ void RunThreads::start(std::function<void()> body)
         m_returned.push_back(std::this_thread::get_id());
         m_changed.notify_all();
     });
-}
-
-void RunThreads::start(int count, const std::function<void(int)> &body)
-{
-    for (int n = 1; n <= count; ++n)
-        start([body, n] { body(n); });
 }
 
 void RunThreads::stop()

@@ -52,6 +52,7 @@ public:
     void wait();
 
 private:
+    void startLocked(std::function<void()> body);
     void reap();
     void report(std::unique_lock<std::mutex> &lock);
     bool isOwnThreadLocked() const;
