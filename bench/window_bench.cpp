@@ -13,8 +13,12 @@
 //   bench_window events   --data-dir DIR [--shop mainPAGESxPER] [--list-only]
 //       a list run and then a product run in the window against the local site that the settings of DIR reach,
 //       with the options found there; a 10 ms timer on the GUI thread records the gaps between its ticks
+//   bench_window hang     --data-dir DIR [--shop mainPAGESxPER]
+//       a list run, then Stop during a product run whose page requests hang, then closing the window during
+//       another: the same timer's gaps from the click until the run has ended (the site must hold back the
+//       product pages)
 //
-// scripts/bench-window prepares the data folders, starts the site and runs all three.
+// scripts/bench-window prepares the data folders, starts the site and runs listview, events and hang.
 
 #include "listing/productstore.h"
 #include "shell/engine.h"
@@ -57,6 +61,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -248,16 +253,21 @@ private:
     std::vector<Late> m_late; // the gaps above 50 ms
 };
 
-void waitUntilIdle(MainWindow &window)
+void waitUntil(const std::function<bool()> &condition)
 {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!window.runControl().isRunning())
+        if (condition())
             loop.quit();
     });
     poll.start(100);
     loop.exec();
+}
+
+void waitUntilIdle(MainWindow &window)
+{
+    waitUntil([&window] { return !window.runControl().isRunning(); });
 }
 
 // Saves a picture of the widget as it is on screen and names the controls whose text does not fit: a label, button
@@ -404,6 +414,18 @@ int exports(const QString &folder)
 }
 
 // The run's summary lines from the main log.
+void printLastSummary(MainWindow &window)
+{
+    const QStringList lines = window.findChild<LogTabs *>()->mainLog()->toPlainText().split(u'\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines.at(i).contains(u"程序执行完毕"_s)) {
+            std::printf("          %s\n", qPrintable(lines.at(i).trimmed()));
+            return;
+        }
+    }
+    std::printf("          no summary\n");
+}
+
 void printSummary(MainWindow &window)
 {
     const QStringList lines = window.findChild<LogTabs *>()->mainLog()->toPlainText().split(u'\n');
@@ -516,13 +538,61 @@ int events(const QString &dataDir, const QString &shop, bool quick)
     return 0;
 }
 
+// Stop, and closing the window, during product runs whose page requests hang (the site that the settings reach
+// holds back the product pages; scripts/bench-window sets that up): the gaps of the timer from the click until the
+// run has ended (and the window is closed).
+int hang(const QString &dataDir, const QString &shop)
+{
+    BenchWindow bench(dataDir);
+    MainWindow *shown = bench.start();
+    if (!shown)
+        return 1;
+    MainWindow &window = *shown;
+    window.show();
+    QApplication::processEvents();
+    window.setSaveFile(QDir(dataDir).filePath(u"out/hang.csv"_s));
+    window.findChild<AddressComboBox *>()->setEditText(u"http://%1.1688.com/"_s.arg(shop));
+    window.downloadList();
+    waitUntilIdle(window);
+    std::printf("          %lld products listed\n", window.findChild<ProductListView *>()->footerCount());
+
+    // The workers are given time to send their requests, which then hang.
+    const auto startHangingRun = [&window] {
+        window.downloadProducts();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    TickGaps gaps;
+    QElapsedTimer clock;
+    startHangingRun();
+    gaps.start();
+    clock.start();
+    window.stopRun();
+    waitUntilIdle(window);
+    gaps.stop();
+    gaps.print("stop", double(clock.elapsed()) / 1000);
+    printLastSummary(window);
+
+    startHangingRun();
+    gaps.start();
+    clock.restart();
+    window.close();
+    waitUntil([&window] { return !window.isVisible() && !window.runControl().isRunning(); });
+    gaps.stop();
+    gaps.print("close", double(clock.elapsed()) / 1000);
+    printLastSummary(window);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument(u"mode"_s, u"fill, listview or events"_s);
+    parser.addPositionalArgument(u"mode"_s, u"fill, listview, events or hang"_s);
     parser.addOption({u"data-dir"_s, u"data folder"_s, u"dir"_s});
     parser.addOption({u"rows"_s, u"rows to fill"_s, u"n"_s, u"100000"_s});
     parser.addOption({u"shop"_s, u"shop host name"_s, u"name"_s, u"main20x20"_s});
@@ -544,6 +614,8 @@ int main(int argc, char *argv[])
         return exports(parser.value(u"out"_s));
     if (mode == u"screens")
         return screens(dataDir, parser.value(u"out"_s));
+    if (mode == u"hang")
+        return hang(dataDir, parser.value(u"shop"_s));
     if (mode == u"events")
         return events(dataDir, parser.value(u"shop"_s), parser.isSet(u"list-only"_s));
     parser.showHelp(2);

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -47,12 +48,13 @@ struct ListRun::Worker
 ListRun::ListRun(ListRunConfig config, RunHost &host, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_host(host)
 {
+    m_threads.onEnded(this, [this] { onThreadsEnded(); });
 }
 
 ListRun::~ListRun()
 {
-    m_gate.stop();
-    joinThreads();
+    m_threads.stop();
+    m_threads.wait();
 }
 
 void ListRun::start(const QString &address, AddressKind kind)
@@ -70,7 +72,9 @@ void ListRun::start(const QString &address, AddressKind kind)
         m_ownFailed.assign(1, 0);
     }
     openStore();
-    m_threads.emplace_back([this, address] { runFirstWorker(address); });
+    m_pagePhase = false;
+    m_wrongAddress = false;
+    m_threads.start([this, address] { runFirstWorker(address); });
 }
 
 void ListRun::pause()
@@ -85,7 +89,7 @@ void ListRun::resume()
 
 void ListRun::stop()
 {
-    m_gate.stop();
+    m_threads.stop();
 }
 
 int ListRun::listedTotal() const
@@ -151,12 +155,12 @@ void ListRun::runFirstWorker(const QString &address)
     }
     closeThreadConnection(m_config.databasePath);
     // A wrong address ends the run from the main thread; this worker adds nothing more to it.
+    m_wrongAddress = wrongAddress;
     if (m_gate.isStopped() || wrongAddress)
         return;
     if (failed)
         giveUp(worker);
     markDone(worker);
-    QMetaObject::invokeMethod(this, &ListRun::startPageWorkers, Qt::QueuedConnection);
 }
 
 ListRun::Attempt ListRun::firstPageAttempt(Worker &worker)
@@ -308,20 +312,35 @@ void ListRun::markDone(const Worker &worker)
     }
 }
 
+// The first worker, or the page workers, have ended and been joined; the store connection is free.
+void ListRun::onThreadsEnded()
+{
+    {
+        std::lock_guard turn(m_storeTurn);
+        m_storeDb.close();
+    }
+    if (m_gate.isStopped()) {
+        Q_EMIT halted();
+        return;
+    }
+    if (std::exchange(m_pagePhase, true)) {
+        Q_EMIT finished();
+        return;
+    }
+    // A first worker that found no shop page has told the run, which stops it; no page worker follows it.
+    if (!m_wrongAddress)
+        startPageWorkers();
+}
+
 void ListRun::startPageWorkers()
 {
-    joinThreads();
-    if (m_gate.isStopped())
-        return;
-
     if (!m_range.needsOtherPages || m_pageLinkTemplate.isEmpty() || m_range.remainingPages() == 0) {
-        emitFinished();
+        Q_EMIT finished();
         return;
     }
     {
         std::unique_lock lock(m_runLock);
         m_nextPage = m_range.nextPageStart;
-        m_pageWorkersEnded = 0;
         // At least one worker, so that a thread count of 0 in the options cannot leave the run waiting forever.
         m_listWorkerCount = std::max(1, std::min(m_config.listThreadNum, m_range.remainingPages()));
         m_counters.clear();
@@ -331,8 +350,7 @@ void ListRun::startPageWorkers()
     }
     openStore();
     m_pageWorkersReady = std::make_unique<std::latch>(m_listWorkerCount);
-    for (int i = 1; i <= m_listWorkerCount; ++i)
-        m_threads.emplace_back([this, i] { runPageWorker(i); });
+    m_threads.start(m_listWorkerCount, [this](int workerNo) { runPageWorker(workerNo); });
 }
 
 void ListRun::runPageWorker(int workerNo)
@@ -381,13 +399,6 @@ void ListRun::runPageWorker(int workerNo)
         return;
 
     markDone(worker);
-    bool last = false;
-    {
-        std::unique_lock lock(m_runLock);
-        last = ++m_pageWorkersEnded == m_listWorkerCount;
-    }
-    if (last)
-        QMetaObject::invokeMethod(this, &ListRun::emitFinished, Qt::QueuedConnection);
 }
 
 ListRun::Attempt ListRun::pageAttempt(Worker &worker)
@@ -440,22 +451,5 @@ void ListRun::startNextPage(Worker &worker)
         worker.fetcher->startPage(PageAddress(m_pageLinkTemplate, m_kind, worker.aheadPage), 0);
 }
 
-void ListRun::emitFinished()
-{
-    joinThreads();
-    if (!m_gate.isStopped())
-        Q_EMIT finished();
-}
-
-void ListRun::joinThreads()
-{
-    for (std::thread &thread : m_threads) {
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
-            thread.join();
-    }
-    m_threads.clear();
-    std::lock_guard turn(m_storeTurn);
-    m_storeDb.close();
-}
 
 } // namespace rs

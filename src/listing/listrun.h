@@ -7,6 +7,7 @@
 #include "listing/productstore.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
-#include <thread>
 #include <vector>
 
 namespace rs {
@@ -55,8 +55,8 @@ public:
 
     void pause();
     void resume();
-    // Halts every worker for good: a transfer in flight is aborted, nothing more is stored. finished() is not
-    // emitted after a stop; the caller writes the summary itself.
+    // Halts every worker for good and returns at once: a transfer in flight is aborted, nothing more is stored.
+    // finished() is not emitted after a stop; halted() follows once every worker has ended.
     void stop();
 
     bool isPaused() const { return m_gate.isPaused(); }
@@ -73,6 +73,8 @@ Q_SIGNALS:
     void finished();
     // The entered address is no shop page (WM_BADADDRESS); the run should be stopped.
     void badAddress();
+    // After stop(): every worker has ended; the figures are final.
+    void halted();
 
 private:
     struct Worker;
@@ -88,10 +90,9 @@ private:
     Attempt storePage(Worker &worker, QStringView page, bool singlePage);
     void giveUp(Worker &worker);
     void markDone(const Worker &worker);
+    void onThreadsEnded();
     void startPageWorkers();
-    void emitFinished();
     void log(const QString &line);
-    void joinThreads();
     // Opens the store connection before workers start, so that no worker pays for it on its first page.
     void openStore();
     InsertOutcome insertPage(const QList<StoredProduct> &products);
@@ -108,7 +109,6 @@ private:
     mutable std::shared_mutex m_runLock; // guards the values below
     int m_nextPage = 1; // the last page a page worker took
     int m_listWorkerCount = 0;
-    int m_pageWorkersEnded = 0;
     int m_listedTotal = 0;
     QStringList m_failedPages;
     RunCounters m_counters;
@@ -121,7 +121,10 @@ private:
     DbResult m_storeOpened; // written before workers start, read by them
 
     std::unique_ptr<std::latch> m_pageWorkersReady;
-    std::vector<std::thread> m_threads;
+    bool m_pagePhase = false;
+    bool m_wrongAddress = false; // written by the first worker, read once it has ended
+    // Last, so that the threads are gone before anything they use.
+    RunThreads m_threads{m_gate};
 };
 
 } // namespace rs

@@ -68,12 +68,7 @@ AttributeDownload::AttributeDownload(AttributeDownloadConfig config, RunHost &ho
 {
 }
 
-AttributeDownload::~AttributeDownload()
-{
-    m_gate.stop();
-    if (m_thread.joinable())
-        m_thread.join();
-}
+AttributeDownload::~AttributeDownload() = default;
 
 void AttributeDownload::start()
 {
@@ -83,7 +78,7 @@ void AttributeDownload::start()
         m_slot = WorkerSlot{1, false, 0};
     }
     m_host.appendLog(0, logTime() + u" : 正在导向当前类目的属性页面，请稍候..."_s);
-    m_thread = std::thread([this] { run(); });
+    m_threads.start([this] { run(); });
 }
 
 void AttributeDownload::pause()
@@ -117,8 +112,11 @@ void AttributeDownload::stop()
 
 void AttributeDownload::waitEnded()
 {
-    std::unique_lock lock(m_endMutex);
-    m_endChanged.wait(lock, [this] { return m_ended; });
+    {
+        std::unique_lock lock(m_endMutex);
+        m_endChanged.wait(lock, [this] { return m_ended; });
+    }
+    m_threads.wait();
 }
 
 QStringList AttributeDownload::summary() const

@@ -4,6 +4,7 @@
 #include "mapping/catalogstore.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
-#include <thread>
 
 namespace rs {
 
@@ -40,6 +40,7 @@ class AttributeDownload final
 {
 public:
     AttributeDownload(AttributeDownloadConfig config, RunHost &host);
+    // Stops the worker and waits for it.
     ~AttributeDownload();
     AttributeDownload(const AttributeDownload &) = delete;
     AttributeDownload &operator=(const AttributeDownload &) = delete;
@@ -52,6 +53,7 @@ public:
     void resume();
     void stop();
     bool isPaused() const { return m_gate.isPaused(); }
+    // Blocks until the download has ended by itself or was stopped, and its worker has ended.
     void waitEnded();
 
     QStringList summary() const;
@@ -83,7 +85,8 @@ private:
     std::mutex m_endMutex;
     std::condition_variable m_endChanged;
     bool m_ended = false;
-    std::thread m_thread;
+    // Last, so that the thread is gone before anything it uses.
+    RunThreads m_threads{m_gate};
 };
 
 } // namespace rs

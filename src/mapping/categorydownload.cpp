@@ -60,23 +60,7 @@ CategoryDownload::CategoryDownload(CategoryDownloadConfig config, RunHost &host,
 {
 }
 
-CategoryDownload::~CategoryDownload()
-{
-    m_gate.stop();
-    for (;;) {
-        std::vector<std::thread> threads;
-        {
-            std::lock_guard lock(m_threadMutex);
-            threads.swap(m_threads);
-        }
-        if (threads.empty())
-            break;
-        for (std::thread &thread : threads) {
-            if (thread.joinable())
-                thread.join();
-        }
-    }
-}
+CategoryDownload::~CategoryDownload() = default;
 
 void CategoryDownload::start(bool resumeSkip)
 {
@@ -109,8 +93,7 @@ void CategoryDownload::start(bool resumeSkip)
         m_ended = false;
     }
     m_host.appendLog(0, logTime() + u" : 正在导向所有类目页面，请稍候..."_s);
-    std::lock_guard lock(m_threadMutex);
-    m_threads.emplace_back([this] { runFirstWorker(); });
+    m_threads.start([this] { runFirstWorker(); });
 }
 
 void CategoryDownload::pause()
@@ -159,8 +142,11 @@ bool CategoryDownload::stop()
 
 void CategoryDownload::waitEnded()
 {
-    std::unique_lock lock(m_endMutex);
-    m_endChanged.wait(lock, [this] { return m_ended; });
+    {
+        std::unique_lock lock(m_endMutex);
+        m_endChanged.wait(lock, [this] { return m_ended; });
+    }
+    m_threads.wait();
 }
 
 CategoryDownload::Counts CategoryDownload::counts() const
@@ -497,9 +483,7 @@ void CategoryDownload::startSecondPhase()
         endRun();
         return;
     }
-    std::lock_guard lock(m_threadMutex);
-    for (int i = 1; i <= workers; ++i)
-        m_threads.emplace_back([this, i] { runSecondWorker(i); });
+    m_threads.start(workers, [this](int workerNo) { runSecondWorker(workerNo); });
 }
 
 void CategoryDownload::runSecondWorker(int workerNo)

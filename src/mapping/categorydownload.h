@@ -5,6 +5,7 @@
 #include "mapping/catalogstore.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
-#include <thread>
 #include <vector>
 
 namespace rs {
@@ -48,6 +48,7 @@ class CategoryDownload final
 public:
     // settings: the store that holds LASTCATALI (Alibaba; may be null for Taobao).
     CategoryDownload(CategoryDownloadConfig config, RunHost &host, SettingsStore *settings);
+    // Stops the workers and waits for them.
     ~CategoryDownload();
     CategoryDownload(const CategoryDownload &) = delete;
     CategoryDownload &operator=(const CategoryDownload &) = delete;
@@ -64,7 +65,7 @@ public:
     bool stop();
     bool isPaused() const { return m_gate.isPaused(); }
 
-    // Blocks until the run has ended by itself or was stopped.
+    // Blocks until the run has ended by itself or was stopped, and its workers have ended.
     void waitEnded();
 
     // The closing lines of the log, as the window adds them at the end of a run.
@@ -130,8 +131,8 @@ private:
     std::condition_variable m_endChanged;
     bool m_ended = false;
 
-    std::mutex m_threadMutex;
-    std::vector<std::thread> m_threads;
+    // Last, so that the threads are gone before anything they use.
+    RunThreads m_threads{m_gate};
 };
 
 } // namespace rs

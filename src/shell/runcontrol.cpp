@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace rs {
@@ -113,11 +115,13 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
     m_failedPages.clear();
     m_lastRunStopped = false;
     m_stopping = false;
+    m_badAddress = false;
     setMode(RunMode::List);
     log(logTime() + u" : 正在读取“"_s + AddressKindName(kind) + u"”页面，提取产品列表，请稍候..."_s);
 
     m_listRun = std::make_unique<ListRun>(config, m_host);
     connect(m_listRun.get(), &ListRun::finished, this, &RunControl::onListDone);
+    connect(m_listRun.get(), &ListRun::halted, this, &RunControl::onListHalted);
     connect(m_listRun.get(), &ListRun::badAddress, this, &RunControl::onBadAddress);
     m_listRun->start(address, kind);
     return ListStart::Started;
@@ -132,7 +136,7 @@ void RunControl::logEverywhere(const QString &text)
 
 void RunControl::pause()
 {
-    if (m_mode == RunMode::Idle || m_paused)
+    if (m_mode == RunMode::Idle || m_paused || m_stopping)
         return;
     if (m_mode == RunMode::List) {
         log(logTime() + u"  正在暂停程序..."_s);
@@ -150,7 +154,7 @@ void RunControl::pause()
 
 void RunControl::resume()
 {
-    if (m_mode == RunMode::Idle || !m_paused)
+    if (m_mode == RunMode::Idle || !m_paused || m_stopping)
         return;
     if (m_mode == RunMode::List) {
         log(logTime() + u"  正在恢复程序..."_s);
@@ -175,22 +179,11 @@ void RunControl::stop()
     if (m_mode == RunMode::List) {
         log(logTime() + u"  正在终止程序..."_s);
         m_listRun->stop();
-        log(logTime() + u" : 成功..."_s);
-        onListDone();
         return;
     }
     logEverywhere(logTime() + u"  正在终止程序..."_s);
-    const int givenUp = m_productRun->failedCount();
+    m_givenUpAtStop = m_productRun->failedCount();
     m_productRun->stop();
-    logEverywhere(logTime() + u" : 成功..."_s);
-    const ProductRunCounts counts = m_productRun->counts();
-    m_claimed = counts.claimed;
-    m_succeeded = counts.succeeded;
-    m_failed = givenUp + m_productRun->unwrittenCount();
-    m_failedProducts = counts.failedProducts;
-    m_writerError = counts.writerError;
-    m_runCompleted = false;
-    onProductsDone();
 }
 
 QString RunControl::correctedSaveFile(const QString &saveFile)
@@ -217,110 +210,144 @@ QString RunControl::correctedSaveFile(const QString &saveFile)
 RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QString &keyword,
                                                      ExistingSaveFile existing)
 {
-    if (isRunning())
+    if (isRunning() || !settleSaveFileName(saveFile))
         return ProductStart::Refused;
-    if (saveFile.trimmed().isEmpty()) {
-        m_prompter.information(u"请输入保存文件！"_s);
-        return ProductStart::Refused;
-    }
-    const QString corrected = correctedSaveFile(saveFile);
-    ProductStore store(m_engine.data().db());
-    if (corrected != saveFile) {
-        saveFile = corrected;
-        store.RelabelAll(saveFile, false);
-        m_host.listChanged(0);
-    }
-
     qint64 total = 0;
-    store.CountProducts(saveFile, keyword, total);
+    ProductStore(m_engine.data().db()).CountProducts(saveFile, keyword, total);
     if (total == 0) {
         m_prompter.information(u"请先下载(或添加)产品列表再执行下载！"_s);
         return ProductStart::Refused;
     }
-
-    SaveFileMode mode = SaveFileMode::Replace;
-    if (QFileInfo::exists(saveFile)) {
-        if (existing == ExistingSaveFile::Ask) {
-            switch (m_prompter.questionWithCancel(existingSaveFileQuestion())) {
-            case Prompter::Answer::Yes:
-                existing = ExistingSaveFile::Replace;
-                break;
-            case Prompter::Answer::No:
-                existing = ExistingSaveFile::Append;
-                break;
-            case Prompter::Answer::Cancel:
-                return ProductStart::Refused;
-            }
-        }
-        mode = existing == ExistingSaveFile::Append ? SaveFileMode::Append : SaveFileMode::Replace;
-    }
+    const std::optional<SaveFileMode> mode = chooseSaveFileMode(saveFile, existing);
+    if (!mode)
+        return ProductStart::Refused;
 
     const auto values = m_engine.settings().values();
+    const bool createdImageFolder = makeMainImageFolder(saveFile, *values);
+    QString error;
+    if (!startMediaSteps(saveFile, values, &error)) {
+        m_media.reset();
+        refuseProductStart(createdImageFolder, error);
+        return ProductStart::Refused;
+    }
+    startConversionSteps(*values);
+    if (!startProductWorkers(productRunConfig(saveFile, keyword, *mode, total, *values), &error)) {
+        m_media->FinishRun();
+        m_media.reset();
+        m_steps.reset();
+        refuseProductStart(createdImageFolder, error);
+        return ProductStart::Refused;
+    }
+    enterProductRun(saveFile, keyword, total);
+    return ProductStart::Started;
+}
+
+bool RunControl::settleSaveFileName(QString &saveFile)
+{
+    if (saveFile.trimmed().isEmpty()) {
+        m_prompter.information(u"请输入保存文件！"_s);
+        return false;
+    }
+    const QString corrected = correctedSaveFile(saveFile);
+    if (corrected != saveFile) {
+        saveFile = corrected;
+        ProductStore(m_engine.data().db()).RelabelAll(saveFile, false);
+        m_host.listChanged(0);
+    }
+    return true;
+}
+
+std::optional<SaveFileMode> RunControl::chooseSaveFileMode(const QString &saveFile, ExistingSaveFile existing)
+{
+    if (!QFileInfo::exists(saveFile))
+        return SaveFileMode::Replace;
+    if (existing == ExistingSaveFile::Ask) {
+        switch (m_prompter.questionWithCancel(existingSaveFileQuestion())) {
+        case Prompter::Answer::Yes:
+            existing = ExistingSaveFile::Replace;
+            break;
+        case Prompter::Answer::No:
+            existing = ExistingSaveFile::Append;
+            break;
+        case Prompter::Answer::Cancel:
+            return std::nullopt;
+        }
+    }
+    return existing == ExistingSaveFile::Append ? SaveFileMode::Append : SaveFileMode::Replace;
+}
+
+bool RunControl::makeMainImageFolder(const QString &saveFile, const SettingsValues &values)
+{
     const QFileInfo file(saveFile);
     QDir().mkpath(file.absolutePath());
-    m_mainImageFolder = values->updateInfo.imageDirName == 1
-                            ? file.dir().filePath(u"images"_s)
-                            : file.absolutePath() + u'/' + file.completeBaseName();
-    const bool createdImageFolder = !QFileInfo::exists(m_mainImageFolder) && QDir().mkpath(m_mainImageFolder);
+    m_mainImageFolder = values.updateInfo.imageDirName == 1 ? file.dir().filePath(u"images"_s)
+                                                            : file.absolutePath() + u'/' + file.completeBaseName();
+    return !QFileInfo::exists(m_mainImageFolder) && QDir().mkpath(m_mainImageFolder);
+}
 
-    ProductRunConfig config;
-    config.databasePath = m_engine.databasePath();
-    config.saveFile = saveFile;
-    config.keyword = keyword;
-    config.mode = mode;
-    config.fetcher = fetcherSettings(*values);
-    config.options = makeProductRunOptions(m_engine.settings());
-    config.babyError = values->updateInfo.babyError;
-    config.threadNum = values->updateInfo.dbThreadNum;
-    config.productTotal = total;
-    config.realTimeDisplay = values->updateInfo.realTimeDisplay;
-    config.mainImageFolder = m_mainImageFolder;
-
+bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values,
+                                 QString *error)
+{
     MediaRunSetup media;
-    media.settings = values;
+    media.settings = std::move(values);
     media.list = [this](SettingsList list) { return m_engine.settings().list(list); };
     media.databasePath = m_engine.databasePath();
     media.saveFilePath = saveFile;
     media.dataDir = m_engine.dataDir();
     m_media = std::make_unique<MediaSteps>(std::move(media));
-    QString error;
     // The description picture folder is made and the run's picture cache emptied.
-    if (!m_media->StartRun(&error)) {
-        m_media.reset();
-        if (createdImageFolder)
-            QDir().rmdir(m_mainImageFolder);
-        m_prompter.information(error);
-        return ProductStart::Refused;
-    }
+    return m_media->StartRun(error);
+}
+
+void RunControl::startConversionSteps(const SettingsValues &values)
+{
     if (!m_categoryQuestion && !m_unanswered)
         m_unanswered = std::make_unique<UnansweredCategoryQuestion>(m_host);
     m_conversion = std::make_unique<AttributeConversion>(
-        AttributeConversion::Config{m_engine.databasePath(), values->updateInfo.autoKeyPro},
+        AttributeConversion::Config{m_engine.databasePath(), values.updateInfo.autoKeyPro},
         m_categoryQuestion ? *m_categoryQuestion : *m_unanswered);
     m_conversion->startRun();
     m_steps = std::make_unique<ProgramSteps>(*m_conversion, *m_media);
-    auto run = std::make_unique<ProductRun>(config, m_host, *m_steps);
-    if (!run->start(&error)) {
-        m_media->FinishRun();
-        m_media.reset();
-        m_steps.reset();
-        if (createdImageFolder)
-            QDir().rmdir(m_mainImageFolder);
-        m_prompter.information(error);
-        return ProductStart::Refused;
-    }
-    m_productRun = std::move(run);
-    connect(m_productRun.get(), &ProductRun::finished, this, [this] {
-        const ProductRunCounts counts = m_productRun->counts();
-        m_claimed = counts.claimed;
-        m_succeeded = counts.succeeded;
-        m_failed = counts.failed;
-        m_failedProducts = counts.failedProducts;
-        m_writerError = counts.writerError;
-        m_runCompleted = counts.runCompleted;
-        onProductsDone();
-    });
+}
 
+ProductRunConfig RunControl::productRunConfig(const QString &saveFile, const QString &keyword, SaveFileMode mode,
+                                              qint64 total, const SettingsValues &values) const
+{
+    ProductRunConfig config;
+    config.databasePath = m_engine.databasePath();
+    config.saveFile = saveFile;
+    config.keyword = keyword;
+    config.mode = mode;
+    config.fetcher = fetcherSettings(values);
+    config.options = makeProductRunOptions(m_engine.settings());
+    config.babyError = values.updateInfo.babyError;
+    config.threadNum = values.updateInfo.dbThreadNum;
+    config.productTotal = total;
+    config.realTimeDisplay = values.updateInfo.realTimeDisplay;
+    config.mainImageFolder = m_mainImageFolder;
+    return config;
+}
+
+bool RunControl::startProductWorkers(ProductRunConfig config, QString *error)
+{
+    auto run = std::make_unique<ProductRun>(std::move(config), m_host, *m_steps);
+    if (!run->start(error))
+        return false;
+    m_productRun = std::move(run);
+    connect(m_productRun.get(), &ProductRun::finished, this, &RunControl::onProductsFinished);
+    connect(m_productRun.get(), &ProductRun::halted, this, &RunControl::onProductsHalted);
+    return true;
+}
+
+void RunControl::refuseProductStart(bool createdImageFolder, const QString &error)
+{
+    if (createdImageFolder)
+        QDir().rmdir(m_mainImageFolder);
+    m_prompter.information(error);
+}
+
+void RunControl::enterProductRun(const QString &saveFile, const QString &keyword, qint64 total)
+{
     m_saveFile = saveFile;
     m_keyword = keyword;
     m_productTotal = total;
@@ -328,7 +355,34 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
     m_lastRunStopped = false;
     m_stopping = false;
     setMode(RunMode::Product);
-    return ProductStart::Started;
+}
+
+void RunControl::takeProductCounts()
+{
+    const ProductRunCounts counts = m_productRun->counts();
+    m_claimed = counts.claimed;
+    m_succeeded = counts.succeeded;
+    m_failed = counts.failed;
+    m_failedProducts = counts.failedProducts;
+    m_writerError = counts.writerError;
+    m_runCompleted = counts.runCompleted;
+}
+
+void RunControl::onProductsFinished()
+{
+    takeProductCounts();
+    onProductsDone();
+}
+
+void RunControl::onProductsHalted()
+{
+    if (m_mode != RunMode::Product)
+        return;
+    logEverywhere(logTime() + u" : 成功..."_s);
+    takeProductCounts();
+    m_failed = m_givenUpAtStop + m_productRun->unwrittenCount();
+    m_runCompleted = false;
+    onProductsDone();
 }
 
 void RunControl::onProductsDone()
@@ -382,10 +436,22 @@ void RunControl::onBadAddress()
 {
     if (m_mode != RunMode::List || m_stopping)
         return;
+    // The question follows the summary, once the run has ended.
+    m_badAddress = true;
     stop();
-    Q_EMIT badAddressStopped();
-    if (m_prompter.question(AskAddressFormat))
-        m_prompter.openHelp(AddressFormatHelp);
+}
+
+void RunControl::onListHalted()
+{
+    if (m_mode != RunMode::List)
+        return;
+    log(logTime() + u" : 成功..."_s);
+    onListDone();
+    if (std::exchange(m_badAddress, false)) {
+        Q_EMIT badAddressStopped();
+        if (m_prompter.question(AskAddressFormat))
+            m_prompter.openHelp(AddressFormatHelp);
+    }
 }
 
 void RunControl::onListDone()
@@ -408,7 +474,7 @@ void RunControl::onListDone()
     m_host.listChanged(0);
     writeListSummary();
 
-    // The workers have ended or were halted; a halted one may still be leaving its last transfer.
+    // Every worker has ended: nothing waits here.
     m_listRun.reset();
     m_stopping = false;
     setMode(RunMode::Idle);

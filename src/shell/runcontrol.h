@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace rs {
 
@@ -17,6 +18,9 @@ class ProductRun;
 class ProductSteps;
 class Prompter;
 class RunHost;
+enum class SaveFileMode;
+struct ProductRunConfig;
+struct SettingsValues;
 
 enum class RunMode { Idle = 0, List = 1, Product = 2 };
 
@@ -51,13 +55,16 @@ public:
 
     void pause();
     void resume();
-    // Stops the run in progress and writes its summary.
+    // Stops the run in progress and returns at once; its summary is written, and the control is idle again, once
+    // the run's workers have ended (listRunEnded, productRunEnded).
     void stop();
 
     RunMode runMode() const { return m_mode; }
     bool isPaused() const { return m_paused; }
     const QString &saveFile() const { return m_saveFile; }
     bool isRunning() const { return m_mode != RunMode::Idle; }
+    // Stopped, and waiting for the run's workers to end.
+    bool isStopping() const { return m_stopping; }
 
     // The last run's figures, for the summary and for callers that report them.
     int listedTotal() const { return m_listedTotal; }
@@ -80,8 +87,23 @@ Q_SIGNALS:
 
 private:
     void onListDone();
+    void onListHalted();
     void onBadAddress();
     void writeListSummary();
+    // The steps of a product run's start.
+    bool settleSaveFileName(QString &saveFile);
+    std::optional<SaveFileMode> chooseSaveFileMode(const QString &saveFile, ExistingSaveFile existing);
+    bool makeMainImageFolder(const QString &saveFile, const SettingsValues &values);
+    bool startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values, QString *error);
+    void startConversionSteps(const SettingsValues &values);
+    ProductRunConfig productRunConfig(const QString &saveFile, const QString &keyword, SaveFileMode mode,
+                                      qint64 total, const SettingsValues &values) const;
+    bool startProductWorkers(ProductRunConfig config, QString *error);
+    void refuseProductStart(bool createdImageFolder, const QString &error);
+    void enterProductRun(const QString &saveFile, const QString &keyword, qint64 total);
+    void onProductsFinished();
+    void onProductsHalted();
+    void takeProductCounts();
     void onProductsDone();
     void writeProductSummary();
     QString correctedSaveFile(const QString &saveFile);
@@ -95,6 +117,7 @@ private:
     RunMode m_mode = RunMode::Idle;
     bool m_paused = false;
     bool m_stopping = false;
+    bool m_badAddress = false; // the list run is being stopped for a wrong address
     bool m_lastRunStopped = false;
     QDateTime m_runStart;
     QString m_saveFile;
@@ -112,6 +135,7 @@ private:
     int m_claimed = 0;
     int m_succeeded = 0;
     int m_failed = 0;
+    int m_givenUpAtStop = 0;
     QStringList m_failedProducts;
     QString m_writerError;
     bool m_runCompleted = false;

@@ -111,6 +111,7 @@ protected:
     {
         m_run = std::make_unique<ListRun>(m_config, m_host);
         QObject::connect(m_run.get(), &ListRun::finished, [this] { ++m_finished; });
+        QObject::connect(m_run.get(), &ListRun::halted, [this] { ++m_halted; });
         m_run->start(address, AddressKind::OfferList);
     }
 
@@ -142,6 +143,7 @@ protected:
     RecordingHost m_host;
     std::unique_ptr<ListRun> m_run;
     int m_finished = 0;
+    int m_halted = 0;
 };
 
 TEST_F(ListRunTest, FinishedRunHasItsTotalsAndEverySlotDone)
@@ -205,11 +207,14 @@ TEST_F(ListRunTest, StoppedRunStoresNothingMoreAndDoesNotFinish)
     ASSERT_TRUE(waitFor([this] { return stored() >= 2; }));
     m_run->stop();
     const qint64 atStop = stored();
-    m_run.reset(); // joins the workers; a transfer in flight is aborted
+    // The workers end by themselves (a transfer in flight is aborted), and the run says so once.
+    ASSERT_TRUE(waitFor([this] { return m_halted > 0; }));
     EXPECT_EQ(stored(), atStop);
     EXPECT_LT(atStop, 30);
+    m_run.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_finished, 0);
+    EXPECT_EQ(m_halted, 1);
 }
 
 } // namespace

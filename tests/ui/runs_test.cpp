@@ -9,6 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +75,7 @@ TEST_F(Runs, ListRunPausesResumesAndStops)
     EXPECT_TRUE(waitFor([this] { return mainLog().contains(u"  正在恢复程序..."_s); }));
 
     button(u"stopButton"_s)->click();
-    EXPECT_EQ(m_window->runControl().runMode(), RunMode::Idle);
+    ASSERT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; }));
     expectButtons({true, true, true, true, false, false}, u"&P暂停"_s);
     EXPECT_TRUE(waitFor([this] { return mainLog().contains(u"  正在终止程序..."_s); }));
     EXPECT_TRUE(waitFor([this] { return mainLog().contains(u" : 程序执行完毕，共提取了 "_s); }));
@@ -109,7 +113,7 @@ TEST_F(Runs, ProductRunPausesResumesAndStopsWithWorkerTabs)
     EXPECT_TRUE(waitFor([logs] { return logs->log(3)->toPlainText().contains(u" : 正在恢复程序..."_s); }));
 
     button(u"stopButton"_s)->click();
-    EXPECT_EQ(m_window->runControl().runMode(), RunMode::Idle);
+    ASSERT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; }));
     expectButtons({true, true, true, true, false, false}, u"&P暂停"_s);
     EXPECT_FALSE(child<QLineEdit>(u"saveFileLineEdit"_s)->isReadOnly());
     EXPECT_TRUE(waitFor([this] { return mainLog().contains(u" : 程序执行完毕，共下载 "_s); }));
@@ -140,6 +144,92 @@ TEST_F(Runs, CompletedProductRunCountsDownToTheChosenTask)
     EXPECT_TRUE(waitFor([this] {
         return mainLog().contains(u" : 程序执行完毕，共下载 2 个产品, 成功 2 个，失败 0 个"_s);
     })) << mainLog().toStdString();
+}
+
+// Product runs whose page requests hang: the site sends the head of every product page and then holds back its body.
+// Stop and close hand the end of the run to its threads, and the window goes on with its events meanwhile: a call
+// queued right after the click still finds the run ending, and the summary follows once the workers have ended.
+class HangingProductRun : public Runs
+{
+protected:
+    void startHangingRun()
+    {
+        writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"3"_s},
+                       {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
+                       {u"UPDATEINFO/DownLoadImage"_s, u"0"_s}});
+        SiteFault hang;
+        hang.match = u"detail\\.1688\\.com/offer/"_s;
+        hang.kind = u"slow"_s;
+        hang.delayMs = 60000;
+        site().addFault(hang);
+        ASSERT_TRUE(openWindow());
+        addRows(3);
+        m_window->setSaveFile(m_dir.filePath(u"hang.csv"_s));
+        button(u"downloadProductsButton"_s)->click();
+        ASSERT_EQ(m_window->runControl().runMode(), RunMode::Product);
+        ASSERT_TRUE(waitFor([] {
+            int asked = 0;
+            for (int offer = 1000001; offer <= 1000003; ++offer)
+                asked += site().count(u"detail.1688.com/offer/%1.html"_s.arg(offer));
+            return asked == 3;
+        }));
+    }
+
+    void TearDown() override
+    {
+        site().clearFaults();
+        Runs::TearDown();
+    }
+
+    // Whether the run was still on when the event loop came round to a call queued now.
+    std::shared_ptr<std::optional<bool>> runningAtNextTurn()
+    {
+        auto running = std::make_shared<std::optional<bool>>();
+        QTimer::singleShot(0, m_window.get(), [this, running] { *running = m_window->runControl().isRunning(); });
+        return running;
+    }
+
+    void expectStopLinesThenSummary()
+    {
+        const QString log = mainLog();
+        const qsizetype stopping = log.indexOf(u"  正在终止程序..."_s);
+        const qsizetype stopped = log.indexOf(u" : 成功..."_s);
+        const qsizetype summary = log.indexOf(u" : 程序执行完毕，共下载 3 个产品, 成功 0 个，失败 0 个，正在下载 3 个"_s);
+        EXPECT_GE(stopping, 0) << log.toStdString();
+        EXPECT_GT(stopped, stopping) << log.toStdString();
+        EXPECT_GT(summary, stopped) << log.toStdString();
+    }
+};
+
+TEST_F(HangingProductRun, StopReturnsAtOnceAndTheSummaryFollowsTheWorkersEnd)
+{
+    startHangingRun();
+    button(u"stopButton"_s)->click();
+    const auto running = runningAtNextTurn();
+    ASSERT_TRUE(waitFor([running] { return running->has_value(); }));
+    EXPECT_TRUE(running->value()) << "the click waited for the workers";
+
+    ASSERT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; }));
+    ASSERT_TRUE(waitFor([this] { return mainLog().contains(u" : 程序执行完毕"_s); }));
+    expectStopLinesThenSummary();
+    // The stopped products stay in the list.
+    EXPECT_EQ(rowCount(), 3);
+}
+
+TEST_F(HangingProductRun, CloseWaitsForTheRunsEndWithoutBlockingAndThenCloses)
+{
+    startHangingRun();
+    m_prompter.questionAnswers.enqueue(true);
+    EXPECT_FALSE(m_window->close());
+    const auto running = runningAtNextTurn();
+    ASSERT_TRUE(waitFor([running] { return running->has_value(); }));
+    EXPECT_TRUE(running->value()) << "the close waited for the workers";
+    EXPECT_TRUE(m_window->isVisible());
+
+    ASSERT_TRUE(waitFor([this] { return !m_window->isVisible(); }));
+    EXPECT_EQ(m_window->runControl().runMode(), RunMode::Idle);
+    expectStopLinesThenSummary();
+    EXPECT_EQ(m_prompter.texts(u"question"_s).size(), 1);
 }
 
 } // namespace

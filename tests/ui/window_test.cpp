@@ -211,8 +211,10 @@ TEST_F(CloseSequence, DuringARunAsksAndStopsOnlyWhenTold)
     EXPECT_EQ(m_prompter.texts(u"question"_s), QStringList{ForcedStopQuestion});
     EXPECT_EQ(m_window->runControl().runMode(), RunMode::List);
 
+    // Told, the window stops the run and closes once the run has ended.
     m_prompter.questionAnswers.enqueue(true);
-    EXPECT_TRUE(m_window->close());
+    m_window->close();
+    ASSERT_TRUE(waitFor([this] { return !m_window->isVisible(); }));
     EXPECT_EQ(m_window->runControl().runMode(), RunMode::Idle);
     EXPECT_TRUE(m_prompter.texts().size() == 2);
     site().setLatency(0);

@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -92,12 +93,13 @@ ProductRun::ProductRun(ProductRunConfig config, RunHost &host, ProductSteps &ste
                                                    m_config.options.IsSalePros)),
       m_productTotal(m_config.productTotal)
 {
+    m_threads.onEnded(this, [this] { onThreadsEnded(); });
 }
 
 ProductRun::~ProductRun()
 {
     stop();
-    m_writer.reset();
+    m_threads.wait();
     closeThreadConnection(m_config.databasePath);
 }
 
@@ -145,13 +147,11 @@ bool ProductRun::start(QString *errorText)
 
     SaveFileWriter::Handlers handlers;
     handlers.written = [this](const QList<qint64> &rowIds) { onRowsWritten(rowIds); };
-    handlers.finished = [this] { QMetaObject::invokeMethod(this, &ProductRun::onWriterFinished, Qt::QueuedConnection); };
     m_writer = std::make_unique<SaveFileWriter>(std::move(opened.file), std::move(handlers));
-    m_writer->start();
+    m_writer->start(m_threads);
 
     m_host.productWorkersStarted(m_workerCount);
-    for (int i = 1; i <= m_workerCount; ++i)
-        m_workers.emplace_back([this, i] { runWorker(i); });
+    m_threads.start(m_workerCount, [this](int workerNo) { runWorker(workerNo); });
     return true;
 }
 
@@ -285,18 +285,18 @@ void ProductRun::onRowsWritten(const QList<qint64> &rowIds)
         m_host.listChanged(0);
 }
 
-void ProductRun::onWriterFinished()
+void ProductRun::onThreadsEnded()
 {
-    if (m_gate.isStopped())
-        return;
-    joinWorkers();
     settleUnwritten();
-    Q_EMIT finished();
+    if (m_gate.isStopped())
+        Q_EMIT halted();
+    else
+        Q_EMIT finished();
 }
 
 void ProductRun::settleUnwritten()
 {
-    if (!m_writer)
+    if (!m_writer || std::exchange(m_settled, true))
         return;
     const QList<PendingRow> unwritten = m_writer->unwrittenRows();
     if (unwritten.isEmpty())
@@ -332,23 +332,11 @@ void ProductRun::stop()
     if (m_stopped)
         return;
     m_stopped = true;
-    m_gate.stop();
-    joinWorkers();
-    if (m_writer) {
-        // The rows the writer holds are written, so that their products leave the list.
+    // After the gate, no worker hands over another row.
+    m_threads.stop();
+    // The rows the writer holds are written, so that their products leave the list.
+    if (m_writer)
         m_writer->closeInput();
-        m_writer->wait();
-        settleUnwritten();
-    }
-}
-
-void ProductRun::joinWorkers()
-{
-    for (std::thread &worker : m_workers) {
-        if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
-            worker.join();
-    }
-    m_workers.clear();
 }
 
 ProductRunCounts ProductRun::counts() const

@@ -6,6 +6,7 @@
 #include "product/savefile/savefile.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <memory>
 #include <shared_mutex>
-#include <thread>
 #include <vector>
 
 namespace rs {
@@ -73,8 +73,9 @@ public:
     void resume();
     // Products added to the list during a pause count in the "k/T" of the log lines.
     void raiseProductTotal(qint64 total);
-    // Halts the workers for good: a transfer in flight is aborted and no further row is handed to the writer.
-    // The rows the writer already holds are written before stop() returns. finished() is not emitted.
+    // Halts the workers for good and returns at once: a transfer in flight is aborted and no further row is
+    // handed to the writer. The rows the writer already holds are still written (their products leave the list).
+    // finished() is not emitted; halted() follows once every thread has ended.
     void stop();
 
     bool isPaused() const { return m_gate.isPaused(); }
@@ -89,6 +90,8 @@ public:
 Q_SIGNALS:
     // Every worker has ended and the writer has written everything it got (WM_PRODUCTSDONE).
     void finished();
+    // After stop(): every worker and the writer have ended; the figures are final.
+    void halted();
 
 private:
     struct Worker;
@@ -97,10 +100,8 @@ private:
     bool attemptProduct(Worker &worker);
     void report(Worker &worker, const struct StageLines &lines);
     void onRowsWritten(const QList<qint64> &rowIds);
-    void onWriterFinished();
-    void endRun();
+    void onThreadsEnded();
     void settleUnwritten();
-    void joinWorkers();
 
     const ProductRunConfig m_config;
     RunHost &m_host;
@@ -125,10 +126,12 @@ private:
     int m_unwritten = 0;
     QHash<qint64, QString> m_inFlight; // links of the rows handed to the writer and not yet on the disk
     bool m_stopped = false;
+    bool m_settled = false;
 
     ProductQueue m_queue;
     std::unique_ptr<SaveFileWriter> m_writer;
-    std::vector<std::thread> m_workers;
+    // Last, so that the threads are gone before anything they use.
+    RunThreads m_threads{m_gate};
 };
 
 } // namespace rs

@@ -18,9 +18,13 @@ SaveFileWriter::~SaveFileWriter()
     wait();
 }
 
-void SaveFileWriter::start()
+void SaveFileWriter::start(RunThreads &threads)
 {
-    m_thread = std::thread([this] { run(); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = true;
+    }
+    threads.start([this] { run(); });
 }
 
 bool SaveFileWriter::append(PendingRow row, QString *errorText)
@@ -42,25 +46,17 @@ bool SaveFileWriter::append(PendingRow row, QString *errorText)
 
 void SaveFileWriter::closeInput()
 {
-    bool fire = false;
     {
         std::lock_guard lock(m_mutex);
-        if (m_inputClosed)
-            return;
         m_inputClosed = true;
-        // A writer that failed earlier has ended without telling; the last one to close its side tells.
-        if (m_threadEnded && !m_finishedSent)
-            fire = m_finishedSent = true;
     }
     m_wake.notify_all();
-    if (fire && m_handlers.finished)
-        m_handlers.finished();
 }
 
 void SaveFileWriter::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock lock(m_mutex);
+    m_endedChanged.wait(lock, [this] { return !m_started || m_ended; });
 }
 
 bool SaveFileWriter::writerOk() const
@@ -141,15 +137,10 @@ void SaveFileWriter::fail(const QString &text, QList<PendingRow> batch)
 void SaveFileWriter::ended()
 {
     m_file.reset(); // unlocks and closes
-    bool fire = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_threadEnded = true;
-        if (m_inputClosed && !m_finishedSent)
-            fire = m_finishedSent = true;
-    }
-    if (fire && m_handlers.finished)
-        m_handlers.finished();
+    std::lock_guard lock(m_mutex);
+    m_ended = true;
+    // Under the lock: once a waiter sees the end, this thread touches the writer no more.
+    m_endedChanged.notify_all();
 }
 
 } // namespace rs

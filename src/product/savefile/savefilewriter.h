@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product/savefile/savefile.h"
+#include "run/runthreads.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace rs {
 
@@ -21,7 +21,7 @@ struct PendingRow final
     QString Text;
 };
 
-// The single writer of a product run. Product workers hand it whole lines (append); a thread of its own takes
+// The single writer of a product run. Product workers hand it whole lines (append); a thread of the run takes
 // everything they handed in every 100 ms and appends it to the save file in one go, which it then syncs to the
 // disk. Only after that does it report the row IDs of that batch as written, so the run removes a product from its
 // pending list once its line is on the disk and never before: a failed write, a stop or a crash leaves the product
@@ -37,20 +37,19 @@ public:
     {
         // After a batch is on the disk, on the writer thread; the IDs in file order.
         std::function<void(const QList<qint64> &rowIds)> written;
-        // Once per run, when the writer has ended and no more rows will come (closeInput): on the writer thread,
-        // or on the thread that called closeInput when the writer had already failed.
-        std::function<void()> finished;
     };
 
     // file: the run's opened save file (SaveFile::open); the writer owns it and closes it when it ends.
     explicit SaveFileWriter(std::unique_ptr<SaveFile> file, Handlers handlers,
                             std::chrono::milliseconds interval = std::chrono::milliseconds(100));
-    // Closes the input and waits for the thread: whatever is buffered is written first.
+    // Closes the input and waits until the writer has ended: whatever is buffered is written first.
     ~SaveFileWriter();
     SaveFileWriter(const SaveFileWriter &) = delete;
     SaveFileWriter &operator=(const SaveFileWriter &) = delete;
 
-    void start();
+    // Starts the writer on a thread of the run, which ends once the input is closed and the buffer written, or at
+    // a failed write.
+    void start(RunThreads &threads);
 
     // Hands a line to the writer. False once the writer has failed (errorText = WriterError) or its input is
     // closed; the row then stays with the caller and its product stays pending.
@@ -59,7 +58,7 @@ public:
     // No more rows will come: all product workers are done, or the run was stopped. The writer writes what is
     // buffered, closes the file and ends.
     void closeInput();
-    // Blocks until the writer thread has ended.
+    // Blocks until the writer has ended (its thread does nothing more with it).
     void wait();
 
     bool writerOk() const;
@@ -84,12 +83,11 @@ private:
     bool m_ok = true;           // WriterOk
     QString m_error;            // WriterError
     bool m_inputClosed = false;
-    bool m_threadEnded = false;
-    bool m_finishedSent = false;
+    bool m_started = false;
+    bool m_ended = false;
+    std::condition_variable m_endedChanged;
     QList<PendingRow> m_unwritten;
     qint64 m_writtenRows = 0;
-
-    std::thread m_thread;
 };
 
 } // namespace rs

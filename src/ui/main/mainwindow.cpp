@@ -283,6 +283,8 @@ void MainWindow::onStateChanged()
             m_logTabs->setWorkerCount(0);
         } else if (mode == RunMode::Idle) {
             m_logTabs->clearBusyMarks();
+            if (m_forcedStopDone && !m_closing)
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
         m_shownMode = mode;
     }
@@ -470,6 +472,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (m_forcedStopDone) {
+        // The run stopped for the close ends on its own; the window closes once it has (onStateChanged).
+        if (m_control.isRunning()) {
+            event->ignore();
+            return;
+        }
+        m_host.drain();
+        closeNow(event);
+        return;
+    }
     SettingsStore &settings = m_engine.settings();
     if (!writeSaveFileSection())
         m_prompter.error(u"将“保存文件”路径写入配置文件失败，原因："_s + settings.lastError());
@@ -495,12 +507,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        if (!m_forcedStopDone) {
-            m_forcedStopDone = true;
-            m_control.stop();
-            m_host.drain();
-        }
+        m_forcedStopDone = true;
+        m_control.stop();
+        event->ignore();
+        return;
     }
+    closeNow(event);
+}
+
+void MainWindow::closeNow(QCloseEvent *event)
+{
     m_closing = true;
     m_listView->closeView();
     m_engine.data().CloseDatabase();

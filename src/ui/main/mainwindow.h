@@ -65,6 +65,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void closeNow(QCloseEvent *event);
     QWidget *buildTopBar();
     QWidget *buildDownloadPage();
     void buildTray();
@@ -111,7 +112,7 @@ private:
     bool m_shownPaused = false;
     bool m_started = false;
     bool m_relabelBlocked = false;
-    bool m_forcedStopDone = false; // the forced stop of the close sequence happens once
+    bool m_forcedStopDone = false; // the forced stop of the close sequence happens once; the close waits for it
     bool m_closing = false;
 };
 

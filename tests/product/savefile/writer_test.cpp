@@ -71,23 +71,23 @@ protected:
     SaveFileWriter::Handlers recordingHandlers()
     {
         return {[this](const QList<qint64> &ids) {
-                    std::lock_guard lock(m_mutex);
-                    m_reported.append(ids);
-                },
-                [this] { ++m_finished; }};
+            std::lock_guard lock(m_mutex);
+            m_reported.append(ids);
+        }};
     }
 
     test::TempDir m_dir;
     QString m_path = m_dir.filePath(u"out.csv"_s);
     std::mutex m_mutex;
     QList<qint64> m_reported;
-    std::atomic<int> m_finished{0};
+    RunGate m_gate;
+    RunThreads m_threads{m_gate};
 };
 
 TEST_F(WriterTest, RowsOfManyWorkersLandWholeOnceEachAndAreReportedInFileOrder)
 {
     SaveFileWriter writer(openFile(), recordingHandlers(), 5ms);
-    writer.start();
+    writer.start(m_threads);
     std::vector<std::thread> workers;
     for (int w = 0; w < 4; ++w) {
         workers.emplace_back([&writer, w] {
@@ -109,7 +109,6 @@ TEST_F(WriterTest, RowsOfManyWorkersLandWholeOnceEachAndAreReportedInFileOrder)
     EXPECT_EQ(inFile.size(), 800);
     EXPECT_EQ(QSet<qint64>(inFile.begin(), inFile.end()).size(), 800);
     EXPECT_EQ(m_reported, inFile);
-    EXPECT_EQ(m_finished.load(), 1);
     EXPECT_TRUE(writer.writerOk());
     EXPECT_EQ(writer.writtenRowCount(), 800);
     EXPECT_TRUE(writer.unwrittenRows().isEmpty());
@@ -118,7 +117,7 @@ TEST_F(WriterTest, RowsOfManyWorkersLandWholeOnceEachAndAreReportedInFileOrder)
 TEST_F(WriterTest, RowsStillBufferedAtAStopAreWrittenNotDropped)
 {
     SaveFileWriter writer(openFile(), recordingHandlers(), 1h);
-    writer.start();
+    writer.start(m_threads);
     for (qint64 id : {1, 2, 3})
         ASSERT_TRUE(writer.append(pendingRow(id)));
     EXPECT_TRUE(m_reported.isEmpty()); // nothing drained yet: the writer waits for its interval
@@ -127,7 +126,6 @@ TEST_F(WriterTest, RowsStillBufferedAtAStopAreWrittenNotDropped)
     writer.wait();
     EXPECT_EQ(m_reported, QList<qint64>({1, 2, 3}));
     EXPECT_EQ(fileIds(test::readStrictFile(m_path, SaveFileLayout::V4)), QList<qint64>({1, 2, 3}));
-    EXPECT_EQ(m_finished.load(), 1);
 
     QString error;
     EXPECT_FALSE(writer.append(pendingRow(4), &error));
@@ -137,7 +135,7 @@ TEST_F(WriterTest, RowsStillBufferedAtAStopAreWrittenNotDropped)
 TEST_F(WriterTest, TheFileIsLockedWhileTheWriterRunsAndFreeAfterwards)
 {
     SaveFileWriter writer(openFile(), recordingHandlers(), 5ms);
-    writer.start();
+    writer.start(m_threads);
     EXPECT_FALSE(SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4).file);
     writer.closeInput();
     writer.wait();
@@ -145,8 +143,7 @@ TEST_F(WriterTest, TheFileIsLockedWhileTheWriterRunsAndFreeAfterwards)
 }
 
 // A writer whose disk fills up: the file keeps the whole rows written before, the rows of the failed write and
-// those after it come back as unwritten, later rows are refused with the writer's error, and the run hears of the
-// end only when its workers are done.
+// those after it come back as unwritten, and later rows are refused with the writer's error.
 struct FailCase
 {
     const char *name;
@@ -180,7 +177,7 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
             return 81;
         SaveFileWriter writer(std::move(file), recordingHandlers(), 5ms);
-        writer.start();
+        writer.start(m_threads);
         writer.append(pendingRow(1));
         writer.append(pendingRow(2));
         if (!waitFor([&] { return writer.writtenRowCount() == 2; }))
@@ -191,7 +188,6 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
             return 83;
         QString refused;
         const bool accepted = writer.append(pendingRow(5), &refused);
-        const int finishedBeforeClose = m_finished.load();
         writer.closeInput();
         writer.wait();
 
@@ -200,8 +196,7 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
             unwritten.append(row.RowId);
         QByteArray out;
         QDataStream s(&out, QIODevice::WriteOnly);
-        s << writer.writerError() << refused << accepted << m_reported << unwritten << finishedBeforeClose
-          << m_finished.load();
+        s << writer.writerError() << refused << accepted << m_reported << unwritten;
         return ::write(fds[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 84;
     });
     ::close(fds[1]);
@@ -213,8 +208,7 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
     QString error, refused;
     bool accepted = true;
     QList<qint64> reported, unwritten;
-    int finishedBeforeClose = -1, finishedAfterClose = -1;
-    s >> error >> refused >> accepted >> reported >> unwritten >> finishedBeforeClose >> finishedAfterClose;
+    s >> error >> refused >> accepted >> reported >> unwritten;
 
     EXPECT_EQ(error, c.shortWrite ? u"写入“保存文件”大小不符！请重新下载，仍有问题请联系软件开发商！"_s
                                   : u"写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！"_s);
@@ -222,8 +216,6 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
     EXPECT_EQ(refused, error);
     EXPECT_EQ(reported, QList<qint64>({1, 2}));
     EXPECT_EQ(unwritten, QList<qint64>({3, 4}));
-    EXPECT_EQ(finishedBeforeClose, 0);
-    EXPECT_EQ(finishedAfterClose, 1);
 
     const test::StrictFile f = test::readStrictFile(m_path, SaveFileLayout::V4);
     EXPECT_TRUE(f.error.isEmpty()) << f.error.toStdString();
@@ -257,11 +249,10 @@ TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
             const int out = fds[1];
             SaveFileWriter writer(std::move(opened.file),
                                   {[out](const QList<qint64> &ids) {
-                                       (void)!::write(out, ids.constData(), size_t(ids.size()) * sizeof(qint64));
-                                   },
-                                   {}},
+                                      (void)!::write(out, ids.constData(), size_t(ids.size()) * sizeof(qint64));
+                                  }},
                                   10ms);
-            writer.start();
+            writer.start(m_threads);
             QRandomGenerator random(quint32(round + 1));
             for (qint64 id = firstId;; ++id) {
                 // Some large rows, so that a kill can land inside a write.
