@@ -16,9 +16,6 @@ namespace rs {
 
 namespace {
 
-// Group 28 holds CATUPDATEALI: the download options and the member account.
-constexpr int CatUpdateAliGroup = 28;
-
 // Turns the terminal's echo off for as long as it lives.
 class EchoOff final
 {
@@ -104,7 +101,7 @@ int runAccountCommand(const QStringList &arguments, const QString &dataDir, std:
         values.member.password = *password;
     });
     password->fill(u'\0');
-    if (!settings.WriteSettings(CatUpdateAliGroup)) {
+    if (!settings.WriteSettings(SettingsGroup::CatUpdateAli)) {
         console.error(u"保存参数失败: "_s + settings.lastError());
         return ExitBroken;
     }

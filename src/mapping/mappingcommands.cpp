@@ -60,7 +60,7 @@ int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, S
     bool resume = false;
     if (alibaba) {
         if (!settings.ReadLastCatAli()) {
-            host.showError(u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s);
+            host.showError(SettingsStore::readFailedMessage());
             return Failed;
         }
         const LastCatAli last = settings.values()->lastCatAli;
