@@ -268,7 +268,7 @@ bool CategoryDownload::signIn(Worker &worker)
             log(worker, u" 登陆帐号失败，正在重新登陆(重试次数："_s + n(attempt) + u'/' + n(retries) + u")，原因："_s +
                             worker.lastError + u"\r\n"_s);
         const FetchResult result = worker.fetcher.MemberSignIn(1);
-        if (result.ok) {
+        if (result.ok()) {
             if (attempt > 0)
                 log(worker, u" 重新登陆成功！"_s + u"\r\n"_s);
             std::unique_lock lock(m_runLock);
@@ -292,24 +292,24 @@ bool CategoryDownload::store(Worker &worker, const TCatInfos &categories, qint64
     if (!scope.allowed())
         return false;
     std::lock_guard lock(m_storeMutex);
-    DbResult opened;
+    Result<void> opened;
     Database &db = threadConnection(m_config.databasePath, &opened);
     if (!opened) {
-        worker.lastError = u"添加类目失败: "_s + opened.error;
+        worker.lastError = u"添加类目失败: "_s + opened.error();
         return false;
     }
     Transaction transaction(db);
     for (const TCatInfo &category : categories) {
-        const StoreResult stored =
+        const Result<qint64> stored =
             StoreCategory(db, m_config.site, category.cID, parentCid, level, category.isLower, category.name);
         if (!stored.ok()) {
-            worker.lastError = stored.error;
+            worker.lastError = stored.error();
             return false;
         }
     }
-    const DbResult committed = transaction.commit();
+    const Result<void> committed = transaction.commit();
     if (!committed) {
-        worker.lastError = u"添加类目失败: "_s + committed.error;
+        worker.lastError = u"添加类目失败: "_s + committed.error();
         return false;
     }
     return true;
@@ -325,7 +325,7 @@ CategoryDownload::Read CategoryDownload::readTopLevel(Worker &worker, int attemp
         const FetchResult page = worker.fetcher.FetchPage(worker.address, m_config.site == Site::Alibaba ? 1 : 2);
         if (m_gate.isStopped())
             return Read::Stopped;
-        if (!page.ok || page.body.isEmpty()) {
+        if (!page.ok() || page.body.isEmpty()) {
             worker.lastError =
                 u"读取所有类目页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
             return Read::Failed;
@@ -376,7 +376,7 @@ CategoryDownload::Read CategoryDownload::readChildren(Worker &worker, qint64 par
         const FetchResult page = worker.fetcher.FetchPage(worker.address, m_config.site == Site::Alibaba ? 1 : 2);
         if (m_gate.isStopped())
             return Read::Stopped;
-        if (!page.ok || page.body.isEmpty()) {
+        if (!page.ok() || page.body.isEmpty()) {
             worker.lastError = u"读取类目失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
             return Read::Failed;
         }

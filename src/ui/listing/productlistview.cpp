@@ -138,19 +138,19 @@ bool ProductListView::selectionToScratch()
     for (const QModelIndex &index : rows)
         keys.append(QString::number(m_model->idAt(index.row())));
     const ScratchSelection selection = m_data.SelectionToScratch(keys, u"ID"_s);
-    if (!selection.ok)
-        m_prompter.error(selection.error);
-    return selection.ok;
+    if (!selection.ok())
+        m_prompter.error(selection.error());
+    return selection.ok();
 }
 
 void ProductListView::copySelection(int columns)
 {
     if (!selectionToScratch())
         return;
-    DbResult result;
+    Result<void> result;
     const QString text = ProductStore(m_data.db()).SelectionText(static_cast<SelectionColumns>(columns), &result);
     if (!result) {
-        m_prompter.error(result.error);
+        m_prompter.error(result.error());
         return;
     }
     QApplication::clipboard()->setText(text);
@@ -160,8 +160,8 @@ void ProductListView::deleteSelection()
 {
     if (!m_deleteAction->isEnabled() || !selectionToScratch())
         return;
-    if (const DbResult deleted = ProductStore(m_data.db()).DeleteSelection(); !deleted)
-        m_prompter.error(deleted.error);
+    if (const Result<void> deleted = ProductStore(m_data.db()).DeleteSelection(); !deleted)
+        m_prompter.error(deleted.error());
     m_tableView->clearSelection();
     refresh();
 }
@@ -174,13 +174,13 @@ void ProductListView::selectAllRows()
 
 void ProductListView::removeDuplicates(bool byLink)
 {
-    const DbResult removed =
+    const Result<void> removed =
         ProductStore(m_data.db()).RemoveDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
     if (removed) {
         m_prompter.information(u"操作成功，已将重复产品删除"_s);
         refresh();
     } else {
-        m_prompter.error(u"操作失败，原因："_s + removed.error + u"\r\n\r\n"_s +
+        m_prompter.error(u"操作失败，原因："_s + removed.error() + u"\r\n\r\n"_s +
                          u"请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock());
     }
 }

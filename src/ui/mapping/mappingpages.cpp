@@ -91,7 +91,7 @@ QWidget *framed(const QString &title, MappingGrid *grid, QHBoxLayout *buttons)
     return group;
 }
 
-using Remove = std::function<DbResult(bool all, const ScratchSelection &selection)>;
+using Remove = std::function<Result<void>(bool all, const ScratchSelection &selection)>;
 
 // Deletes the selected (or all) rows of a grid through the store, then clears the selection, re-runs the view at
 // the first selected row (gone, so the view keeps its first row) and counts again.
@@ -105,36 +105,36 @@ void deleteRows(DataModule &data, WindowPrompter &prompter, MappingGrid *grid, b
             return;
         }
         selection = data.SelectionToScratch(grid->view(), rows);
-        if (!selection.ok) {
-            prompter.information(selection.error);
+        if (!selection.ok()) {
+            prompter.information(selection.error());
             return;
         }
     }
-    const DbResult removed = remove(all, selection);
+    const Result<void> removed = remove(all, selection);
     grid->clearSelection();
-    const DbResult requeried = data.RequeryView(grid->view(), all ? 0 : selection.firstKey);
+    const Result<void> requeried = data.RequeryView(grid->view(), all ? 0 : selection.firstKey);
     grid->refreshFooter();
     if (!removed)
-        prompter.information(removed.error);
+        prompter.information(removed.error());
     else if (!requeried)
-        prompter.information(requeried.error);
+        prompter.information(requeried.error());
 }
 
 void requery(DataModule &data, WindowPrompter &prompter, MappingGrid *grid)
 {
-    const DbResult requeried = data.RequeryView(grid->view(), data.CurrentViewId(grid->view()));
+    const Result<void> requeried = data.RequeryView(grid->view(), data.CurrentViewId(grid->view()));
     grid->refreshFooter();
     if (!requeried)
-        prompter.information(requeried.error);
+        prompter.information(requeried.error());
 }
 
-DbResult deleteAttributes(DataModule &data, bool all, const ScratchSelection &selection)
+Result<void> deleteAttributes(DataModule &data, bool all, const ScratchSelection &selection)
 {
     return MappingStore(data.db()).DeleteAttributeMappings(all, selection,
                                                            data.CurrentViewId(data.view(ViewName::AdqAliTbCat)));
 }
 
-DbResult deleteValues(DataModule &data, bool all, const ScratchSelection &selection)
+Result<void> deleteValues(DataModule &data, bool all, const ScratchSelection &selection)
 {
     return MappingStore(data.db()).DeleteValueMappings(all, selection,
                                                        data.CurrentViewId(data.view(ViewName::AdqAliTbPro)));

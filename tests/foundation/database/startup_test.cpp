@@ -23,10 +23,10 @@ void makeFilledDatabase(const QString &path)
         ASSERT_TRUE(dm.db()
                         .exec(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES(?, ?, 'f', 0)"_s,
                               {u"产品 %1"_s.arg(i), u"http://example.invalid/offer/%1.html"_s.arg(i)})
-                        .ok);
+                        .ok());
     }
-    ASSERT_TRUE(transaction.commit().ok);
-    ASSERT_TRUE(dm.CloseDatabase().ok);
+    ASSERT_TRUE(transaction.commit().ok());
+    ASSERT_TRUE(dm.CloseDatabase().ok());
 }
 
 void overwrite(const QString &path, qint64 offset, const QByteArray &bytes)
@@ -51,7 +51,7 @@ TEST(DatabaseStartup, FolderThatCannotHoldTheFileFailsAtCreate)
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(dir.filePath(u"missing/folder/DB.MDB"_s));
     EXPECT_EQ(startup.failedStep, Step::Create);
-    EXPECT_FALSE(startup.error.isEmpty());
+    EXPECT_FALSE(startup.error().isEmpty());
     EXPECT_FALSE(dm.db().isOpen());
 }
 
@@ -67,7 +67,7 @@ TEST(DatabaseStartup, FileThatIsNoDatabaseFailsAtOpen)
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(path);
     EXPECT_EQ(startup.failedStep, Step::Open);
-    EXPECT_FALSE(startup.error.isEmpty());
+    EXPECT_FALSE(startup.error().isEmpty());
     EXPECT_FALSE(dm.db().isOpen());
     // The file is left as it was.
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -97,20 +97,20 @@ TEST_P(DamagedDatabase, GivesAClearError)
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(path);
     if (GetParam().expectedStep != Step::None) {
-        EXPECT_EQ(startup.failedStep, GetParam().expectedStep) << startup.error.toStdString();
-        EXPECT_FALSE(startup.error.isEmpty());
+        EXPECT_EQ(startup.failedStep, GetParam().expectedStep) << startup.error().toStdString();
+        EXPECT_FALSE(startup.error().isEmpty());
         return;
     }
-    QString error = startup.error;
+    QString error = startup.error();
     if (startup.ok()) {
         rs::Statement rows = dm.db().prepare(u"SELECT 宝贝名称, 宝贝链接 FROM baby ORDER BY 宝贝链接"_s);
         while (rows.next()) {
         }
         error = rows.error();
         if (error.isEmpty()) {
-            rs::DbResult checked;
+            rs::Result<void> checked;
             const QVariant integrity = dm.db().scalar(u"PRAGMA integrity_check"_s, {}, &checked);
-            error = checked.ok ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error;
+            error = checked.ok() ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error();
         }
     }
     EXPECT_FALSE(error.isEmpty());
@@ -135,7 +135,7 @@ TEST(DatabaseStartup, EmptyFileIsTakenAsAnEmptyDatabase)
     file.close();
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(path);
-    ASSERT_TRUE(startup.ok()) << startup.error.toStdString();
+    ASSERT_TRUE(startup.ok()) << startup.error().toStdString();
     EXPECT_TRUE(dm.TableExists(u"DataID"_s).exists);
 }
 
