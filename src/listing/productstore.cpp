@@ -179,12 +179,9 @@ bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword,
     return true;
 }
 
-bool ProductStore::RemoveProduct(qint64 id, QString *error)
+Result<void> ProductStore::RemoveProduct(qint64 id)
 {
-    const Result<void> result = m_db.exec(u"DELETE FROM baby WHERE ID = ?"_s, {id});
-    if (!result && error)
-        *error = result.error();
-    return result.ok();
+    return m_db.exec(u"DELETE FROM baby WHERE ID = ?"_s, {id});
 }
 
 Result<void> ProductStore::ReleaseClaims()
@@ -220,7 +217,7 @@ Result<void> ProductStore::RemoveDuplicates(DuplicateKey key)
     return transaction.commit();
 }
 
-QString ProductStore::SelectionText(SelectionColumns columns, Result<void> *result)
+Result<QString> ProductStore::SelectionText(SelectionColumns columns)
 {
     static const QString selected = u" FROM baby WHERE ID IN (SELECT ID FROM DataID) ORDER BY ID"_s;
     QString sql;
@@ -243,8 +240,8 @@ QString ProductStore::SelectionText(SelectionColumns columns, Result<void> *resu
             text += u" | "_s + rows.text(1);
         text += u"\r\n"_s;
     }
-    if (result)
-        *result = rows.ok() ? Result<void>{} : fail(rows.error());
+    if (!rows.ok())
+        return fail(rows.error());
     return text;
 }
 

@@ -82,7 +82,7 @@ public:
     // (none when nothing is left). On failure nothing is claimed and `error` holds the engine's text.
     bool ClaimPending(const QString &saveFile, const QString &keyword, int limit, QList<ClaimOutcome> &claimed,
                       QString &error);
-    bool RemoveProduct(qint64 id, QString *error = nullptr);
+    Result<void> RemoveProduct(qint64 id);
     Result<void> ReleaseClaims();
 
     bool HasDuplicateLinks();
@@ -90,7 +90,7 @@ public:
     Result<void> RemoveDuplicates(DuplicateKey key);
 
     // Lines of the rows listed in the scratch table DataID, each ended by CR LF ("title | link" for both).
-    QString SelectionText(SelectionColumns columns, Result<void> *result = nullptr);
+    Result<QString> SelectionText(SelectionColumns columns);
     Result<void> DeleteSelection();
     Result<void> ClearAll();
     Result<void> ClearImages();

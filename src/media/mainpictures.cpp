@@ -134,6 +134,23 @@ QString pictureName(const KindSettings &k, const ProductRecord &record, const QS
     }
 }
 
+// The file a picture is saved to: named by the kind's rule, cleaned, and reserved in the folder.
+ReservedFile reservePicture(const KindSettings &k, const ProductRecord &record, const QString &folder,
+                            const QString &address, const QStringList &find, const QStringList &replacement)
+{
+    bool numbered = false;
+    QString name = pictureName(k, record, address, numbered);
+    if (k.charReplace)
+        name = applyReplacementLists(name, find, replacement);
+    name = safeName(name);
+    if (name.isEmpty())
+        name = UniqueName();
+    if ((folder + u'/' + name + u".tbi"_s).size() > 258)
+        name = UniqueName();
+    return reservePictureFile(folder, name, u".tbi"_s,
+                              numbered ? PictureNumbering::Always : PictureNumbering::OnCollision, k.firstNumber);
+}
+
 // A sale text without the entries of a colour whose picture was given up: a name without its file would make the
 // import look for a picture that is not there.
 void dropColourEntries(QString &saleText, const QString &address)
@@ -214,19 +231,8 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
             continue;
         const QString address = NormalizeAddress(ReplaceAll(line, u"summ.", QStringView()));
 
-        bool numbered = false;
-        QString name = pictureName(k, record, address, numbered);
-        if (k.charReplace)
-            name = applyReplacementLists(name, list(k.find), list(k.replacement));
-        name = safeName(name);
-        if (name.isEmpty())
-            name = UniqueName();
-        if ((folder + u'/' + name + u".tbi"_s).size() > 258)
-            name = UniqueName();
-        const ReservedFile reserved =
-            reservePictureFile(folder, name, u".tbi"_s, numbered ? PictureNumbering::Always : PictureNumbering::OnCollision,
-                               k.firstNumber);
-        name = reserved.name;
+        const ReservedFile reserved = reservePicture(k, record, folder, address, list(k.find), list(k.replacement));
+        const QString &name = reserved.name;
         const QString &path = reserved.path;
 
         QString lastAddress;

@@ -176,7 +176,7 @@ TEST_F(ProductStoreTest, ClaimNextTakesPendingMatchingRowsInIdOrder)
         return store().ClaimNext(SaveFile, {});
     }();
     EXPECT_EQ(again.link, u"l1"_s);
-    ASSERT_TRUE(store().RemoveProduct(again.id));
+    ASSERT_TRUE(store().RemoveProduct(again.id).ok());
     ASSERT_TRUE(store().ReleaseClaims());
     EXPECT_EQ(store().ClaimNext(SaveFile, {}).link, u"l2"_s);
     EXPECT_EQ(store().countAll(), 4);
@@ -295,13 +295,13 @@ TEST_F(ProductStoreTest, SelectionOperationsWorkOnTheScratchTable)
 
     // Nothing selected: nothing copied, nothing deleted.
     ASSERT_TRUE(m_data.db().exec(u"DELETE FROM DataID"_s).ok());
-    EXPECT_TRUE(store().SelectionText(SelectionColumns::Links).isEmpty());
+    EXPECT_TRUE(store().SelectionText(SelectionColumns::Links).value().isEmpty());
     ASSERT_TRUE(store().DeleteSelection().ok());
     EXPECT_EQ(store().countAll(), 3);
 
     ASSERT_TRUE(m_data.db().exec(u"INSERT INTO DataID(ID) SELECT ID FROM baby WHERE 宝贝链接 <> 'b'"_s).ok());
-    EXPECT_EQ(store().SelectionText(SelectionColumns::TitlesAndLinks), u"t | a\r\nt | c\r\n"_s);
-    EXPECT_EQ(store().SelectionText(SelectionColumns::Titles), u"t\r\nt\r\n"_s);
+    EXPECT_EQ(store().SelectionText(SelectionColumns::TitlesAndLinks).value(), u"t | a\r\nt | c\r\n"_s);
+    EXPECT_EQ(store().SelectionText(SelectionColumns::Titles).value(), u"t\r\nt\r\n"_s);
     ASSERT_TRUE(store().DeleteSelection().ok());
     EXPECT_EQ(idsAndLinks(), (QList<std::pair<qint64, QString>>{{2, u"b"_s}}));
 }

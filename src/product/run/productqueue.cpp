@@ -38,10 +38,9 @@ QString ProductQueue::removeWritten(const QList<qint64> &rowIds)
     if (!transaction.ok())
         return transaction.error();
     ProductStore store(m_db);
-    QString error;
     for (const qint64 id : rowIds) {
-        if (!store.RemoveProduct(id, &error))
-            return error;
+        if (const Result<void> removed = store.RemoveProduct(id); !removed)
+            return removed.error();
     }
     if (const Result<void> committed = transaction.commit(); !committed)
         return committed.error();

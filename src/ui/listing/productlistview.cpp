@@ -147,13 +147,12 @@ void ProductListView::copySelection(int columns)
 {
     if (!selectionToScratch())
         return;
-    Result<void> result;
-    const QString text = ProductStore(m_data.db()).SelectionText(static_cast<SelectionColumns>(columns), &result);
-    if (!result) {
-        m_prompter.error(result.error());
+    const Result<QString> text = ProductStore(m_data.db()).SelectionText(static_cast<SelectionColumns>(columns));
+    if (!text) {
+        m_prompter.error(text.error());
         return;
     }
-    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setText(text.value());
 }
 
 void ProductListView::deleteSelection()
