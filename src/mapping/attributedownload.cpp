@@ -171,13 +171,13 @@ bool AttributeDownload::readCookies(Worker &worker)
         worker.fetcher.CaptureCookies(true);
         const FetchResult page = worker.fetcher.FetchPage(address, 3);
         worker.fetcher.CaptureCookies(false);
-        if (page.ok() && !page.body.isEmpty()) {
+        if (page.ok && !page.body.isEmpty()) {
             worker.fetcher.setCookieHeader(worker.fetcher.cookieStore().header());
             if (attempt > 0)
                 log(u" 重新登陆成功！"_s + u"\r\n"_s);
             return true;
         }
-        worker.lastError = page.ok() ? u"页面无内容"_s : page.errorText;
+        worker.lastError = page.ok ? u"页面无内容"_s : page.errorText;
     }
     if (!m_gate.isStopped())
         log(u" 登陆帐号失败，原因："_s + worker.lastError + u"\r\n"_s + u" 线程停止下载！"_s + u"\r\n"_s);
@@ -277,7 +277,7 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
     }
 
     const FetchResult page = worker.fetcher.FetchPage(worker.address, 3);
-    if (!page.ok() || page.body.isEmpty()) {
+    if (!page.ok || page.body.isEmpty()) {
         worker.lastError = u"读取所有属性页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
         return false;
     }
@@ -351,7 +351,7 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
     else
         log(u" 正在重新读取属性页面(重试次数："_s + n(worker.attempt) + u")..."_s + u"\r\n"_s);
     const FetchResult page = worker.fetcher.FetchPage(worker.address, 0);
-    if (!page.ok() || page.body.isEmpty()) {
+    if (!page.ok || page.body.isEmpty()) {
         worker.lastError = u"读取所有属性页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
         return false;
     }
@@ -451,7 +451,7 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
         }
     }
     } catch (const BadAnswer &) {
-        transaction.commit();
+        static_cast<void>(transaction.commit());
         throw;
     }
     const Result<void> committed = transaction.commit();

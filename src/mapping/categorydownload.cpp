@@ -325,7 +325,7 @@ CategoryDownload::Read CategoryDownload::readTopLevel(Worker &worker, int attemp
         const FetchResult page = worker.fetcher.FetchPage(worker.address, m_config.site == Site::Alibaba ? 1 : 2);
         if (m_gate.isStopped())
             return Read::Stopped;
-        if (!page.ok() || page.body.isEmpty()) {
+        if (!page.ok || page.body.isEmpty()) {
             worker.lastError =
                 u"读取所有类目页面失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
             return Read::Failed;
@@ -376,7 +376,7 @@ CategoryDownload::Read CategoryDownload::readChildren(Worker &worker, qint64 par
         const FetchResult page = worker.fetcher.FetchPage(worker.address, m_config.site == Site::Alibaba ? 1 : 2);
         if (m_gate.isStopped())
             return Read::Stopped;
-        if (!page.ok() || page.body.isEmpty()) {
+        if (!page.ok || page.body.isEmpty()) {
             worker.lastError = u"读取类目失败: "_s + page.errorText + u"\r\n"_s + u"本页链接："_s + worker.address;
             return Read::Failed;
         }
