@@ -268,7 +268,7 @@ bool CategoryDownload::signIn(Worker &worker)
             log(worker, u" 登陆帐号失败，正在重新登陆(重试次数："_s + n(attempt) + u'/' + n(retries) + u")，原因："_s +
                             worker.lastError + u"\r\n"_s);
         const FetchResult result = worker.fetcher.MemberSignIn(1);
-        if (result.ok()) {
+        if (result.ok) {
             if (attempt > 0)
                 log(worker, u" 重新登陆成功！"_s + u"\r\n"_s);
             std::unique_lock lock(m_runLock);
