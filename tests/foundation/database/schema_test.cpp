@@ -40,7 +40,7 @@ TEST_F(SchemaTest, FirstStartMakesTheFileAndAllTables)
 {
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(m_path);
-    ASSERT_TRUE(startup.ok()) << startup.error().toStdString();
+    ASSERT_TRUE(startup.ok()) << startup.error.toStdString();
     EXPECT_TRUE(QFile::exists(m_path));
     for (const QString &name : rs::RequiredTables())
         EXPECT_TRUE(dm.TableExists(name).exists) << name.toStdString();
@@ -113,7 +113,7 @@ TEST_F(SchemaTest, TableExistsSeesSystemTablesAndReportsErrors)
     rs::Database closed;
     const rs::TableCheck check = rs::TableExists(closed, u"images"_s);
     EXPECT_FALSE(check.exists);
-    EXPECT_FALSE(check.error().isEmpty());
+    EXPECT_FALSE(check.error.isEmpty());
 }
 
 TEST_F(SchemaTest, FailureKeepsTheTablesMadeBefore)
@@ -193,28 +193,28 @@ TEST_F(SchemaTest, SelectionToScratchFillsDataIdWithTheSelection)
         ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES('t', 'f', 0)"_s).ok());
 
     rs::ScratchSelection product = rs::SelectionToScratch(m_db, {u" 2 "_s, u""_s, u"4"_s}, u"ID"_s);
-    ASSERT_TRUE(product.ok()) << product.error().toStdString();
+    ASSERT_TRUE(product.ok) << product.error.toStdString();
     EXPECT_EQ(product.fragment, u" and ID in (select ID from DataID)"_s);
     ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + product.fragment).ok());
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 3);
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby WHERE ID IN (2, 4)"_s).toLongLong(), 0);
 
     rs::ScratchSelection mapping = rs::SelectionToScratch(m_db, {u"5"_s, u"1"_s}, u"mid"_s);
-    ASSERT_TRUE(mapping.ok());
+    ASSERT_TRUE(mapping.ok);
     EXPECT_EQ(mapping.fragment, u" in (select ID from DataID)"_s);
     EXPECT_EQ(mapping.firstKey, 5);
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM DataID"_s).toLongLong(), 2); // emptied before each use
 
     // Nothing selected: DataID is empty and a statement with the fragment touches no row.
     rs::ScratchSelection none = rs::SelectionToScratch(m_db, {}, u"ID"_s);
-    ASSERT_TRUE(none.ok());
+    ASSERT_TRUE(none.ok);
     EXPECT_EQ(none.firstKey, 0);
     ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + none.fragment).ok());
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 3);
 
     // A key that is no number is stored as given and matches nothing.
     rs::ScratchSelection odd = rs::SelectionToScratch(m_db, {u"1) OR (1=1"_s}, u"ID"_s);
-    ASSERT_TRUE(odd.ok());
+    ASSERT_TRUE(odd.ok);
     ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + odd.fragment).ok());
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 3);
 }
@@ -223,8 +223,8 @@ TEST_F(SchemaTest, FailedScratchGivesNoFragment)
 {
     createEmpty(); // no DataID table
     const rs::ScratchSelection selection = rs::SelectionToScratch(m_db, {u"1"_s}, u"ID"_s);
-    EXPECT_FALSE(selection.ok());
-    EXPECT_FALSE(selection.error().isEmpty());
+    EXPECT_FALSE(selection.ok);
+    EXPECT_FALSE(selection.error.isEmpty());
     EXPECT_TRUE(selection.fragment.isEmpty());
 }
 
