@@ -253,8 +253,8 @@ Result<void> MappingStore::ClearValueMappings(qint64 attributePairId)
 
 Result<void> MappingStore::DeleteCategoryMappings(bool all, const ScratchSelection &selection)
 {
-    if (!all && !selection.ok())
-        return fail(DeleteFailed + selection.error());
+    if (!all && !selection.ok)
+        return fail(DeleteFailed + selection.error);
     Transaction transaction(m_db);
     if (!transaction.ok())
         return fail(DeleteFailed + transaction.error());
@@ -277,8 +277,8 @@ Result<void> MappingStore::DeleteCategoryMappings(bool all, const ScratchSelecti
 
 Result<void> MappingStore::DeleteAttributeMappings(bool all, const ScratchSelection &selection, qint64 categoryPairId)
 {
-    if (!all && !selection.ok())
-        return fail(DeleteFailed + selection.error());
+    if (!all && !selection.ok)
+        return fail(DeleteFailed + selection.error);
     Transaction transaction(m_db);
     if (!transaction.ok())
         return fail(DeleteFailed + transaction.error());
@@ -296,8 +296,8 @@ Result<void> MappingStore::DeleteAttributeMappings(bool all, const ScratchSelect
 
 Result<void> MappingStore::DeleteValueMappings(bool all, const ScratchSelection &selection, qint64 attributePairId)
 {
-    if (!all && !selection.ok())
-        return fail(DeleteFailed + selection.error());
+    if (!all && !selection.ok)
+        return fail(DeleteFailed + selection.error);
     const QString limit = all ? QString() : u" and ID"_s + Selected;
     const Result<void> result = m_db.exec(u"Delete From AliTbVal where atpID = ?"_s + limit, {attributePairId});
     return result ? result : fail(DeleteFailed + result.error());
