@@ -16,7 +16,7 @@ constexpr int AddressHistoryGroup = 12;
 
 QString databaseFailureMessage(const DatabaseStartup &startup)
 {
-    return startup.prefix() + u"\r\n"_s + startup.error() + u"\r\n\r\n"_s +
+    return startup.prefix() + u"\r\n"_s + startup.error + u"\r\n\r\n"_s +
            u"选择“是”：将退出程序，同时可查看该错误的相关解决方法；\r\n选择“否”：将退出程序。\r\n\r\n"_s +
            u"请尝试我们提供的解决方法处理一下，再重新打开软件，如果仍然无法运行，请联系我们协助解决！"_s +
            Messages::contactBlock();
@@ -41,7 +41,7 @@ EngineStartup Engine::start()
     if (!QDir().mkpath(m_dataDir)) {
         DatabaseStartup failed;
         failed.failedStep = DatabaseStartup::Step::Create;
-        failed.error() = u"无法创建数据文件夹："_s + QDir::toNativeSeparators(m_dataDir);
+        failed.error = u"无法创建数据文件夹："_s + QDir::toNativeSeparators(m_dataDir);
         return {EngineStartup::Failure::Database, databaseFailureMessage(failed), u"help/UnRegisterOLEDB.asp"_s};
     }
     const DatabaseStartup database = m_data.startUp(databasePath());

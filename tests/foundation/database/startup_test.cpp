@@ -51,7 +51,7 @@ TEST(DatabaseStartup, FolderThatCannotHoldTheFileFailsAtCreate)
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(dir.filePath(u"missing/folder/DB.MDB"_s));
     EXPECT_EQ(startup.failedStep, Step::Create);
-    EXPECT_FALSE(startup.error().isEmpty());
+    EXPECT_FALSE(startup.error.isEmpty());
     EXPECT_FALSE(dm.db().isOpen());
 }
 
@@ -67,7 +67,7 @@ TEST(DatabaseStartup, FileThatIsNoDatabaseFailsAtOpen)
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(path);
     EXPECT_EQ(startup.failedStep, Step::Open);
-    EXPECT_FALSE(startup.error().isEmpty());
+    EXPECT_FALSE(startup.error.isEmpty());
     EXPECT_FALSE(dm.db().isOpen());
     // The file is left as it was.
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -97,11 +97,11 @@ TEST_P(DamagedDatabase, GivesAClearError)
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(path);
     if (GetParam().expectedStep != Step::None) {
-        EXPECT_EQ(startup.failedStep, GetParam().expectedStep) << startup.error().toStdString();
-        EXPECT_FALSE(startup.error().isEmpty());
+        EXPECT_EQ(startup.failedStep, GetParam().expectedStep) << startup.error.toStdString();
+        EXPECT_FALSE(startup.error.isEmpty());
         return;
     }
-    QString error = startup.error();
+    QString error = startup.error;
     if (startup.ok()) {
         rs::Statement rows = dm.db().prepare(u"SELECT 宝贝名称, 宝贝链接 FROM baby ORDER BY 宝贝链接"_s);
         while (rows.next()) {
@@ -135,7 +135,7 @@ TEST(DatabaseStartup, EmptyFileIsTakenAsAnEmptyDatabase)
     file.close();
     rs::DataModule dm;
     const rs::DatabaseStartup startup = dm.startUp(path);
-    ASSERT_TRUE(startup.ok()) << startup.error().toStdString();
+    ASSERT_TRUE(startup.ok()) << startup.error.toStdString();
     EXPECT_TRUE(dm.TableExists(u"DataID"_s).exists);
 }
 
