@@ -19,7 +19,7 @@ static void BM_InsertBaby(benchmark::State &state)
         QTemporaryDir dir;
         rs::Database db;
         const QString path = dir.filePath(u"DB.MDB"_s);
-        if (!rs::CreateDatabase(path).ok || !db.open(path).ok || !rs::EnsureTables(db).ok) {
+        if (!rs::CreateDatabase(path).ok() || !db.open(path).ok() || !rs::EnsureTables(db).ok()) {
             state.SkipWithError("cannot prepare the database");
             return;
         }
@@ -40,7 +40,7 @@ static void BM_InsertBaby(benchmark::State &state)
                 }
             }
             insert = {};
-            if (!transaction.commit().ok) {
+            if (!transaction.commit().ok()) {
                 state.SkipWithError("commit failed");
                 return;
             }
@@ -87,7 +87,7 @@ static void BM_OpenCategoryView(benchmark::State &state)
     rs::View &view = dm.view(rs::ViewName::AdqAliTbCat);
     dm.setChainingOff(true);
     for (auto _ : state) {
-        if (!view.open().ok) {
+        if (!view.open().ok()) {
             state.SkipWithError("open failed");
             return;
         }

@@ -34,7 +34,7 @@ ListArguments parseListArguments(const QStringList &arguments)
         const QString &argument = arguments.at(i);
         if (argument == u"--keyword"_s || argument == u"--save"_s) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = argument + u" 缺少参数"_s;
+                parsed.error() = argument + u" 缺少参数"_s;
                 return parsed;
             }
             (argument == u"--keyword"_s ? parsed.keyword : parsed.saveFile) = arguments.at(++i);
@@ -42,12 +42,12 @@ ListArguments parseListArguments(const QStringList &arguments)
             parsed.address = argument;
             haveAddress = true;
         } else {
-            parsed.error = u"多余的参数："_s + argument;
+            parsed.error() = u"多余的参数："_s + argument;
             return parsed;
         }
     }
     if (!haveAddress)
-        parsed.error = u"缺少要下载的阿里巴巴地址"_s;
+        parsed.error() = u"缺少要下载的阿里巴巴地址"_s;
     return parsed;
 }
 
@@ -61,8 +61,8 @@ int startEngine(Engine &engine, ConsoleHost &console, const QString &requestedSa
     }
     saveFile = requestedSaveFile.isEmpty() ? engine.defaultSaveFile()
                                            : QDir::current().absoluteFilePath(requestedSaveFile);
-    if (const DbResult adopted = engine.adoptLeftovers(saveFile); !adopted) {
-        console.error(adopted.error);
+    if (const Result<void> adopted = engine.adoptLeftovers(saveFile); !adopted) {
+        console.error(adopted.error());
         return ExitBroken;
     }
     return ExitCompleted;
@@ -72,8 +72,8 @@ int runList(const QStringList &arguments, const QString &dataDir)
 {
     ConsoleHost console;
     const ListArguments parsed = parseListArguments(arguments);
-    if (!parsed.error.isEmpty()) {
-        console.error(parsed.error + u"\n"_s + usageText());
+    if (!parsed.error().isEmpty()) {
+        console.error(parsed.error() + u"\n"_s + usageText());
         return ExitRefused;
     }
 
@@ -127,7 +127,7 @@ ProductsArguments parseProductsArguments(const QStringList &arguments)
         const QString &argument = arguments.at(i);
         if (argument == u"--save"_s || argument == u"--keyword"_s) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = argument + u" 缺少参数"_s;
+                parsed.error() = argument + u" 缺少参数"_s;
                 return parsed;
             }
             (argument == u"--save"_s ? parsed.saveFile : parsed.keyword) = arguments.at(++i);
@@ -136,12 +136,12 @@ ProductsArguments parseProductsArguments(const QStringList &arguments)
         } else if (argument == u"--append"_s) {
             parsed.existing = RunControl::ExistingSaveFile::Append;
         } else {
-            parsed.error = u"多余的参数："_s + argument;
+            parsed.error() = u"多余的参数："_s + argument;
             return parsed;
         }
     }
-    if (parsed.saveFile.isEmpty() && parsed.error.isEmpty())
-        parsed.error = u"请输入保存文件！"_s;
+    if (parsed.saveFile.isEmpty() && parsed.error().isEmpty())
+        parsed.error() = u"请输入保存文件！"_s;
     return parsed;
 }
 
@@ -149,8 +149,8 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
 {
     ConsoleHost console;
     const ProductsArguments parsed = parseProductsArguments(arguments);
-    if (!parsed.error.isEmpty()) {
-        console.error(parsed.error + u"\n"_s + usageText());
+    if (!parsed.error().isEmpty()) {
+        console.error(parsed.error() + u"\n"_s + usageText());
         return ExitRefused;
     }
 

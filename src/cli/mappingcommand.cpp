@@ -50,15 +50,16 @@ QString counted(const MappingCounts &counts)
 int pairCategories(Engine &engine, ConsoleHost &console, qint64 aliCid, qint64 tbCid)
 {
     Database &db = engine.data().db();
-    const MappingResult pair = PairLeafCategories(db, aliCid, tbCid);
+    bool refused = false;
+    const Result<qint64> pair = PairLeafCategories(db, aliCid, tbCid, &refused);
     if (!pair.ok()) {
-        console.error(pair.error);
+        console.error(pair.error());
         // A pair that was stored before the attribute matching failed is kept; the refusals store nothing.
-        return pair.id != 0 ? ExitBroken : ExitRefused;
+        return refused ? ExitRefused : ExitBroken;
     }
     const CatalogCategory ali = FindCatalogCategory(db, Site::Alibaba, aliCid);
     const CatalogCategory tb = FindCatalogCategory(db, Site::Taobao, tbCid);
-    const PairDetails details = CountPairDetails(db, pair.id);
+    const PairDetails details = CountPairDetails(db, pair.value());
     // Multi-argument arg(): a "%1" in a category name is not taken for a place-holder.
     console.information(u"已保存类目对应：阿里巴巴 %1(%2) → 淘宝 %3(%4)，自动对应属性 %5 个，属性值 %6 个"_s.arg(
         ali.path, QString::number(aliCid), tb.path, QString::number(tbCid), QString::number(details.attributePairs),

@@ -132,7 +132,7 @@ void ListRun::runFirstWorker(const QString &address)
     worker.workerNo = 1;
     worker.currentAddress = address;
     worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
-    const DbResult opened = m_storeOpened;
+    const Result<void> opened = m_storeOpened;
 
     bool failed = true;
     bool wrongAddress = false;
@@ -141,7 +141,7 @@ void ListRun::runFirstWorker(const QString &address)
             break;
         const Attempt attempt = opened ? firstPageAttempt(worker) : Attempt::Failed;
         if (!opened)
-            worker.errorText = u"读取产品列表失败: "_s + opened.error;
+            worker.errorText = u"读取产品列表失败: "_s + opened.error();
         if (attempt == Attempt::Success) {
             failed = false;
             break;
@@ -251,7 +251,7 @@ InsertOutcome ListRun::insertPage(const QList<StoredProduct> &products)
 {
     std::lock_guard turn(m_storeTurn);
     if (!m_storeDb.isOpen())
-        return {false, 0, u"添加产品列表失败: "_s + m_storeOpened.error};
+        return {false, 0, u"添加产品列表失败: "_s + m_storeOpened.error()};
     return ProductStore(m_storeDb).insertPage(products, m_config.saveFile);
 }
 
@@ -317,7 +317,7 @@ void ListRun::onThreadsEnded()
 {
     {
         std::lock_guard turn(m_storeTurn);
-        m_storeDb.close();
+        static_cast<void>(m_storeDb.close());
     }
     if (m_gate.isStopped()) {
         Q_EMIT halted();
@@ -358,7 +358,7 @@ void ListRun::runPageWorker(int workerNo)
     Worker worker;
     worker.workerNo = workerNo;
     worker.fetcher = std::make_unique<PageFetcher>(m_config.fetcher, &m_gate.stopFlag());
-    const DbResult opened = m_storeOpened;
+    const Result<void> opened = m_storeOpened;
     // The workers send their first requests together, once all of them are set up: a request sent while the
     // next threads are still being made would be answered that much earlier, and the workers would stay out of
     // step with each other for the whole run.
@@ -380,7 +380,7 @@ void ListRun::runPageWorker(int workerNo)
             if (opened)
                 attempt = pageAttempt(worker);
             else
-                worker.errorText = u"读取产品列表失败: "_s + opened.error;
+                worker.errorText = u"读取产品列表失败: "_s + opened.error();
             if (attempt == Attempt::Success) {
                 done = true;
                 break;

@@ -118,7 +118,7 @@ private:
     // connection, whose page cache stays valid; each worker's own connection would re-read what the others changed.
     std::mutex m_storeTurn;
     Database m_storeDb;
-    DbResult m_storeOpened; // written before workers start, read by them
+    Result<void> m_storeOpened; // written before workers start, read by them
 
     std::unique_ptr<std::latch> m_pageWorkersReady;
     bool m_pagePhase = false;

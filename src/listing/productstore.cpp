@@ -117,12 +117,12 @@ InsertOutcome ProductStore::insertPage(const QList<StoredProduct> &products, con
             return {false, 0, InsertFailed + insert.error()};
         outcome.lastId = m_db.lastInsertId();
     }
-    if (const DbResult committed = transaction.commit(); !committed)
-        return {false, 0, InsertFailed + committed.error};
+    if (const Result<void> committed = transaction.commit(); !committed)
+        return {false, 0, InsertFailed + committed.error()};
     return outcome;
 }
 
-DbResult ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
+Result<void> ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
 {
     // Rows that already carry the name (and no claim) are left untouched rather than written again.
     return m_db.exec(resetClaims ? u"UPDATE baby SET IsDL = 0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0"_s
@@ -142,7 +142,7 @@ bool ProductStore::CountProducts(const QString &saveFile, const QString &keyword
     return true;
 }
 
-qint64 ProductStore::countAll(DbResult *result)
+qint64 ProductStore::countAll(Result<void> *result)
 {
     return m_db.scalar(u"SELECT count(*) FROM baby"_s, {}, result).toLongLong();
 }
@@ -189,33 +189,30 @@ bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword,
     return true;
 }
 
-bool ProductStore::RemoveProduct(qint64 id, QString *error)
+Result<void> ProductStore::RemoveProduct(qint64 id)
 {
-    const DbResult result = m_db.exec(u"DELETE FROM baby WHERE ID = ?"_s, {id});
-    if (!result && error)
-        *error = result.error;
-    return result.ok;
+    return m_db.exec(u"DELETE FROM baby WHERE ID = ?"_s, {id});
 }
 
-DbResult ProductStore::ReleaseClaims()
+Result<void> ProductStore::ReleaseClaims()
 {
     return m_db.exec(u"UPDATE baby SET IsDL = 0 WHERE IsDL = -1"_s);
 }
 
 bool ProductStore::HasDuplicateLinks()
 {
-    DbResult result;
+    Result<void> result;
     const QVariant any =
         m_db.scalar(u"SELECT 1 FROM baby GROUP BY 宝贝链接 HAVING count(*) > 1 LIMIT 1"_s, {}, &result);
-    return result.ok && any.isValid();
+    return result.ok() && any.isValid();
 }
 
-DbResult ProductStore::RemoveDuplicates(DuplicateKey key)
+Result<void> ProductStore::RemoveDuplicates(DuplicateKey key)
 {
     const QString column = key == DuplicateKey::Title ? u"宝贝名称"_s : u"宝贝链接"_s;
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(transaction.error());
+        return fail(transaction.error());
     const QStringList steps{
         u"DROP TABLE IF EXISTS BabyDataID"_s,
         u"CREATE TABLE BabyDataID AS SELECT min(ID) AS ID FROM baby GROUP BY %1 HAVING count(*) = 1"_s.arg(column),
@@ -224,13 +221,13 @@ DbResult ProductStore::RemoveDuplicates(DuplicateKey key)
         u"DROP TABLE BabyDataID"_s,
     };
     for (const QString &step : steps) {
-        if (const DbResult result = m_db.exec(step); !result)
+        if (const Result<void> result = m_db.exec(step); !result)
             return result;
     }
     return transaction.commit();
 }
 
-QString ProductStore::SelectionText(SelectionColumns columns, DbResult *result)
+Result<QString> ProductStore::SelectionText(SelectionColumns columns)
 {
     static const QString selected = u" FROM baby WHERE ID IN (SELECT ID FROM DataID) ORDER BY ID"_s;
     QString sql;
@@ -253,22 +250,22 @@ QString ProductStore::SelectionText(SelectionColumns columns, DbResult *result)
             text += u" | "_s + rows.text(1);
         text += u"\r\n"_s;
     }
-    if (result)
-        *result = rows.ok() ? DbResult::success() : DbResult::failure(rows.error());
+    if (!rows.ok())
+        return fail(rows.error());
     return text;
 }
 
-DbResult ProductStore::DeleteSelection()
+Result<void> ProductStore::DeleteSelection()
 {
     return m_db.exec(u"DELETE FROM baby WHERE ID IN (SELECT ID FROM DataID)"_s);
 }
 
-DbResult ProductStore::ClearAll()
+Result<void> ProductStore::ClearAll()
 {
     return m_db.exec(u"DELETE FROM baby"_s);
 }
 
-DbResult ProductStore::ClearImages()
+Result<void> ProductStore::ClearImages()
 {
     return m_db.exec(u"DELETE FROM images"_s);
 }

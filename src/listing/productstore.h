@@ -79,10 +79,10 @@ public:
     // again after a retry does not store its first products twice.
     InsertOutcome insertPage(const QList<StoredProduct> &products, const QString &saveFile);
 
-    DbResult RelabelAll(const QString &saveFile, bool resetClaims);
+    Result<void> RelabelAll(const QString &saveFile, bool resetClaims);
     // Raises runningMax to the number of rows of the save file matching the keyword, when that is larger.
     bool CountProducts(const QString &saveFile, const QString &keyword, qint64 &runningMax);
-    qint64 countAll(DbResult *result = nullptr);
+    qint64 countAll(Result<void> *result = nullptr);
 
     // Claims the first pending row of the save file that matches the keyword. Claims are serialised across the
     // whole process, and the claim itself is one statement, so no two workers ever get the same row.
@@ -91,18 +91,18 @@ public:
     // (none when nothing is left). On failure nothing is claimed and `error` holds the engine's text.
     bool ClaimPending(const QString &saveFile, const QString &keyword, int limit, QList<ClaimOutcome> &claimed,
                       QString &error);
-    bool RemoveProduct(qint64 id, QString *error = nullptr);
-    DbResult ReleaseClaims();
+    Result<void> RemoveProduct(qint64 id);
+    Result<void> ReleaseClaims();
 
     bool HasDuplicateLinks();
     // Of every group of rows with the same title (or link) the one with the smallest ID stays.
-    DbResult RemoveDuplicates(DuplicateKey key);
+    Result<void> RemoveDuplicates(DuplicateKey key);
 
     // Lines of the rows listed in the scratch table DataID, each ended by CR LF ("title | link" for both).
-    QString SelectionText(SelectionColumns columns, DbResult *result = nullptr);
-    DbResult DeleteSelection();
-    DbResult ClearAll();
-    DbResult ClearImages();
+    Result<QString> SelectionText(SelectionColumns columns);
+    Result<void> DeleteSelection();
+    Result<void> ClearAll();
+    Result<void> ClearImages();
 
     // The rows of the list view after the row afterId, in ID order: at most `limit`, all that are left for -1. On
     // failure `error` holds the engine's text.

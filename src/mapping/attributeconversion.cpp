@@ -355,10 +355,10 @@ QSet<QString> AttributeConversion::AskedCategories() const
 
 ParseOutcome AttributeConversion::ConvertAttributes(ProductAttempt &attempt, ProductRecord &record)
 {
-    DbResult opened;
+    Result<void> opened;
     Database &db = threadConnection(m_config.databasePath, &opened);
     if (!opened)
-        return ParseOutcome::unexpected(opened.error);
+        return ParseOutcome::unexpected(opened.error());
     return convert(db, record.PageText, record.AliCategoryId, attempt.currentTitle, record);
 }
 

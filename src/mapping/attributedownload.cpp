@@ -189,7 +189,7 @@ void AttributeDownload::run()
     settings.memberPassword.clear();
     settings.timeoutSlots[m_config.site == Site::Alibaba ? 3 : 0] = m_config.options.timeout;
     Worker worker(settings, &m_gate.stopFlag());
-    DbResult opened;
+    Result<void> opened;
     worker.db = &threadConnection(m_config.databasePath, &opened);
 
     const bool alibaba = m_config.site == Site::Alibaba;
@@ -210,7 +210,7 @@ void AttributeDownload::run()
                         : u"http://"_s + m_config.hosts.tbOpenHost + u"/api_tool/props/ajaxProps.php?action=props&cid="_s +
                               n(m_config.siteCid) + u"&restBool=false"_s;
             if (!opened) {
-                worker.lastError = u"添加属性值失败: "_s + opened.error;
+                worker.lastError = u"添加属性值失败: "_s + opened.error();
             } else {
                 try {
                     read = alibaba ? ReadAliAttributes(worker, {}, 0, 0, 0) : ReadTbAttributes(worker);
@@ -286,7 +286,7 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
             continue;
         const QString &fid = item.fid;
         const QString &name = item.name;
-        StoreResult attribute;
+        Result<qint64> attribute = Error{};
         {
             RunGate::WriteScope scope(m_gate);
             if (!scope.allowed())
@@ -295,21 +295,21 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
                                        item.required, item.inputType, parentAttributeRow, parentValueRow);
         }
         if (!attribute.ok()) {
-            worker.lastError = attribute.error;
+            worker.lastError = attribute.error();
             return false;
         }
         for (const AliAttributeValue &value : item.values) {
             const QString &vid = value.vid;
             const QString &text = value.text;
-            StoreResult stored;
+            Result<qint64> stored = Error{};
             {
                 RunGate::WriteScope scope(m_gate);
                 if (!scope.allowed())
                     return false;
-                stored = StoreAttributeValue(*worker.db, Site::Alibaba, attribute.id, vid.toLongLong(), text);
+                stored = StoreAttributeValue(*worker.db, Site::Alibaba, attribute.value(), vid.toLongLong(), text);
             }
             if (!stored.ok()) {
-                worker.lastError = stored.error;
+                worker.lastError = stored.error();
                 return false;
             }
             if (!item.hasChildren)
@@ -325,7 +325,7 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
             worker.attributeName = name;
             worker.valueId = vid;
             worker.valueText = text;
-            if (!ReadAliAttributes(worker, childPath, level, stored.id, attribute.id))
+            if (!ReadAliAttributes(worker, childPath, level, stored.value(), attribute.value()))
                 return false;
         }
     }
@@ -414,10 +414,10 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
                 log(u" 正在读取属性["_s + pid + u'|' + name + u"]..."_s);
             if (!item.required)
                 throw BadAnswer("属性[" + pid.toStdString() + "]的必填标记无法识别");
-            const StoreResult attribute = StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(),
+            const Result<qint64> attribute = StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(),
                                                          name, *item.required, item.inputType, fID, vID);
             if (!attribute.ok()) {
-                worker.lastError = attribute.error;
+                worker.lastError = attribute.error();
                 return false;
             }
             int count = 0;
@@ -426,10 +426,10 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
                     ++v;
                     continue;
                 }
-                const StoreResult stored =
-                    StoreAttributeValue(db, Site::Taobao, attribute.id, values[v].vid.toLongLong(), values[v].text);
+                const Result<qint64> stored =
+                    StoreAttributeValue(db, Site::Taobao, attribute.value(), values[v].vid.toLongLong(), values[v].text);
                 if (!stored.ok()) {
-                    worker.lastError = stored.error;
+                    worker.lastError = stored.error();
                     return false;
                 }
                 ++count;
@@ -449,12 +449,12 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
         }
     }
     } catch (const BadAnswer &) {
-        transaction.commit();
+        static_cast<void>(transaction.commit());
         throw;
     }
-    const DbResult committed = transaction.commit();
+    const Result<void> committed = transaction.commit();
     if (!committed) {
-        worker.lastError = u"添加属性值失败: "_s + committed.error;
+        worker.lastError = u"添加属性值失败: "_s + committed.error();
         return false;
     }
     log(u" 属性页面全部读取成功，一级属性总数量是 "_s + n(total) + u" 个！"_s, true);

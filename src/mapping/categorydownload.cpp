@@ -278,24 +278,24 @@ bool CategoryDownload::store(Worker &worker, const TCatInfos &categories, qint64
     if (!scope.allowed())
         return false;
     std::lock_guard lock(m_storeMutex);
-    DbResult opened;
+    Result<void> opened;
     Database &db = threadConnection(m_config.databasePath, &opened);
     if (!opened) {
-        worker.lastError = u"添加类目失败: "_s + opened.error;
+        worker.lastError = u"添加类目失败: "_s + opened.error();
         return false;
     }
     Transaction transaction(db);
     for (const TCatInfo &category : categories) {
-        const StoreResult stored =
+        const Result<qint64> stored =
             StoreCategory(db, m_config.site, category.cID, parentCid, level, category.isLower, category.name);
         if (!stored.ok()) {
-            worker.lastError = stored.error;
+            worker.lastError = stored.error();
             return false;
         }
     }
-    const DbResult committed = transaction.commit();
+    const Result<void> committed = transaction.commit();
     if (!committed) {
-        worker.lastError = u"添加类目失败: "_s + committed.error;
+        worker.lastError = u"添加类目失败: "_s + committed.error();
         return false;
     }
     return true;

@@ -50,21 +50,23 @@ CatalogCategory FindCatalogCategory(Database &db, Site site, qint64 cid, QString
     return category;
 }
 
-MappingResult PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid)
+Result<qint64> PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid, bool *refused)
 {
+    if (refused)
+        *refused = true;
     const std::pair<Site, qint64> sides[] = {{Site::Alibaba, aliCid}, {Site::Taobao, tbCid}};
     qint64 aliRow = 0;
     for (const auto &[site, cid] : sides) {
         QString error;
         const CatalogCategory category = FindCatalogCategory(db, site, cid, &error);
         if (!error.isEmpty())
-            return {0, PairFailed + error};
+            return fail(PairFailed + error);
         if (category.row == 0)
-            return {0, PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u" 不存在，请先下载"_s +
-                           siteName(site) + u"类目"_s};
+            return fail(PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u" 不存在，请先下载"_s +
+                           siteName(site) + u"类目"_s);
         if (!category.leaf)
-            return {0, PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u"（"_s + category.path +
-                           u"）不是最底层的类目，只有最底层的类目可以对应"_s};
+            return fail(PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u"（"_s + category.path +
+                           u"）不是最底层的类目，只有最底层的类目可以对应"_s);
         if (site == Site::Alibaba)
             aliRow = category.row;
     }
@@ -73,11 +75,13 @@ MappingResult PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid)
     const CategoryMappingInfo existing = store.FindCategoryMapping(aliRow);
     if (existing.pairId != 0) {
         if (existing.tbCid == tbCid)
-            return {0, PairFailed + u"类目对应关系已经存在：阿里巴巴类目 "_s + QString::number(aliCid) +
-                           u" 对应淘宝类目 "_s + QString::number(tbCid)};
-        return {0, PairFailed + u"阿里巴巴类目 "_s + QString::number(aliCid) + u" 已经对应淘宝类目 "_s +
-                       QString::number(existing.tbCid) + u"，一个阿里巴巴类目只能对应一个淘宝类目"_s};
+            return fail(PairFailed + u"类目对应关系已经存在：阿里巴巴类目 "_s + QString::number(aliCid) +
+                           u" 对应淘宝类目 "_s + QString::number(tbCid));
+        return fail(PairFailed + u"阿里巴巴类目 "_s + QString::number(aliCid) + u" 已经对应淘宝类目 "_s +
+                       QString::number(existing.tbCid) + u"，一个阿里巴巴类目只能对应一个淘宝类目"_s);
     }
+    if (refused)
+        *refused = false;
     return store.AddCategoryMapping(aliCid, tbCid);
 }
 

@@ -24,8 +24,9 @@ CatalogCategory FindCatalogCategory(Database &db, Site site, qint64 cid, QString
 // The save of the window that adds a category pair: pairs two leaf categories named by their site ids, then pairs
 // their top-level attributes and those attributes' values by name. Refuses, before writing anything, a category
 // that is not stored or is not a leaf, and an Alibaba category that has a pair already (a product of it converts
-// through its first pair only, so a second one would never be used).
-MappingResult PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid);
+// through its first pair only, so a second one would never be used). The pair's ID; `refused` tells a refusal (nothing
+// written) from a failure of the store after the checks.
+Result<qint64> PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid, bool *refused = nullptr);
 
 // The attribute and value pairs below a category pair.
 struct PairDetails final

@@ -80,10 +80,10 @@ int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, S
 int runAttributesCommand(SettingsStore &settings, const QString &databasePath, Site site, qint64 cid, RunHost &host,
                          const DownloadWait &wait)
 {
-    DbResult opened;
+    Result<void> opened;
     Database &db = threadConnection(databasePath, &opened);
     if (!opened) {
-        host.showError(opened.error);
+        host.showError(opened.error());
         return Failed;
     }
     const QVariant row = db.scalar(u"select ID from %1 where cID = ? order by ID"_s.arg(categoryTable(site)), {cid}, &opened);

@@ -39,7 +39,7 @@ bool readRows(Database &db, const QString &sql, qint64 key, QList<Row> &rows, QS
 }
 
 // Finds the identical pair in table or adds it.
-MappingResult addPair(Database &db, const QString &table, const QString &columns, qint64 a, qint64 b, qint64 owner,
+Result<qint64> addPair(Database &db, const QString &table, const QString &columns, qint64 a, qint64 b, qint64 owner,
                       const QString &prefix)
 {
     const QStringList names = columns.split(u',');
@@ -47,13 +47,13 @@ MappingResult addPair(Database &db, const QString &table, const QString &columns
                                                                                         names[2]));
     find.bindAll({a, b, owner});
     if (find.next())
-        return {find.integer(0), {}};
+        return find.integer(0);
     if (!find.ok())
-        return {0, prefix + find.error()};
-    const DbResult insert = db.exec(u"Insert Into %1(%2) values(?,?,?)"_s.arg(table, columns), {a, b, owner});
+        return fail(prefix + find.error());
+    const Result<void> insert = db.exec(u"Insert Into %1(%2) values(?,?,?)"_s.arg(table, columns), {a, b, owner});
     if (!insert)
-        return {0, prefix + insert.error};
-    return {db.lastInsertId(), {}};
+        return fail(prefix + insert.error());
+    return db.lastInsertId();
 }
 
 } // namespace
@@ -79,127 +79,129 @@ bool MappingStore::rowIdOfCid(const QString &table, qint64 cid, qint64 &row, QSt
     return true;
 }
 
-MappingResult MappingStore::AddCategoryMapping(qint64 aliCid, qint64 tbCid)
+Result<qint64> MappingStore::AddCategoryMapping(qint64 aliCid, qint64 tbCid)
 {
     qint64 aliRow = 0;
     qint64 tbRow = 0;
     QString error;
     if (!rowIdOfCid(u"AliCat"_s, aliCid, aliRow, error) || !rowIdOfCid(u"TbCat"_s, tbCid, tbRow, error))
-        return {0, CategoryPairFailed + error};
+        return fail(CategoryPairFailed + error);
     // A pair of a category that is not stored would name no row; it is refused instead.
     if (aliRow == 0)
-        return {0, CategoryPairFailed + u"阿里巴巴类目 %1 不存在"_s.arg(aliCid)};
+        return fail(CategoryPairFailed + u"阿里巴巴类目 %1 不存在"_s.arg(aliCid));
     if (tbRow == 0)
-        return {0, CategoryPairFailed + u"淘宝类目 %1 不存在"_s.arg(tbCid)};
+        return fail(CategoryPairFailed + u"淘宝类目 %1 不存在"_s.arg(tbCid));
 
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return {0, CategoryPairFailed + transaction.error()};
-    const DbResult insert = m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {aliRow, tbRow});
+        return fail(CategoryPairFailed + transaction.error());
+    const Result<void> insert = m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {aliRow, tbRow});
     if (!insert)
-        return {0, CategoryPairFailed + insert.error};
+        return fail(CategoryPairFailed + insert.error());
     const qint64 pairId = m_db.lastInsertId();
-    const DbResult matched = matchAttributes(pairId, aliRow, tbRow);
-    const DbResult committed = transaction.commit();
+    const Result<void> matched = matchAttributes(pairId, aliRow, tbRow);
+    const Result<void> committed = transaction.commit();
     if (!committed)
-        return {pairId, CategoryPairFailed + committed.error};
-    return {pairId, matched.error};
+        return fail(CategoryPairFailed + committed.error());
+    if (!matched)
+        return fail(matched.error());
+    return pairId;
 }
 
-DbResult MappingStore::ChangeCategoryMapping(qint64 pairId, qint64 aliCid, qint64 tbCid)
+Result<void> MappingStore::ChangeCategoryMapping(qint64 pairId, qint64 aliCid, qint64 tbCid)
 {
     qint64 aliRow = 0;
     qint64 tbRow = 0;
     QString error;
     if (!rowIdOfCid(u"AliCat"_s, aliCid, aliRow, error) || !rowIdOfCid(u"TbCat"_s, tbCid, tbRow, error))
-        return DbResult::failure(CategoryPairChangeFailed + error);
+        return fail(CategoryPairChangeFailed + error);
     if (aliRow == 0)
-        return DbResult::failure(CategoryPairChangeFailed + u"阿里巴巴类目 %1 不存在"_s.arg(aliCid));
+        return fail(CategoryPairChangeFailed + u"阿里巴巴类目 %1 不存在"_s.arg(aliCid));
     if (tbRow == 0)
-        return DbResult::failure(CategoryPairChangeFailed + u"淘宝类目 %1 不存在"_s.arg(tbCid));
+        return fail(CategoryPairChangeFailed + u"淘宝类目 %1 不存在"_s.arg(tbCid));
 
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(CategoryPairChangeFailed + transaction.error());
-    const DbResult update =
+        return fail(CategoryPairChangeFailed + transaction.error());
+    const Result<void> update =
         m_db.exec(u"Update AliTbCat set acID = ?, tcID = ? where ID = ?"_s, {aliRow, tbRow, pairId});
     if (!update)
-        return DbResult::failure(CategoryPairChangeFailed + update.error);
-    const DbResult cleared = ClearMappingDetails(pairId);
+        return fail(CategoryPairChangeFailed + update.error());
+    const Result<void> cleared = ClearMappingDetails(pairId);
     if (!cleared)
-        return DbResult::failure(CategoryPairChangeFailed + cleared.error);
-    const DbResult matched = matchAttributes(pairId, aliRow, tbRow);
-    const DbResult committed = transaction.commit();
+        return fail(CategoryPairChangeFailed + cleared.error());
+    const Result<void> matched = matchAttributes(pairId, aliRow, tbRow);
+    const Result<void> committed = transaction.commit();
     if (!committed)
-        return DbResult::failure(CategoryPairChangeFailed + committed.error);
+        return fail(CategoryPairChangeFailed + committed.error());
     return matched;
 }
 
-DbResult MappingStore::SaveCategoryMapping(qint64 &pairId, qint64 aliRow, qint64 tbRow)
+Result<void> MappingStore::SaveCategoryMapping(qint64 &pairId, qint64 aliRow, qint64 tbRow)
 {
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(CategoryPairFailed + transaction.error());
-    DbResult counted;
+        return fail(CategoryPairFailed + transaction.error());
+    Result<void> counted;
     const qint64 count = m_db.scalar(u"Select Count(0) From AliTbCat where ID = ?"_s, {pairId}, &counted).toLongLong();
     if (!counted)
-        return DbResult::failure(CategoryPairFailed + counted.error);
+        return fail(CategoryPairFailed + counted.error());
     if (count > 0) {
-        const DbResult update =
+        const Result<void> update =
             m_db.exec(u"Update AliTbCat set acID = ?, tcID = ? where ID = ?"_s, {aliRow, tbRow, pairId});
         if (!update)
-            return DbResult::failure(CategoryPairFailed + update.error);
+            return fail(CategoryPairFailed + update.error());
     } else {
-        const DbResult insert = m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {aliRow, tbRow});
+        const Result<void> insert = m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {aliRow, tbRow});
         if (!insert)
-            return DbResult::failure(CategoryPairFailed + insert.error);
+            return fail(CategoryPairFailed + insert.error());
         pairId = m_db.lastInsertId();
     }
-    const DbResult matched = matchAttributes(pairId, aliRow, tbRow);
-    const DbResult committed = transaction.commit();
+    const Result<void> matched = matchAttributes(pairId, aliRow, tbRow);
+    const Result<void> committed = transaction.commit();
     if (!committed)
-        return DbResult::failure(CategoryPairFailed + committed.error);
+        return fail(CategoryPairFailed + committed.error());
     return matched;
 }
 
-MappingResult MappingStore::AddAttributeMapping(qint64 apID, qint64 tpID, qint64 atcID)
+Result<qint64> MappingStore::AddAttributeMapping(qint64 apID, qint64 tpID, qint64 atcID)
 {
     return addPair(m_db, u"AliTbPro"_s, u"apID,tpID,atcID"_s, apID, tpID, atcID, AttributePairFailed);
 }
 
-MappingResult MappingStore::AddValueMapping(qint64 avID, qint64 tvID, qint64 atpID)
+Result<qint64> MappingStore::AddValueMapping(qint64 avID, qint64 tvID, qint64 atpID)
 {
     return addPair(m_db, u"AliTbVal"_s, u"avID,tvID,atpID"_s, avID, tvID, atpID, ValuePairFailed);
 }
 
-DbResult MappingStore::MatchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow)
+Result<void> MappingStore::MatchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow)
 {
     // One transaction for the whole matching: pairs stored before a failure are kept.
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(transaction.error());
-    const DbResult matched = matchAttributes(pairId, aliRow, tbRow);
-    const DbResult committed = transaction.commit();
+        return fail(transaction.error());
+    const Result<void> matched = matchAttributes(pairId, aliRow, tbRow);
+    const Result<void> committed = transaction.commit();
     return committed ? matched : committed;
 }
 
-DbResult MappingStore::matchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow)
+Result<void> MappingStore::matchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow)
 {
     QList<Row> ali;
     QList<Row> tb;
     QString error;
     if (!readRows(m_db, u"Select ID,pName From AliPro where fID = 0 and cID = ? Order by ID"_s, aliRow, ali, error) ||
         !readRows(m_db, u"Select ID,pName From TbPro where fID = 0 and cID = ? Order by ID"_s, tbRow, tb, error))
-        return DbResult::failure(error);
+        return fail(error);
 
     for (const Row &aliAttribute : std::as_const(ali)) {
         for (qsizetype i = 0; i < tb.size(); ++i) {
             if (!MatchNames(aliAttribute.name, tb[i].name))
                 continue;
             // An attribute pair that cannot be stored is passed over; the matching goes on.
-            const MappingResult pair = AddAttributeMapping(aliAttribute.id, tb[i].id, pairId);
+            const Result<qint64> pair = AddAttributeMapping(aliAttribute.id, tb[i].id, pairId);
             if (pair.ok()) {
-                const DbResult values = MatchValues(pair.id, aliAttribute.id, tb[i].id);
+                const Result<void> values = MatchValues(pair.value(), aliAttribute.id, tb[i].id);
                 if (!values)
                     return values;
             }
@@ -207,35 +209,35 @@ DbResult MappingStore::matchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRo
             break;
         }
     }
-    return DbResult::success();
+    return {};
 }
 
-DbResult MappingStore::MatchValues(qint64 attributePairId, qint64 aliAttributeRow, qint64 tbAttributeRow)
+Result<void> MappingStore::MatchValues(qint64 attributePairId, qint64 aliAttributeRow, qint64 tbAttributeRow)
 {
     QList<Row> ali;
     QList<Row> tb;
     QString error;
     if (!readRows(m_db, u"Select ID,vName From AliVal where pID = ? Order by ID"_s, aliAttributeRow, ali, error) ||
         !readRows(m_db, u"Select ID,vName From TbVal where pID = ? Order by ID"_s, tbAttributeRow, tb, error))
-        return DbResult::failure(error);
+        return fail(error);
     for (const Row &aliValue : std::as_const(ali)) {
         for (const Row &tbValue : std::as_const(tb)) {
             if (!MatchNames(aliValue.name, tbValue.name))
                 continue;
-            const MappingResult pair = AddValueMapping(aliValue.id, tbValue.id, attributePairId);
+            const Result<qint64> pair = AddValueMapping(aliValue.id, tbValue.id, attributePairId);
             if (!pair.ok())
-                return DbResult::failure(pair.error);
+                return fail(pair.error());
         }
     }
-    return DbResult::success();
+    return {};
 }
 
-DbResult MappingStore::ClearMappingDetails(qint64 pairId)
+Result<void> MappingStore::ClearMappingDetails(qint64 pairId)
 {
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(transaction.error());
-    DbResult result =
+        return fail(transaction.error());
+    Result<void> result =
         m_db.exec(u"Delete From AliTbVal where atpID in (select id from AliTbPro where atcID = ?)"_s, {pairId});
     if (result)
         result = m_db.exec(u"Delete From AliTbPro where atcID = ?"_s, {pairId});
@@ -244,18 +246,18 @@ DbResult MappingStore::ClearMappingDetails(qint64 pairId)
     return transaction.commit();
 }
 
-DbResult MappingStore::ClearValueMappings(qint64 attributePairId)
+Result<void> MappingStore::ClearValueMappings(qint64 attributePairId)
 {
     return m_db.exec(u"Delete From AliTbVal where atpID = ?"_s, {attributePairId});
 }
 
-DbResult MappingStore::DeleteCategoryMappings(bool all, const ScratchSelection &selection)
+Result<void> MappingStore::DeleteCategoryMappings(bool all, const ScratchSelection &selection)
 {
     if (!all && !selection.ok)
-        return DbResult::failure(DeleteFailed + selection.error);
+        return fail(DeleteFailed + selection.error);
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(DeleteFailed + transaction.error());
+        return fail(DeleteFailed + transaction.error());
     QString values = u"Delete From AliTbVal where 1=1"_s;
     QString attributes = u"Delete From AliTbPro where 1=1"_s;
     QString categories = u"Delete From AliTbCat where 1=1"_s;
@@ -265,40 +267,40 @@ DbResult MappingStore::DeleteCategoryMappings(bool all, const ScratchSelection &
         categories += u" and ID"_s + Selected;
     }
     for (const QString &sql : {values, attributes, categories}) {
-        const DbResult result = m_db.exec(sql);
+        const Result<void> result = m_db.exec(sql);
         if (!result)
-            return DbResult::failure(DeleteFailed + result.error);
+            return fail(DeleteFailed + result.error());
     }
-    const DbResult committed = transaction.commit();
-    return committed ? committed : DbResult::failure(DeleteFailed + committed.error);
+    const Result<void> committed = transaction.commit();
+    return committed ? committed : fail(DeleteFailed + committed.error());
 }
 
-DbResult MappingStore::DeleteAttributeMappings(bool all, const ScratchSelection &selection, qint64 categoryPairId)
+Result<void> MappingStore::DeleteAttributeMappings(bool all, const ScratchSelection &selection, qint64 categoryPairId)
 {
     if (!all && !selection.ok)
-        return DbResult::failure(DeleteFailed + selection.error);
+        return fail(DeleteFailed + selection.error);
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return DbResult::failure(DeleteFailed + transaction.error());
+        return fail(DeleteFailed + transaction.error());
     const QString limit = all ? QString() : u" and ID"_s + Selected;
-    DbResult result = m_db.exec(
+    Result<void> result = m_db.exec(
         u"Delete From AliTbVal where atpID in (Select ID From AliTbPro where atcID = ?"_s + limit + u')',
         {categoryPairId});
     if (result)
         result = m_db.exec(u"Delete From AliTbPro where atcID = ?"_s + limit, {categoryPairId});
     if (!result)
-        return DbResult::failure(DeleteFailed + result.error);
-    const DbResult committed = transaction.commit();
-    return committed ? committed : DbResult::failure(DeleteFailed + committed.error);
+        return fail(DeleteFailed + result.error());
+    const Result<void> committed = transaction.commit();
+    return committed ? committed : fail(DeleteFailed + committed.error());
 }
 
-DbResult MappingStore::DeleteValueMappings(bool all, const ScratchSelection &selection, qint64 attributePairId)
+Result<void> MappingStore::DeleteValueMappings(bool all, const ScratchSelection &selection, qint64 attributePairId)
 {
     if (!all && !selection.ok)
-        return DbResult::failure(DeleteFailed + selection.error);
+        return fail(DeleteFailed + selection.error);
     const QString limit = all ? QString() : u" and ID"_s + Selected;
-    const DbResult result = m_db.exec(u"Delete From AliTbVal where atpID = ?"_s + limit, {attributePairId});
-    return result ? result : DbResult::failure(DeleteFailed + result.error);
+    const Result<void> result = m_db.exec(u"Delete From AliTbVal where atpID = ?"_s + limit, {attributePairId});
+    return result ? result : fail(DeleteFailed + result.error());
 }
 
 QString MappingStore::TbCategoryRowId(qint64 tbCid)

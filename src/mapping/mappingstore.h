@@ -13,14 +13,6 @@ namespace rs {
 // empty name is contained in no other name.
 bool MatchNames(QStringView a, QStringView b);
 
-// A pair ID, or the error text with the operation's prefix.
-struct MappingResult final
-{
-    qint64 id = 0;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
-
 // The category pair of an Alibaba category row: its ID, the Taobao row and that row's Taobao cID; 0, 0, 0 when the
 // category has no pair.
 struct CategoryMappingInfo final
@@ -38,35 +30,35 @@ class MappingStore final
 public:
     explicit MappingStore(Database &db) : m_db(db) {}
 
-    // Pairs two categories named by their site cIDs and pairs their attributes. The same two categories may be
-    // paired more than once.
-    MappingResult AddCategoryMapping(qint64 aliCid, qint64 tbCid);
+    // Pairs two categories named by their site cIDs and pairs their attributes; gives the pair ID. The same two
+    // categories may be paired more than once.
+    Result<qint64> AddCategoryMapping(qint64 aliCid, qint64 tbCid);
     // Points a pair at other categories: its attribute and value pairs are removed, then matched anew.
-    DbResult ChangeCategoryMapping(qint64 pairId, qint64 aliCid, qint64 tbCid);
+    Result<void> ChangeCategoryMapping(qint64 pairId, qint64 aliCid, qint64 tbCid);
     // Updates the pair pairId, or adds one when there is none (pairId then names it), and pairs the attributes.
-    DbResult SaveCategoryMapping(qint64 &pairId, qint64 aliRow, qint64 tbRow);
+    Result<void> SaveCategoryMapping(qint64 &pairId, qint64 aliRow, qint64 tbRow);
 
     // Finds the identical pair or adds it.
-    MappingResult AddAttributeMapping(qint64 apID, qint64 tpID, qint64 atcID);
-    MappingResult AddValueMapping(qint64 avID, qint64 tvID, qint64 atpID);
+    Result<qint64> AddAttributeMapping(qint64 apID, qint64 tpID, qint64 atcID);
+    Result<qint64> AddValueMapping(qint64 avID, qint64 tvID, qint64 atpID);
 
     // Pairs the top-level attributes of two category rows by name, lowest row IDs first, each attribute in at most
     // one pair, and the values of every new attribute pair. Pairs that exist already are kept, not repeated.
-    DbResult MatchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow);
+    Result<void> MatchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow);
     // Pairs every Alibaba value of an attribute with every Taobao value whose name matches.
-    DbResult MatchValues(qint64 attributePairId, qint64 aliAttributeRow, qint64 tbAttributeRow);
+    Result<void> MatchValues(qint64 attributePairId, qint64 aliAttributeRow, qint64 tbAttributeRow);
 
     // Removes the attribute pairs of a category pair with their value pairs.
-    DbResult ClearMappingDetails(qint64 pairId);
+    Result<void> ClearMappingDetails(qint64 pairId);
     // Removes the value pairs of an attribute pair.
-    DbResult ClearValueMappings(qint64 attributePairId);
+    Result<void> ClearValueMappings(qint64 attributePairId);
 
     // Deletes all pairs, or those selected into the scratch table (the fragment of SelectionToScratch for "mid"),
     // with everything below them. Attribute pairs are those of the category pair categoryPairId, value pairs those
     // of the attribute pair attributePairId.
-    DbResult DeleteCategoryMappings(bool all, const ScratchSelection &selection);
-    DbResult DeleteAttributeMappings(bool all, const ScratchSelection &selection, qint64 categoryPairId);
-    DbResult DeleteValueMappings(bool all, const ScratchSelection &selection, qint64 attributePairId);
+    Result<void> DeleteCategoryMappings(bool all, const ScratchSelection &selection);
+    Result<void> DeleteAttributeMappings(bool all, const ScratchSelection &selection, qint64 categoryPairId);
+    Result<void> DeleteValueMappings(bool all, const ScratchSelection &selection, qint64 attributePairId);
 
     // The TbCat row ID of a Taobao cID as text; "0" when there is none or on an error.
     QString TbCategoryRowId(qint64 tbCid);
@@ -77,7 +69,7 @@ public:
 
 private:
     bool rowIdOfCid(const QString &table, qint64 cid, qint64 &row, QString &error);
-    DbResult matchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow);
+    Result<void> matchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow);
 
     Database &m_db;
 };

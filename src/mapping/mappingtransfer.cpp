@@ -52,8 +52,8 @@ public:
     bool clearAll()
     {
         for (const QString &table : {u"AliTbVal"_s, u"AliTbPro"_s, u"AliTbCat"_s, u"SaleAli"_s}) {
-            if (const DbResult cleared = m_db.exec(u"Delete From "_s + table); !cleared)
-                return fail(cleared.error);
+            if (const Result<void> cleared = m_db.exec(u"Delete From "_s + table); !cleared)
+                return fail(cleared.error());
         }
         return true;
     }
@@ -90,20 +90,20 @@ public:
         qint64 pairId = 0;
         const CategoryMappingInfo existing = m_store.FindCategoryMapping(rows[0]);
         if (existing.pairId == 0) {
-            if (const DbResult inserted =
+            if (const Result<void> inserted =
                     m_db.exec(u"Insert Into AliTbCat(acID,tcID) values(?,?)"_s, {rows[0], rows[1]});
                 !inserted)
-                return fail(inserted.error);
+                return fail(inserted.error());
             pairId = m_db.lastInsertId();
         } else {
             pairId = existing.pairId;
             if (existing.tbRow != rows[1]) {
-                if (const DbResult updated =
+                if (const Result<void> updated =
                         m_db.exec(u"Update AliTbCat set tcID = ? where ID = ?"_s, {rows[1], pairId});
                     !updated)
-                    return fail(updated.error);
-                if (const DbResult cleared = m_store.ClearMappingDetails(pairId); !cleared)
-                    return fail(cleared.error);
+                    return fail(updated.error());
+                if (const Result<void> cleared = m_store.ClearMappingDetails(pairId); !cleared)
+                    return fail(cleared.error());
             }
         }
         ++m_result.stored.categories;
@@ -161,21 +161,21 @@ private:
             const qint64 oldTb = find.integer(1);
             find.clear();
             if (oldTb != tbRow) {
-                if (const DbResult updated =
+                if (const Result<void> updated =
                         m_db.exec(u"Update AliTbPro set tpID = ? where ID = ?"_s, {tbRow, attributePair});
                     !updated)
-                    return fail(updated.error);
-                if (const DbResult cleared = m_store.ClearValueMappings(attributePair); !cleared)
-                    return fail(cleared.error);
+                    return fail(updated.error());
+                if (const Result<void> cleared = m_store.ClearValueMappings(attributePair); !cleared)
+                    return fail(cleared.error());
             }
         } else {
             if (!find.ok())
                 return fail(find.error());
             find.clear();
-            const MappingResult added = m_store.AddAttributeMapping(aliRow, tbRow, pairId);
+            const Result<qint64> added = m_store.AddAttributeMapping(aliRow, tbRow, pairId);
             if (!added.ok())
-                return fail(added.error);
-            attributePair = added.id;
+                return fail(added.error());
+            attributePair = added.value();
         }
         ++m_result.stored.attributes;
 
@@ -196,9 +196,9 @@ private:
                              n(ali ? value.aliVid : value.tbVid)));
                 continue;
             }
-            const MappingResult added = m_store.AddValueMapping(aliValue, tbValue, attributePair);
+            const Result<qint64> added = m_store.AddValueMapping(aliValue, tbValue, attributePair);
             if (!added.ok())
-                return fail(added.error);
+                return fail(added.error());
             ++m_result.stored.values;
         }
         return true;
@@ -209,14 +209,14 @@ private:
         QVariant row =
             m_db.scalar(u"Select ID From SaleAli where atcID = ? and sCatID = ? and sNameID = ? Order by ID"_s,
                         {pairId, alias.saleTypeId, alias.saleNameId});
-        const DbResult written =
+        const Result<void> written =
             row.isValid()
                 ? m_db.exec(u"Update SaleAli set sCat = ?, sName = ?, aName = ? where ID = ?"_s,
                             {alias.saleType, alias.saleName, alias.alias, row})
                 : m_db.exec(u"Insert Into SaleAli(sCat,sCatID,sName,sNameID,aName,atcID) values(?,?,?,?,?,?)"_s,
                             {alias.saleType, alias.saleTypeId, alias.saleName, alias.saleNameId, alias.alias, pairId});
         if (!written)
-            return fail(written.error);
+            return fail(written.error());
         ++m_result.stored.aliases;
         return true;
     }
@@ -294,13 +294,13 @@ MappingExport ExportMapping(Database &db)
     }
     result.counts.categories = result.categories.size();
 
-    DbResult counted;
+    Result<void> counted;
     const qint64 total = db.scalar(u"Select (Select Count(*) From AliTbCat) + (Select Count(*) From AliTbPro) + "
                                    u"(Select Count(*) From AliTbVal) + (Select Count(*) From SaleAli)"_s,
                                    {}, &counted)
                              .toLongLong();
     if (!counted) {
-        result.error = ExportFailed + counted.error;
+        result.error = ExportFailed + counted.error();
         result.categories.clear();
         return result;
     }
@@ -324,14 +324,14 @@ MappingImport ImportMapping(Database &db, const QList<MappedCategory> &categorie
     MappingImport result = importer.result();
     if (!ok) {
         if (result.error.isEmpty())
-            result.error = ImportFailed + db.lastError();
+            result.error = ImportFailed;
         result.stored = {};
         result.unresolved.clear();
         return result;
     }
-    if (const DbResult committed = transaction.commit(); !committed) {
+    if (const Result<void> committed = transaction.commit(); !committed) {
         result = {};
-        result.error = ImportFailed + committed.error;
+        result.error = ImportFailed + committed.error();
     }
     return result;
 }

@@ -1,3 +1,6 @@
+// The description side of the media steps: the run's picture folder and images table, custom picture deletion,
+// chat links, batch edit and the description pictures. The main and sale pictures are in mainpictures.cpp.
+
 #include "media/mediasteps.h"
 
 #include "foundation/database/database.h"
@@ -8,6 +11,7 @@
 #include "listing/productstore.h"
 #include "media/descedit.h"
 #include "media/descpictures.h"
+#include "media/picturedownload.h"
 #include "media/picturefiles.h"
 #include "product/parser/productrunoptions.h"
 
@@ -25,97 +29,11 @@ namespace rs {
 
 namespace {
 
-// Stage codes of the lines these steps write to the worker's own log.
-enum LineStage {
-    DescImageLine = 22,
-    DescImagesDoneLine = 23,
-    PictureGivenUpLine = 24,
-    MainImageLine = 25,
-    RetryLine = 50,
-    RetrySucceededLine = 51,
-    SucceededLine = 52,
-    FailedLine = 53,
-    StillFailedLine = 54,
-    DeletingImagesLine = 55,
-    DeletedImagesLine = 56,
-    EditingLine = 57,
-    EditedLine = 58,
-    PictureDeletedLine = 60,
-    AlreadySavedLine = 61,
-    SwitchLine = 62,
-};
-
-const Pattern &largePicturePattern()
+// A failed picture's code is deleted from the description.
+bool deletesFailedCode(const DescImageFail &fail)
 {
-    static const Pattern pattern(u"id=\"de-pic-310310\".*?src=\"(.*?)\"");
-    return pattern;
+    return (fail.failDownLoad == 2 && fail.deleteHtml) || (fail.failDownLoad == 3 && fail.tryDeleteHtml);
 }
-
-const Pattern &thumbStripPattern()
-{
-    static const Pattern pattern(u"id=\"de-pic-thumbs\".*?>(.*?)</ul>");
-    return pattern;
-}
-
-const Pattern &srcAddressPattern()
-{
-    static const Pattern pattern(u"src=\"(.*?)\"");
-    return pattern;
-}
-
-const Pattern &colourBlockPattern()
-{
-    static const Pattern pattern(u"data-property=\"颜色分类\"(.*?)</ul>");
-    return pattern;
-}
-
-const Pattern &colourPicturePattern()
-{
-    static const Pattern pattern(u"background-image:url\\((.*?)\\)");
-    return pattern;
-}
-
-const Pattern &colourEntryPattern()
-{
-    static const Pattern pattern(u"data-value=\"(.*?)\".*?background-image:url\\((.*?)\\)");
-    return pattern;
-}
-
-QString dateTimeName()
-{
-    return QDateTime::currentDateTime().toString(u"yyyyMMddHHmmsszzz"_s);
-}
-
-// A download's failure text, with a transfer that brought no picture counted as failed.
-struct Attempt
-{
-    bool ok = false;
-    QString error;
-};
-
-Attempt downloadPicture(ProductWorkerPort &worker, const QString &address, const QString &path)
-{
-    const FetchResult result = worker.DownloadFile(address, path);
-    if (!result.ok)
-        return {false, result.errorText.isEmpty() ? u"下载失败"_s : result.errorText};
-    if (!isPictureFile(path))
-        return {false, u"下载的文件不是图片"_s};
-    return {true, {}};
-}
-
-// How a product's pictures of one kind are named and tried.
-struct KindSettings
-{
-    QString kindName;
-    const ImageFail *fail = nullptr;
-    int nominate = 3;
-    bool charReplace = false;
-    SettingsList find;
-    SettingsList replacement;
-    bool copy = false;
-    int copyRange = 0;
-    int firstNumber = 1;
-};
 
 } // namespace
 
@@ -140,7 +58,7 @@ MediaSteps::MediaSteps(MediaRunSetup setup) : m_setup(std::move(setup))
 
 MediaSteps::~MediaSteps() = default;
 
-bool MediaSteps::StartRun(QString *error)
+Result<void> MediaSteps::StartRun()
 {
     const SaveImage &save = values().saveImage;
     QString base = save.descImagePath.isEmpty() ? m_setup.dataDir : save.descImagePath;
@@ -171,22 +89,16 @@ bool MediaSteps::StartRun(QString *error)
         m_failMarked.clear();
     }
 
-    if (!QDir().mkpath(m_baseFolder)) {
-        if (error)
-            *error = u"无法创建产品描述图片文件夹："_s + m_baseFolder;
-        return false;
-    }
+    if (!QDir().mkpath(m_baseFolder))
+        return fail(u"无法创建产品描述图片文件夹："_s + m_baseFolder);
     if (!m_setup.databasePath.isEmpty()) {
-        DbResult opened;
+        Result<void> opened;
         Database &db = threadConnection(m_setup.databasePath, &opened);
-        const DbResult emptied = opened.ok ? db.exec(u"Delete From images"_s) : opened;
-        if (!emptied.ok) {
-            if (error)
-                *error = u"清空图片记录失败: "_s + emptied.error;
-            return false;
-        }
+        const Result<void> emptied = opened.ok() ? db.exec(u"Delete From images"_s) : opened;
+        if (!emptied)
+            return fail(u"清空图片记录失败: "_s + emptied.error());
     }
-    return true;
+    return {};
 }
 
 void MediaSteps::FinishRun()
@@ -233,9 +145,9 @@ bool MediaSteps::lookupImage(const QString &address, ImagesRow &row) const
 {
     if (m_setup.databasePath.isEmpty())
         return false;
-    DbResult opened;
+    Result<void> opened;
     Database &db = threadConnection(m_setup.databasePath, &opened);
-    if (!opened.ok)
+    if (!opened.ok())
         return false;
     Statement query = db.prepare(u"select localurl, replaceurl, IsSuccess from images where weburl = ? limit 1"_s);
     query.bind(1, address);
@@ -252,13 +164,13 @@ void MediaSteps::insertImage(const QString &address, const QString &localPath, c
 {
     if (m_setup.databasePath.isEmpty())
         return;
-    DbResult opened;
+    Result<void> opened;
     Database &db = threadConnection(m_setup.databasePath, &opened);
-    if (!opened.ok)
+    if (!opened.ok())
         return;
     // A failed insert only costs a second download later.
-    db.exec(u"insert into images (weburl, localurl, replaceurl, IsSuccess) values (?, ?, ?, ?)"_s,
-            {address, localPath, replaceUrl, ok});
+    static_cast<void>(db.exec(u"insert into images (weburl, localurl, replaceurl, IsSuccess) values (?, ?, ?, ?)"_s,
+            {address, localPath, replaceUrl, ok}));
 }
 
 void MediaSteps::claimAddress(const QString &address)
@@ -369,6 +281,17 @@ QString MediaSteps::replacementBase(const QString &subfolder) const
     return r;
 }
 
+struct MediaSteps::DescPictureRun
+{
+    ProductAttempt &attempt;
+    ProductRecord &record;
+    QString &description;
+    QString folder; // the product's picture folder
+    QString base;   // the replacement base address
+    // Made with the first picture that is really downloaded: most descriptions of a run need no new folder.
+    bool folderMade = false;
+};
+
 ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, ProductRecord &record,
                                                    QString &description)
 {
@@ -376,299 +299,122 @@ ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, Prod
     record.DescImagesSaved = v.updateInfo.downLoadImage;
     if (!v.updateInfo.downLoadImage)
         return ParseOutcome::success();
-    const SiteHosts &sites = attempt.options.sites;
     ProductWorkerPort &worker = attempt.worker;
 
     const QStringList lines =
         SelectCandidates(description,
                          {v.downLoadImageRange, v.downLoadImageType, v.downLoadImageProperty,
                           list(SettingsList::ImageFilterList)},
-                         sites);
+                         attempt.options.sites);
     const qsizetype n = lines.size();
 
     const QString subfolder = productSubfolderName(record);
-    const QString folder = subfolder.isEmpty() ? m_baseFolder : m_baseFolder + u'/' + subfolder;
-    record.DescImageFolder = folder;
-    // Made with the first picture that is really downloaded: most descriptions of a run need no new folder.
-    bool folderMade = false;
-    const QString base = replacementBase(subfolder);
-    const DescImageFail &fail = v.descImageFail;
+    DescPictureRun run{attempt, record, description, subfolder.isEmpty() ? m_baseFolder : m_baseFolder + u'/' + subfolder,
+                       replacementBase(subfolder)};
+    record.DescImageFolder = run.folder;
     const bool noRepeat = v.descImageOption.noRepeatImage;
-    const bool rewrite = v.updateInfo.replaceImage;
 
     for (qsizetype i = 0; i < n; ++i) {
-        const QString t = lines[i].trimmed();
-        const QString a = pictureAddress(t);
+        const QString candidate = lines[i].trimmed();
+        const QString address = pictureAddress(candidate);
         worker.ReportLine(DescImageLine, u" 正在下载产品描述图片 "_s + QString::number(i + 1) + u'/' +
-                                             QString::number(n) + u'(' + percentText(i + 1, n) + u"%)："_s + a +
-                                             u"..."_s);
+                                             QString::number(n) + u'(' + percentText(i + 1, n) + u"%)："_s +
+                                             address + u"..."_s);
         if (noRepeat)
-            claimAddress(a);
+            claimAddress(address);
         const auto release = qScopeGuard([&] {
             if (noRepeat)
-                releaseAddress(a);
+                releaseAddress(address);
         });
-
-        ImagesRow row;
-        if (noRepeat && lookupImage(a, row) && !(row.success && row.localUrl.isEmpty())) {
-            if (!row.localUrl.isEmpty()) {
-                if (rewrite)
-                    rewriteAddress(description, t, a, row.replaceUrl);
-                worker.ReportLine(AlreadySavedLine, u" 图片已经存在，跳过不下载！"_s);
-            } else {
-                if ((fail.failDownLoad == 2 && fail.deleteHtml) || (fail.failDownLoad == 3 && fail.tryDeleteHtml))
-                    deleteCandidate(description, t);
-                recordFailure(attempt, record, a, false);
-                worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + a);
-            }
+        if (noRepeat && reuseStoredPicture(run, candidate, address))
             continue;
-        }
-
-        // The file's name and extension.
-        const QString filePart = a.mid(a.lastIndexOf(u'/') + 1);
-        QString ext = RemoveBadNameChars(addressExtension(filePart));
-        if (ext.size() < 2)
-            ext = u".jpg"_s;
-        QString name;
-        switch (v.renameImage.imageNominate) {
-        case 1:
-            name = UniqueName();
-            break;
-        case 2:
-            name = dateTimeName();
-            break;
-        default: {
-            const qsizetype dot = filePart.lastIndexOf(u'.');
-            name = dot < 0 ? filePart : filePart.left(dot);
-            break;
-        }
-        }
-        if (v.renameImage.imageCharReplace)
-            name = applyReplacementLists(name, list(SettingsList::ImageChar1List), list(SettingsList::ImageChar2List));
-        name = safeName(name);
-        if (name.isEmpty())
-            name = UniqueName();
-        if ((folder + u'/' + name + ext).size() > 258)
-            name = UniqueName();
-        if (!folderMade)
-            folderMade = QDir().mkpath(folder);
-        const ReservedFile reserved = reservePictureFile(folder, name, ext, PictureNumbering::OnCollision);
-        name = reserved.name;
-        const QString &path = reserved.path;
-        const QString replacement = v.replaceOption.replaceType == 0 ? path : base + u'/' + name + ext;
-
-        Attempt result = downloadPicture(worker, a, path);
-        int retries = 0;
-        if (!result.ok && (fail.failDownLoad == 0 || fail.failDownLoad == 3))
-            retries = qMax(0, fail.failDownLoad == 0 ? fail.repeatTimes : fail.tryRepeatTimes);
-        int retry = 0;
-        while (!result.ok && retry < retries) {
-            ++retry;
-            worker.ReportLine(RetryLine, u" ...失败，重新下载图片，重试次数："_s + QString::number(retry) + u"，原因："_s +
-                                             result.error);
-            result = downloadPicture(worker, a, path);
-        }
-        if (result.ok) {
-            if (rewrite)
-                rewriteAddress(description, t, a, replacement);
-            insertImage(a, path, replacement, true);
-            worker.ReportLine(retry > 0 ? RetrySucceededLine : SucceededLine,
-                              retry > 0 ? u" 重新下载成功！"_s : u" 下载成功！"_s);
-            continue;
-        }
-        // A failed picture leaves no file behind.
-        QFile::remove(path);
-        if (retry > 0)
-            worker.ReportLine(StillFailedLine, u" ...仍然失败，原因："_s + result.error);
-        else
-            worker.ReportLine(FailedLine, u" ...失败，原因："_s + result.error);
-        bool deleted = false;
-        if ((fail.failDownLoad == 2 && fail.deleteHtml) || (fail.failDownLoad == 3 && fail.tryDeleteHtml)) {
-            deleteCandidate(description, t);
-            deleted = true;
-        }
-        recordFailure(attempt, record, a, true);
-        if (deleted)
-            worker.ReportLine(PictureDeletedLine, u" 图片无法下载，失败链接代码将会被删除："_s + a);
-        else
-            worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + a);
+        saveDescPicture(run, candidate, address);
     }
     if (n > 0)
         worker.ReportLine(DescImagesDoneLine, u" 下载产品描述图片完成！"_s);
     return ParseOutcome::success();
 }
 
-// ---- Main and sale pictures ----
+bool MediaSteps::reuseStoredPicture(DescPictureRun &run, const QString &candidate, const QString &address)
+{
+    ImagesRow row;
+    if (!lookupImage(address, row) || (row.success && row.localUrl.isEmpty()))
+        return false;
+    ProductWorkerPort &worker = run.attempt.worker;
+    if (!row.localUrl.isEmpty()) {
+        if (values().updateInfo.replaceImage)
+            rewriteAddress(run.description, candidate, address, row.replaceUrl);
+        worker.ReportLine(AlreadySavedLine, u" 图片已经存在，跳过不下载！"_s);
+    } else {
+        if (deletesFailedCode(values().descImageFail))
+            deleteCandidate(run.description, candidate);
+        recordFailure(run.attempt, run.record, address, false);
+        worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + address);
+    }
+    return true;
+}
 
-ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecord &record, ImageKind kind)
+QString MediaSteps::descPictureName(const QString &folder, const QString &filePart, const QString &ext) const
+{
+    const RenameImage &rename = values().renameImage;
+    QString name;
+    switch (rename.imageNominate) {
+    case 1:
+        name = UniqueName();
+        break;
+    case 2:
+        name = dateTimeName();
+        break;
+    default: {
+        const qsizetype dot = filePart.lastIndexOf(u'.');
+        name = dot < 0 ? filePart : filePart.left(dot);
+        break;
+    }
+    }
+    if (rename.imageCharReplace)
+        name = applyReplacementLists(name, list(SettingsList::ImageChar1List), list(SettingsList::ImageChar2List));
+    name = safeName(name);
+    if (name.isEmpty())
+        name = UniqueName();
+    if ((folder + u'/' + name + ext).size() > 258)
+        name = UniqueName();
+    return name;
+}
+
+void MediaSteps::saveDescPicture(DescPictureRun &run, const QString &candidate, const QString &address)
 {
     const SettingsValues &v = values();
-    const bool sale = kind == ImageKind::Sale;
-    KindSettings k;
-    if (sale) {
-        k = {u"销售属性"_s, &v.saleImageFail, v.renameTbi.tbiNominate2, v.renameTbi.tbiCharReplace2,
-             SettingsList::TbiChar3List, SettingsList::TbiChar4List, v.descImageOption.copySaleImage,
-             v.descImageOption.copySaleImageRange, 10};
-    } else {
-        k = {u"产品"_s, &v.logoImageFail, v.renameTbi.tbiNominate1, v.renameTbi.tbiCharReplace1,
-             SettingsList::TbiChar1List, SettingsList::TbiChar2List, v.descImageOption.copyTitleImage,
-             v.descImageOption.copyTitleImageRange, 1};
+    const QString filePart = address.mid(address.lastIndexOf(u'/') + 1);
+    QString ext = RemoveBadNameChars(addressExtension(filePart));
+    if (ext.size() < 2)
+        ext = u".jpg"_s;
+    const QString name = descPictureName(run.folder, filePart, ext);
+    if (!run.folderMade)
+        run.folderMade = QDir().mkpath(run.folder);
+    const ReservedFile reserved = reservePictureFile(run.folder, name, ext, PictureNumbering::OnCollision);
+    const QString &path = reserved.path;
+    const QString replacement = v.replaceOption.replaceType == 0 ? path : run.base + u'/' + reserved.name + ext;
+
+    const DescImageFail &fail = v.descImageFail;
+    int retries = 0;
+    if (fail.failDownLoad == 0 || fail.failDownLoad == 3)
+        retries = qMax(0, fail.failDownLoad == 0 ? fail.repeatTimes : fail.tryRepeatTimes);
+    if (downloadPicture(run.attempt.worker, address, path, retries)) {
+        if (v.updateInfo.replaceImage)
+            rewriteAddress(run.description, candidate, address, replacement);
+        insertImage(address, path, replacement, true);
+        return;
     }
-    ProductWorkerPort &worker = attempt.worker;
-    const QString &pageText = record.PageText;
-    const QString folder = attempt.MainImageFolder;
-
-    QStringList addresses;
-    QString saleText;
-    if (sale) {
-        const QString block = RegexCollect(pageText, colourBlockPattern(), u"$1", CollectOption::SeparateLines);
-        addresses = RegexCollectLines(block, colourPicturePattern(), u"$1", CollectOption::SeparateLines);
-        saleText = RegexCollect(block, colourEntryPattern(), u"$2:1:0:$1|;");
-    } else {
-        const QString large =
-            ReplaceAll(RegexCollect(pageText, largePicturePattern(), u"$1"), u".310x310", QStringView());
-        if (!large.isEmpty())
-            addresses += large;
-        if (attempt.options.DownLoadImageMode == 0) {
-            const QString strip = RegexCollect(pageText, thumbStripPattern(), u"$1");
-            if (!strip.isEmpty())
-                addresses += RegexCollectLines(strip, srcAddressPattern(), u"$1",
-                                               CollectOption::SeparateLines | CollectOption::StripBreaks);
-            if (addresses.size() > 1)
-                addresses.removeAt(1);
-        }
-    }
-
-    ImageStepResult result;
-    QString mainText;
-    int saved = 0; // k: the pictures of this product saved so far
-    const qsizetype n = addresses.size();
-    static const std::array<QString, 6> sizeNames{QString(), u"310x310"_s, u"summ"_s, QString(), QString(), QString()};
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString &line = addresses[i];
-        if (line.isEmpty())
-            continue;
-        const QString address = NormalizeAddress(ReplaceAll(line, u"summ.", QStringView()));
-
-        // The name.
-        QString name;
-        bool numbered = false;
-        switch (k.nominate) {
-        case 1:
-            name = RemoveBadNameChars(record.Title);
-            numbered = true;
-            break;
-        case 2:
-            name = record.OfferId;
-            numbered = true;
-            break;
-        case 3:
-            name = UniqueName();
-            break;
-        case 4:
-            name = dateTimeName();
-            break;
-        default: {
-            const QString last = address.mid(address.lastIndexOf(u'/') + 1);
-            const qsizetype dot = last.lastIndexOf(u'.');
-            name = dot < 0 ? last : last.left(dot);
-            break;
-        }
-        }
-        if (k.charReplace)
-            name = applyReplacementLists(name, list(k.find), list(k.replacement));
-        name = safeName(name);
-        if (name.isEmpty())
-            name = UniqueName();
-        if ((folder + u'/' + name + u".tbi"_s).size() > 258)
-            name = UniqueName();
-        const ReservedFile reserved =
-            reservePictureFile(folder, name, u".tbi"_s, numbered ? PictureNumbering::Always : PictureNumbering::OnCollision,
-                               k.firstNumber);
-        name = reserved.name;
-        const QString &path = reserved.path;
-
-        // The size alternatives, larger first.
-        bool ok = false;
-        bool tried = false;
-        QString lastAddress = address;
-        for (int alt = 0; alt < 6 && !ok; ++alt) {
-            if (!k.fail->sel[alt])
-                continue;
-            QString altAddress = address;
-            if (alt == 1)
-                altAddress = ReplaceAll(address, u".jpg", u".310x310.jpg");
-            else if (alt == 2)
-                altAddress = ReplaceAll(address, u".jpg", u".summ.jpg");
-            lastAddress = altAddress;
-            if (!tried) {
-                worker.ReportLine(MainImageLine, u" 正在下载"_s + sizeNames[alt] + k.kindName + u"图片 "_s +
-                                                     QString::number(i + 1) + u'/' + QString::number(n) + u'(' +
-                                                     percentText(i + 1, n) + u"%)："_s + altAddress + u"..."_s);
-            } else {
-                worker.ReportLine(SwitchLine, u" 切换下载"_s + sizeNames[alt] + u"图片："_s + altAddress + u"..."_s);
-            }
-            tried = true;
-            Attempt outcome = downloadPicture(worker, altAddress, path);
-            const int retries = qMax(0, k.fail->retries[alt]);
-            int retry = 0;
-            while (!outcome.ok && retry < retries) {
-                ++retry;
-                worker.ReportLine(RetryLine, u" ...失败，重新下载图片，重试次数："_s + QString::number(retry) +
-                                                 u"，原因："_s + outcome.error);
-                outcome = downloadPicture(worker, altAddress, path);
-            }
-            ok = outcome.ok;
-            if (ok)
-                worker.ReportLine(retry > 0 ? RetrySucceededLine : SucceededLine,
-                                  retry > 0 ? u" 重新下载成功！"_s : u" 下载成功！"_s);
-            else if (retry > 0)
-                worker.ReportLine(StillFailedLine, u" ...仍然失败，原因："_s + outcome.error);
-            else
-                worker.ReportLine(FailedLine, u" ...失败，原因："_s + outcome.error);
-        }
-        result.saved = result.saved || tried;
-
-        if (!ok) {
-            QFile::remove(path);
-            if (k.fail->failSel == 0) {
-                result.outcome = ParseOutcome::failure(k.kindName + u"图片无法下载，失败链接："_s + lastAddress);
-                result.newImages.clear();
-                return result;
-            }
-            worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + lastAddress);
-        } else {
-            if (!sale)
-                mainText += name + u":0:"_s + QString::number(saved) + u":|;"_s;
-            if (record.DescImagesSaved && k.copy && !record.DescImageFolder.isEmpty() &&
-                (k.copyRange == 0 || (k.copyRange == 1 && saved == 0))) {
-                const QString copyPath = record.DescImageFolder + u'/' + name + u".jpg"_s;
-                if (!QFileInfo::exists(copyPath) &&
-                    !(QDir().mkpath(record.DescImageFolder) && QFile::copy(path, copyPath))) {
-                    result.outcome = ParseOutcome::failure(u"无法将"_s + k.kindName + u"图片："_s + lastAddress +
-                                                           u"\r\n下载一份到："_s + copyPath);
-                    result.newImages.clear();
-                    return result;
-                }
-            }
-            ++saved;
-        }
-        if (sale) {
-            if (ok) {
-                saleText = ReplaceAll(saleText, line, name);
-            } else {
-                // A colour whose picture was given up names no picture: a name without its file would make the
-                // import look for a picture that is not there.
-                const QString entry = line + u":1:0:"_s;
-                for (qsizetype at = saleText.indexOf(entry); at >= 0; at = saleText.indexOf(entry, at)) {
-                    const qsizetype end = saleText.indexOf(u"|;"_s, at);
-                    saleText.remove(at, (end < 0 ? saleText.size() : end + 2) - at);
-                }
-            }
-        }
-    }
-    result.newImages = sale ? saleText : mainText;
-    return result;
+    // A failed picture leaves no file behind.
+    QFile::remove(path);
+    const bool deleted = deletesFailedCode(fail);
+    if (deleted)
+        deleteCandidate(run.description, candidate);
+    recordFailure(run.attempt, run.record, address, true);
+    if (deleted)
+        run.attempt.worker.ReportLine(PictureDeletedLine, u" 图片无法下载，失败链接代码将会被删除："_s + address);
+    else
+        run.attempt.worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + address);
 }
 
 } // namespace rs

@@ -2,6 +2,7 @@
 
 #include "foundation/settings/settingslists.h"
 #include "foundation/settings/settingsvalues.h"
+#include "foundation/text/result.h"
 #include "product/parser/productsteps.h"
 
 #include <QHash>
@@ -40,9 +41,9 @@ public:
     MediaSteps &operator=(const MediaSteps &) = delete;
 
     // Run start: computes the description-picture base folder and its first-level name (a new GUID for the random
-    // rule), creates the folder and empties the images table. False with the reason in `error` when the folder
-    // cannot be made; a failure to empty the table is reported the same way.
-    bool StartRun(QString *error = nullptr);
+    // rule), creates the folder and empties the images table. Fails with the reason when the folder cannot be
+    // made or the table cannot be emptied.
+    Result<void> StartRun();
     // Run end: removes the base folder when it is empty.
     void FinishRun();
     // "读取失败的产品描述图片地址：" followed by the lines of every worker's non-empty list (nothing when all are
@@ -74,6 +75,13 @@ private:
     // Only one worker at a time handles a picture address; the others wait for its row.
     void claimAddress(const QString &address);
     void releaseAddress(const QString &address);
+
+    // The description pictures, one candidate at a time.
+    struct DescPictureRun;
+    // A candidate whose address the images table knows is not downloaded again: true when it was handled so.
+    bool reuseStoredPicture(DescPictureRun &run, const QString &candidate, const QString &address);
+    void saveDescPicture(DescPictureRun &run, const QString &candidate, const QString &address);
+    QString descPictureName(const QString &folder, const QString &filePart, const QString &ext) const;
 
     // Adds the address to the worker's failed-picture list (after the product's line) and, when `insertRow`, the
     // failed row to the images table.

@@ -64,12 +64,12 @@ qint64 Engine::leftoverCount()
     return ProductStore(m_data.db()).countAll();
 }
 
-DbResult Engine::adoptLeftovers(const QString &saveFile)
+Result<void> Engine::adoptLeftovers(const QString &saveFile)
 {
     return ProductStore(m_data.db()).RelabelAll(saveFile, true);
 }
 
-DbResult Engine::dropLeftovers()
+Result<void> Engine::dropLeftovers()
 {
     return ProductStore(m_data.db()).ClearAll();
 }

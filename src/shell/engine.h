@@ -48,8 +48,8 @@ public:
     // Rows left in the product list by an earlier run.
     qint64 leftoverCount();
     // Keeps them: every row becomes pending again and belongs to the given save file.
-    DbResult adoptLeftovers(const QString &saveFile);
-    DbResult dropLeftovers();
+    Result<void> adoptLeftovers(const QString &saveFile);
+    Result<void> dropLeftovers();
 
     // Puts the address at the top of the history and saves the history when it changed. False when saving failed.
     bool promoteAddress(const QString &address);

@@ -5,18 +5,18 @@
 
 namespace rs {
 
-DbResult MappingPairs::deleteCategoryPairs(bool all, const ScratchSelection &selection)
+Result<void> MappingPairs::deleteCategoryPairs(bool all, const ScratchSelection &selection)
 {
     return MappingStore(m_data.db()).DeleteCategoryMappings(all, selection);
 }
 
-DbResult MappingPairs::deleteAttributePairs(bool all, const ScratchSelection &selection)
+Result<void> MappingPairs::deleteAttributePairs(bool all, const ScratchSelection &selection)
 {
     return MappingStore(m_data.db())
         .DeleteAttributeMappings(all, selection, m_data.CurrentViewId(m_data.view(ViewName::AdqAliTbCat)));
 }
 
-DbResult MappingPairs::deleteValuePairs(bool all, const ScratchSelection &selection)
+Result<void> MappingPairs::deleteValuePairs(bool all, const ScratchSelection &selection)
 {
     return MappingStore(m_data.db())
         .DeleteValueMappings(all, selection, m_data.CurrentViewId(m_data.view(ViewName::AdqAliTbPro)));

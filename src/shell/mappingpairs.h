@@ -15,11 +15,11 @@ class MappingPairs final
 public:
     explicit MappingPairs(DataModule &data) : m_data(data) {}
 
-    DbResult deleteCategoryPairs(bool all, const ScratchSelection &selection);
+    Result<void> deleteCategoryPairs(bool all, const ScratchSelection &selection);
     // Within the category pair that is current in the shared views.
-    DbResult deleteAttributePairs(bool all, const ScratchSelection &selection);
+    Result<void> deleteAttributePairs(bool all, const ScratchSelection &selection);
     // Within the attribute pair that is current in the shared views.
-    DbResult deleteValuePairs(bool all, const ScratchSelection &selection);
+    Result<void> deleteValuePairs(bool all, const ScratchSelection &selection);
 
 private:
     DataModule &m_data;

@@ -27,17 +27,17 @@ InsertOutcome ProductList::addProducts(const QStringList &links, const QString &
     return store().InsertProducts(pendingTitle(), links, saveFile);
 }
 
-DbResult ProductList::relabel(const QString &saveFile)
+Result<void> ProductList::relabel(const QString &saveFile)
 {
     return store().RelabelAll(saveFile, false);
 }
 
-DbResult ProductList::clear()
+Result<void> ProductList::clear()
 {
     return store().ClearAll();
 }
 
-DbResult ProductList::dropDuplicates(DuplicateKey key)
+Result<void> ProductList::dropDuplicates(DuplicateKey key)
 {
     return store().RemoveDuplicates(key);
 }
@@ -51,12 +51,12 @@ ScratchSelection ProductList::selectRows(const QList<qint64> &ids)
     return m_data.SelectionToScratch(keys, u"ID"_s);
 }
 
-QString ProductList::selectedText(SelectionColumns columns, DbResult *result)
+Result<QString> ProductList::selectedText(SelectionColumns columns)
 {
-    return store().SelectionText(columns, result);
+    return store().SelectionText(columns);
 }
 
-DbResult ProductList::deleteSelected()
+Result<void> ProductList::deleteSelected()
 {
     return store().DeleteSelection();
 }

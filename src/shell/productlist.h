@@ -26,16 +26,16 @@ public:
     // Pending rows of the save file, one per link.
     InsertOutcome addProducts(const QStringList &links, const QString &saveFile);
     // Every row belongs to the save file from now on; claims stay.
-    DbResult relabel(const QString &saveFile);
-    DbResult clear();
+    Result<void> relabel(const QString &saveFile);
+    Result<void> clear();
     // Of every group of rows with the same title (or link) the one with the smallest ID stays.
-    DbResult dropDuplicates(DuplicateKey key);
+    Result<void> dropDuplicates(DuplicateKey key);
 
     // Marks the rows with the IDs as the selection that the next two operations work on.
     ScratchSelection selectRows(const QList<qint64> &ids);
     // Lines of the selected rows, each ended by CR LF ("title | link" for both).
-    QString selectedText(SelectionColumns columns, DbResult *result = nullptr);
-    DbResult deleteSelected();
+    Result<QString> selectedText(SelectionColumns columns);
+    Result<void> deleteSelected();
 
 private:
     ProductStore store();

@@ -92,7 +92,7 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
         const InsertOutcome stored =
             ProductStore(m_engine.data().db()).InsertProduct(pendingTitle(), address, saveFile);
         if (!stored)
-            m_prompter.error(stored.error);
+            m_prompter.error(stored.error());
         else
             m_host.listChanged(stored.lastId);
         return ListStart::SingleProductStored;
@@ -296,7 +296,11 @@ bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const 
     media.dataDir = m_engine.dataDir();
     m_media = std::make_unique<MediaSteps>(std::move(media));
     // The description picture folder is made and the run's picture cache emptied.
-    return m_media->StartRun(error);
+    if (const Result<void> started = m_media->StartRun(); !started) {
+        *error = started.error();
+        return false;
+    }
+    return true;
 }
 
 void RunControl::startConversionSteps(const SettingsValues &values)
@@ -465,10 +469,10 @@ void RunControl::onListDone()
     if (m_engine.settings().values()->updateInfo.autoDetectMul && store.HasDuplicateLinks()) {
         m_prompter.information(u"程序检测到下载的“产品列表”中有重复的产品，如果一起下载再上传可能会被判为“重复铺货”，"
                                u"程序将自动去除重复的产品，请稍候一段时间..."_s);
-        if (const DbResult removed = store.RemoveDuplicates(DuplicateKey::Link); removed)
+        if (const Result<void> removed = store.RemoveDuplicates(DuplicateKey::Link); removed)
             m_prompter.information(u"操作成功，已将重复产品删除"_s);
         else
-            m_prompter.error(u"操作失败，原因："_s + removed.error + u"\r\n\r\n"_s +
+            m_prompter.error(u"操作失败，原因："_s + removed.error() + u"\r\n\r\n"_s +
                              u"请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock());
     }
     m_host.listChanged(0);

@@ -487,60 +487,65 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
     return std::nullopt;
 }
 
-FetchResult PageFetcher::complete(int deadlineSeconds)
-{
-    using Clock = std::chrono::steady_clock;
-    FetchResult result;
-    CURL *easy = m_handles->easy;
-    CURLM *multi = m_handles->multi;
-    const Current current = m_current;
-    QSaveFile *file = current.file;
-    const QString timeoutText = current.kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
-    // The deadline covers the whole request with its redirects and counts from here: time a started page spent
-    // waiting to be taken is not held against it.
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(deadlineSeconds);
+namespace {
 
-    CURLcode code = CURLE_OK;
+// Hands the sockets that poll() found ready to libcurl.
+CURLMcode driveReadySockets(CURLM *multi, const SocketWatch &watch, int &running)
+{
+    // libcurl may change the watched sockets while it handles one of them.
+    const std::vector<pollfd> fired = watch.sockets;
+    for (const pollfd &entry : fired) {
+        if (entry.revents == 0)
+            continue;
+        int bits = 0;
+        if (entry.revents & (POLLIN | POLLHUP))
+            bits |= CURL_CSELECT_IN;
+        if (entry.revents & POLLOUT)
+            bits |= CURL_CSELECT_OUT;
+        if (entry.revents & (POLLERR | POLLNVAL))
+            bits |= CURL_CSELECT_ERR;
+        if (const CURLMcode step = curl_multi_socket_action(multi, entry.fd, bits, &running); step != CURLM_OK)
+            return step;
+    }
+    return CURLM_OK;
+}
+
+} // namespace
+
+// How waiting for the request on the handle ended.
+struct PageFetcher::TransferWait
+{
     bool stopped = false;
     bool timedOut = false;
-    QString multiError;
+    QString multiError; // poll() or libcurl's multi interface failed
+};
+
+PageFetcher::TransferWait PageFetcher::waitForTransfer(std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    TransferWait wait;
+    CURLM *multi = m_handles->multi;
     SocketWatch &watch = m_handles->watch;
-    int running = current.running;
-    auto step = static_cast<CURLMcode>(current.step);
+    int running = m_current.running;
+    auto step = static_cast<CURLMcode>(m_current.step);
     while (step == CURLM_OK && running > 0) {
         if (stopRequested()) {
-            stopped = true;
+            wait.stopped = true;
             break;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
-            timedOut = true;
+            wait.timedOut = true;
             break;
         }
         const int ready = ::poll(watch.sockets.data(), static_cast<nfds_t>(watch.sockets.size()),
                                  watch.waitMs(static_cast<int>(std::min<long long>(left, PollMs))));
         if (ready < 0 && errno != EINTR) {
-            multiError = QString::fromLocal8Bit(std::strerror(errno));
+            wait.multiError = QString::fromLocal8Bit(std::strerror(errno));
             break;
         }
-        if (ready > 0) {
-            // libcurl may change the watched sockets while it handles one of them.
-            const std::vector<pollfd> fired = watch.sockets;
-            for (const pollfd &entry : fired) {
-                if (entry.revents == 0)
-                    continue;
-                int bits = 0;
-                if (entry.revents & (POLLIN | POLLHUP))
-                    bits |= CURL_CSELECT_IN;
-                if (entry.revents & POLLOUT)
-                    bits |= CURL_CSELECT_OUT;
-                if (entry.revents & (POLLERR | POLLNVAL))
-                    bits |= CURL_CSELECT_ERR;
-                step = curl_multi_socket_action(multi, entry.fd, bits, &running);
-                if (step != CURLM_OK)
-                    break;
-            }
-        }
+        if (ready > 0)
+            step = driveReadySockets(multi, watch, running);
         if (step == CURLM_OK && watch.timerExpired()) {
             // Cleared first: libcurl sets the next one from inside the call.
             watch.timerDue.reset();
@@ -548,14 +553,22 @@ FetchResult PageFetcher::complete(int deadlineSeconds)
         }
     }
     if (step != CURLM_OK)
-        multiError = QString::fromUtf8(curl_multi_strerror(step));
+        wait.multiError = QString::fromUtf8(curl_multi_strerror(step));
+    return wait;
+}
+
+int PageFetcher::detachTransfer(FetchResult &result)
+{
+    CURL *easy = m_handles->easy;
+    CURLM *multi = m_handles->multi;
+    CURLcode code = CURLE_OK;
     int left = 0;
     while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             code = message->data.result;
     }
     curl_multi_remove_handle(multi, easy);
-    if (current.posted)
+    if (m_current.posted)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
 
     long status = 0;
@@ -565,24 +578,42 @@ FetchResult PageFetcher::complete(int deadlineSeconds)
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
         result.finalUrl = QString::fromUtf8(effectiveUrl);
     result.contentType = m_transfer->contentType;
+    return code;
+}
 
-    if (stopped || (code == CURLE_ABORTED_BY_CALLBACK && m_transfer->stopSeen)) {
-        result.errorText = stoppedText();
-    } else if (!multiError.isEmpty()) {
-        result.errorText = multiError;
-    } else if (timedOut || code == CURLE_OPERATION_TIMEDOUT) {
-        result.errorText = timeoutText;
-    } else if (code == CURLE_WRITE_ERROR && m_transfer->writeFailed) {
-        result.errorText = u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s +
-                           (file ? file->errorString() : QString());
-    } else if (code != CURLE_OK) {
-        result.errorText = m_handles->errorBuffer[0] ? QString::fromUtf8(m_handles->errorBuffer)
-                                                     : QString::fromUtf8(curl_easy_strerror(code));
-    } else if (status > 399 && status != 401 && status != 407 && status != 501) {
-        result.errorText = QString::fromUtf8(m_transfer->reason) + u" ErrorCode:"_s + QString::number(status);
-    } else {
+QString PageFetcher::failureText(const TransferWait &wait, int curlCode, int status) const
+{
+    const auto code = static_cast<CURLcode>(curlCode);
+    QSaveFile *file = m_current.file;
+    if (wait.stopped || (code == CURLE_ABORTED_BY_CALLBACK && m_transfer->stopSeen))
+        return stoppedText();
+    if (!wait.multiError.isEmpty())
+        return wait.multiError;
+    if (wait.timedOut || code == CURLE_OPERATION_TIMEDOUT)
+        return m_current.kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
+    if (code == CURLE_WRITE_ERROR && m_transfer->writeFailed)
+        return u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s +
+               (file ? file->errorString() : QString());
+    if (code != CURLE_OK)
+        return m_handles->errorBuffer[0] ? QString::fromUtf8(m_handles->errorBuffer)
+                                         : QString::fromUtf8(curl_easy_strerror(code));
+    if (status > 399 && status != 401 && status != 407 && status != 501)
+        return QString::fromUtf8(m_transfer->reason) + u" ErrorCode:"_s + QString::number(status);
+    return {};
+}
+
+FetchResult PageFetcher::complete(int deadlineSeconds)
+{
+    // The deadline covers the whole request with its redirects and counts from here: time a started page spent
+    // waiting to be taken is not held against it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    const TransferWait wait = waitForTransfer(deadline);
+    FetchResult result;
+    const int code = detachTransfer(result);
+    result.errorText = failureText(wait, code, result.status);
+    if (result.errorText.isEmpty()) {
         result.ok = true;
-        if (current.kind == Kind::Page)
+        if (m_current.kind == Kind::Page)
             result.body = std::move(m_transfer->body);
     }
     m_transfer->body = QByteArray();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -98,6 +99,13 @@ private:
                                      bool followRedirects, QSaveFile *file);
     // Waits for the request begun last, at most `deadlineSeconds` from now.
     FetchResult complete(int deadlineSeconds);
+    struct TransferWait;
+    TransferWait waitForTransfer(std::chrono::steady_clock::time_point deadline);
+    // Takes the request off the multi handle, fills the answer's status, address and content type; gives
+    // libcurl's code of the transfer.
+    int detachTransfer(FetchResult &result);
+    // The failure of the request as the caller sees it; empty when it succeeded.
+    QString failureText(const TransferWait &wait, int curlCode, int status) const;
     int slotSeconds(int timeoutSlot) const;
     bool stopRequested() const;
 

@@ -62,9 +62,9 @@ protected:
         for (const auto &[vid, name] : {std::pair{201, u"红色"_s}, {202, u"蓝色"_s}, {209, u"其他"_s}})
             value(Site::Taobao, m_tbColour, vid, name);
         MappingStore store(m_db);
-        const MappingResult pair = store.AddCategoryMapping(1001, 5001);
+        const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
         ASSERT_TRUE(pair.ok());
-        m_pair = pair.id;
+        m_pair = pair.value();
         m_colourPair = m_db.scalar(u"select ID from AliTbPro where apID = ?"_s, {m_aliColour}).toLongLong();
     }
 
@@ -147,11 +147,11 @@ TEST_F(ConversionTest, PropertiesWithSimilarIdsAreNotMistakenForEachOther)
     for (int vid : {1, 2, 3})
         sizes.append(value(Site::Taobao, tbSize, vid, u"码%1"_s.arg(vid)));
     MappingStore store(m_db);
-    const MappingResult pair = store.AddAttributeMapping(aliSize, tbSize, m_pair);
+    const Result<qint64> pair = store.AddAttributeMapping(aliSize, tbSize, m_pair);
     for (qint64 tb : sizes)
-        store.AddValueMapping(all, tb, pair.id);
-    store.AddValueMapping(some, sizes[0], pair.id);
-    store.AddValueMapping(some, sizes[1], pair.id);
+        store.AddValueMapping(all, tb, pair.value());
+    store.AddValueMapping(some, sizes[0], pair.value());
+    store.AddValueMapping(some, sizes[1], pair.value());
     const ProductRecord record =
         convert(attributeRow(u"颜色"_s, u"红色"_s) + attributeRow(u"尺码"_s, u"均码、大码"_s));
     EXPECT_EQ(record.PropertyText, u"20:201;2:1;2:2;"_s);
@@ -170,7 +170,7 @@ TEST_F(ConversionTest, ChildPropertyFollowsTheValueChosenForItsParent)
     const qint64 modelB = attribute(Site::Taobao, m_tbCat, 51, u"型号"_s, 1, false, tbBrand, other);
     value(Site::Taobao, modelB, 511, u"X1"_s);
     MappingStore store(m_db);
-    ASSERT_TRUE(store.MatchAttributes(m_pair, m_aliCat, m_tbCat).ok);
+    ASSERT_TRUE(store.MatchAttributes(m_pair, m_aliCat, m_tbCat).ok());
     // Paired with the model under the other brand: the conversion moves to the one under the chosen brand.
     ASSERT_TRUE(store.AddAttributeMapping(aliModel, modelB, m_pair).ok());
     const ProductRecord record = convert(attributeRow(u"品牌"_s, u"若山"_s) + attributeRow(u"型号"_s, u"X1"_s));
@@ -227,7 +227,7 @@ TEST_F(ConversionTest, HeadlessQuestionLogsTheCategoryAsNotMapped)
 
 TEST_F(ConversionTest, DatabaseErrorFailsTheAttempt)
 {
-    ASSERT_TRUE(m_db.exec(u"drop table AliTbPro"_s).ok);
+    ASSERT_TRUE(m_db.exec(u"drop table AliTbPro"_s).ok());
     AttributeConversion conversion({m_path, false}, m_question);
     ProductRecord record;
     const ParseOutcome outcome = conversion.convert(m_db, attributeRow(u"颜色"_s, u"红色"_s), u"1001"_s, {}, record);

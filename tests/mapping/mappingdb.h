@@ -18,29 +18,29 @@ protected:
     void SetUp() override
     {
         m_path = m_dir.filePath(QStringLiteral("DB.MDB"));
-        ASSERT_TRUE(CreateDatabase(m_path).ok);
-        ASSERT_TRUE(m_db.open(m_path).ok);
-        ASSERT_TRUE(EnsureTables(m_db).ok);
+        ASSERT_TRUE(CreateDatabase(m_path).ok());
+        ASSERT_TRUE(m_db.open(m_path).ok());
+        ASSERT_TRUE(EnsureTables(m_db).ok());
     }
 
     qint64 category(Site site, qint64 cid, const QString &name, qint64 parent = 0, bool leaf = true, int level = 1)
     {
-        const StoreResult stored = StoreCategory(m_db, site, cid, parent, level, leaf, name);
-        EXPECT_TRUE(stored.ok()) << stored.error.toStdString();
-        return stored.id;
+        const Result<qint64> stored = StoreCategory(m_db, site, cid, parent, level, leaf, name);
+        EXPECT_TRUE(stored.ok()) << stored.error().toStdString();
+        return stored.value();
     }
     qint64 attribute(Site site, qint64 catRow, qint64 pid, const QString &name, int inputType = 1, bool key = false,
                      qint64 fID = 0, qint64 vID = 0)
     {
-        const StoreResult stored = StoreAttribute(m_db, site, catRow, pid, name, key, inputType, fID, vID);
-        EXPECT_TRUE(stored.ok()) << stored.error.toStdString();
-        return stored.id;
+        const Result<qint64> stored = StoreAttribute(m_db, site, catRow, pid, name, key, inputType, fID, vID);
+        EXPECT_TRUE(stored.ok()) << stored.error().toStdString();
+        return stored.value();
     }
     qint64 value(Site site, qint64 attributeRow, qint64 vid, const QString &name)
     {
-        const StoreResult stored = StoreAttributeValue(m_db, site, attributeRow, vid, name);
-        EXPECT_TRUE(stored.ok()) << stored.error.toStdString();
-        return stored.id;
+        const Result<qint64> stored = StoreAttributeValue(m_db, site, attributeRow, vid, name);
+        EXPECT_TRUE(stored.ok()) << stored.error().toStdString();
+        return stored.value();
     }
     qint64 count(const QString &sql)
     {

@@ -46,12 +46,12 @@ TEST_F(MappingStoreTest, OnlyTheLowerAliAttributePairsWithASingleTaobaoOne)
     attribute(Site::Alibaba, m_aliCat, 2, u"主要颜色"_s);
     const qint64 tbColour = attribute(Site::Taobao, m_tbCat, 20, u"颜色"_s);
     MappingStore store(m_db);
-    const MappingResult pair = store.AddCategoryMapping(1001, 5001);
-    ASSERT_TRUE(pair.ok()) << pair.error.toStdString();
+    const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
+    ASSERT_TRUE(pair.ok()) << pair.error().toStdString();
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 1);
     EXPECT_EQ(m_db.scalar(u"select apID from AliTbPro"_s).toLongLong(), colour);
     EXPECT_EQ(m_db.scalar(u"select tpID from AliTbPro"_s).toLongLong(), tbColour);
-    EXPECT_EQ(m_db.scalar(u"select atcID from AliTbPro"_s).toLongLong(), pair.id);
+    EXPECT_EQ(m_db.scalar(u"select atcID from AliTbPro"_s).toLongLong(), pair.value());
 }
 
 TEST_F(MappingStoreTest, ValuesPairInEveryMatchingCombinationAndOnlyOnce)
@@ -66,7 +66,7 @@ TEST_F(MappingStoreTest, ValuesPairInEveryMatchingCombinationAndOnlyOnce)
     attribute(Site::Taobao, m_tbCat, 21, u"尺码"_s);
 
     MappingStore store(m_db);
-    const MappingResult pair = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
     ASSERT_TRUE(pair.ok());
     QList<std::pair<qint64, qint64>> pairs;
     Statement rows = m_db.prepare(u"select avID, tvID from AliTbVal order by avID, tvID"_s);
@@ -76,7 +76,7 @@ TEST_F(MappingStoreTest, ValuesPairInEveryMatchingCombinationAndOnlyOnce)
         {red, tbRed}, {red, tbShortRed}, {shortRed, tbRed}, {shortRed, tbShortRed}};
     EXPECT_EQ(pairs, expected);
 
-    ASSERT_TRUE(store.MatchAttributes(pair.id, m_aliCat, m_tbCat).ok);
+    ASSERT_TRUE(store.MatchAttributes(pair.value(), m_aliCat, m_tbCat).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 1);
     EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 4);
 }
@@ -95,19 +95,19 @@ TEST_F(MappingStoreTest, ChildAttributesTakeNoPartInThePairing)
 TEST_F(MappingStoreTest, SameCategoriesTwiceGiveTwoPairs)
 {
     MappingStore store(m_db);
-    const MappingResult first = store.AddCategoryMapping(1001, 5001);
-    const MappingResult second = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> first = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> second = store.AddCategoryMapping(1001, 5001);
     ASSERT_TRUE(first.ok() && second.ok());
-    EXPECT_NE(first.id, second.id);
+    EXPECT_NE(first.value(), second.value());
     EXPECT_EQ(count(u"select count(*) from AliTbCat"_s), 2);
 }
 
 TEST_F(MappingStoreTest, UnknownCategoryIsRefusedWithTheOperationsPrefix)
 {
     MappingStore store(m_db);
-    const MappingResult pair = store.AddCategoryMapping(9999, 5001);
+    const Result<qint64> pair = store.AddCategoryMapping(9999, 5001);
     EXPECT_FALSE(pair.ok());
-    EXPECT_TRUE(pair.error.startsWith(u"添加类目对应关系失败: "_s));
+    EXPECT_TRUE(pair.error().startsWith(u"添加类目对应关系失败: "_s));
     EXPECT_EQ(count(u"select count(*) from AliTbCat"_s), 0);
 }
 
@@ -121,9 +121,9 @@ TEST_F(MappingStoreTest, ChangingAPairRemovesItsDetailsBeforeMatchingAgain)
     attribute(Site::Taobao, otherTb, 30, u"尺码"_s);
 
     MappingStore store(m_db);
-    const MappingResult pair = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
     ASSERT_EQ(count(u"select count(*) from AliTbVal"_s), 1);
-    ASSERT_TRUE(store.ChangeCategoryMapping(pair.id, 1001, 5002).ok);
+    ASSERT_TRUE(store.ChangeCategoryMapping(pair.value(), 1001, 5002).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 0);
     EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 0);
     EXPECT_EQ(m_db.scalar(u"select tcID from AliTbCat"_s).toLongLong(), otherTb);
@@ -133,11 +133,11 @@ TEST_F(MappingStoreTest, SaveAddsAPairOnceAndThenUpdatesIt)
 {
     MappingStore store(m_db);
     qint64 pairId = 0;
-    ASSERT_TRUE(store.SaveCategoryMapping(pairId, m_aliCat, m_tbCat).ok);
+    ASSERT_TRUE(store.SaveCategoryMapping(pairId, m_aliCat, m_tbCat).ok());
     EXPECT_GT(pairId, 0);
     const qint64 first = pairId;
     const qint64 otherTb = category(Site::Taobao, 5002, u"半身裙"_s);
-    ASSERT_TRUE(store.SaveCategoryMapping(pairId, m_aliCat, otherTb).ok);
+    ASSERT_TRUE(store.SaveCategoryMapping(pairId, m_aliCat, otherTb).ok());
     EXPECT_EQ(pairId, first);
     EXPECT_EQ(count(u"select count(*) from AliTbCat"_s), 1);
     EXPECT_EQ(store.FindCategoryMapping(m_aliCat).tbCid, 5002);
@@ -150,18 +150,18 @@ TEST_F(MappingStoreTest, DeletingSelectedPairsTakesTheirDetailsAndNothingElse)
     const qint64 tbColour = attribute(Site::Taobao, m_tbCat, 20, u"颜色"_s);
     value(Site::Taobao, tbColour, 201, u"红"_s);
     MappingStore store(m_db);
-    const MappingResult gone = store.AddCategoryMapping(1001, 5001);
-    const MappingResult kept = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> gone = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> kept = store.AddCategoryMapping(1001, 5001);
     ASSERT_EQ(count(u"select count(*) from AliTbVal"_s), 2);
 
-    const ScratchSelection selection = SelectionToScratch(m_db, {QString::number(gone.id)}, u"mid"_s);
-    ASSERT_TRUE(store.DeleteCategoryMappings(false, selection).ok);
+    const ScratchSelection selection = SelectionToScratch(m_db, {QString::number(gone.value())}, u"mid"_s);
+    ASSERT_TRUE(store.DeleteCategoryMappings(false, selection).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbCat"_s), 1);
-    EXPECT_EQ(m_db.scalar(u"select ID from AliTbCat"_s).toLongLong(), kept.id);
+    EXPECT_EQ(m_db.scalar(u"select ID from AliTbCat"_s).toLongLong(), kept.value());
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 1);
     EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 1);
 
-    ASSERT_TRUE(store.DeleteCategoryMappings(true, {}).ok);
+    ASSERT_TRUE(store.DeleteCategoryMappings(true, {}).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbCat"_s) + count(u"select count(*) from AliTbPro"_s) +
                   count(u"select count(*) from AliTbVal"_s),
               0);
@@ -178,28 +178,28 @@ TEST_F(MappingStoreTest, DeletingAttributeAndValuePairsStaysInsideTheirOwner)
     const qint64 tbSize = attribute(Site::Taobao, m_tbCat, 21, u"尺码"_s);
     value(Site::Taobao, tbSize, 211, u"大"_s);
     MappingStore store(m_db);
-    const MappingResult pair = store.AddCategoryMapping(1001, 5001);
-    const MappingResult other = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> other = store.AddCategoryMapping(1001, 5001);
     ASSERT_EQ(count(u"select count(*) from AliTbPro"_s), 4);
 
     const qint64 colourPair =
-        m_db.scalar(u"select ID from AliTbPro where atcID = ? and apID = ?"_s, {pair.id, colour}).toLongLong();
-    ASSERT_TRUE(store.DeleteValueMappings(true, {}, colourPair).ok);
+        m_db.scalar(u"select ID from AliTbPro where atcID = ? and apID = ?"_s, {pair.value(), colour}).toLongLong();
+    ASSERT_TRUE(store.DeleteValueMappings(true, {}, colourPair).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 3);
 
     const ScratchSelection selection = SelectionToScratch(m_db, {QString::number(colourPair)}, u"mid"_s);
-    ASSERT_TRUE(store.DeleteAttributeMappings(false, selection, pair.id).ok);
+    ASSERT_TRUE(store.DeleteAttributeMappings(false, selection, pair.value()).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 3);
-    ASSERT_TRUE(store.DeleteAttributeMappings(true, {}, pair.id).ok);
-    EXPECT_EQ(m_db.scalar(u"select count(*) from AliTbPro where atcID = ?"_s, {other.id}).toLongLong(), 2);
+    ASSERT_TRUE(store.DeleteAttributeMappings(true, {}, pair.value()).ok());
+    EXPECT_EQ(m_db.scalar(u"select count(*) from AliTbPro where atcID = ?"_s, {other.value()}).toLongLong(), 2);
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 2);
     EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 2);
 
     const qint64 sizePair =
-        m_db.scalar(u"select ID from AliTbPro where atcID = ? and apID = ?"_s, {other.id, size}).toLongLong();
-    ASSERT_TRUE(store.ClearValueMappings(sizePair).ok);
+        m_db.scalar(u"select ID from AliTbPro where atcID = ? and apID = ?"_s, {other.value(), size}).toLongLong();
+    ASSERT_TRUE(store.ClearValueMappings(sizePair).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 1);
-    ASSERT_TRUE(store.ClearMappingDetails(other.id).ok);
+    ASSERT_TRUE(store.ClearMappingDetails(other.value()).ok());
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s) + count(u"select count(*) from AliTbVal"_s), 0);
 }
 
@@ -217,9 +217,9 @@ TEST_F(MappingStoreTest, LookupsOfRowsPathsAndPairs)
     EXPECT_EQ(store.AliCategoryPath(777), QString());
 
     EXPECT_EQ(store.FindCategoryMapping(m_aliCat).pairId, 0);
-    const MappingResult pair = store.AddCategoryMapping(1001, 5001);
+    const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
     const CategoryMappingInfo found = store.FindCategoryMapping(m_aliCat);
-    EXPECT_EQ(found.pairId, pair.id);
+    EXPECT_EQ(found.pairId, pair.value());
     EXPECT_EQ(found.tbRow, m_tbCat);
     EXPECT_EQ(found.tbCid, 5001);
 }

@@ -77,8 +77,8 @@ protected:
         ASSERT_TRUE(site().isRunning());
         site().reset();
         m_db = m_dir.filePath(u"DB.MDB"_s);
-        ASSERT_TRUE(CreateDatabase(m_db).ok);
-        ASSERT_TRUE(EnsureTables(threadConnection(m_db)).ok);
+        ASSERT_TRUE(CreateDatabase(m_db).ok());
+        ASSERT_TRUE(EnsureTables(threadConnection(m_db)).ok());
         values = SettingsValues::defaults(m_dir.path(), QDateTime::currentDateTime());
         values.saveImage.descImagePath = m_dir.filePath(u"desc"_s);
         values.saveImage.descImageFolderSelect = 4;
@@ -98,8 +98,8 @@ protected:
         setup.saveFilePath = m_dir.filePath(u"shop.csv"_s);
         setup.dataDir = m_dir.path();
         auto steps = std::make_unique<MediaSteps>(std::move(setup));
-        QString error;
-        EXPECT_TRUE(steps->StartRun(&error)) << error.toStdString();
+        const Result<void> started = steps->StartRun();
+        EXPECT_TRUE(started.ok()) << started.error().toStdString();
         return steps;
     }
 

@@ -170,8 +170,8 @@ QList<BabyRow> ProgramTest::babyRows() const
 {
     QList<BabyRow> rows;
     Database db;
-    if (const DbResult opened = db.open(databasePath()); !opened) {
-        ADD_FAILURE() << "cannot open the database: " << opened.error.toStdString();
+    if (const Result<void> opened = db.open(databasePath()); !opened) {
+        ADD_FAILURE() << "cannot open the database: " << opened.error().toStdString();
         return rows;
     }
     Statement statement = db.prepare(u"SELECT ID, 宝贝名称, 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);

@@ -59,7 +59,7 @@ protected:
         m_attributePage = m_window->findChild<AttributeMappingPage *>();
         ASSERT_NE(m_categoryPage, nullptr);
         ASSERT_NE(m_attributePage, nullptr);
-        ASSERT_TRUE(m_engine->data().RequeryView(m_engine->data().view(ViewName::AdqAliTbCat), 0).ok);
+        ASSERT_TRUE(m_engine->data().RequeryView(m_engine->data().view(ViewName::AdqAliTbCat), 0).ok());
     }
 
     qint64 count(const QString &table)

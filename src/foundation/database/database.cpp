@@ -331,16 +331,16 @@ Database::~Database()
         sqlite3_close_v2(m_db);
 }
 
-DbResult Database::createFile(const QString &path)
+Result<void> Database::createFile(const QString &path)
 {
     if (QFileInfo::exists(path))
-        return DbResult::failure(u"the file already exists: %1"_s.arg(path));
+        return fail(u"the file already exists: %1"_s.arg(path));
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = engineText(db);
         sqlite3_close(db);
-        return DbResult::failure(u"%1 (%2)"_s.arg(text, path));
+        return fail(u"%1 (%2)"_s.arg(text, path));
     }
     // Switching to write-ahead logging writes the file header, so the new file is a database from the start.
     char *message = nullptr;
@@ -352,19 +352,20 @@ DbResult Database::createFile(const QString &path)
     }
     if (sqlite3_close(db) != SQLITE_OK && text.isEmpty())
         text = u"cannot close the new database"_s;
-    return text.isEmpty() ? DbResult::success() : DbResult::failure(text);
+    return text.isEmpty() ? Result<void>{} : fail(text);
 }
 
-DbResult Database::open(const QString &path, int busyTimeoutMs)
+Result<void> Database::open(const QString &path, int busyTimeoutMs)
 {
-    close();
+    // A connection that cannot close now closes when its last statement ends (see close()).
+    static_cast<void>(close());
     sqlite3 *db = nullptr;
     const int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = engineText(db);
         sqlite3_close(db);
-        return DbResult::failure(u"%1 (%2)"_s.arg(text, path));
+        return fail(u"%1 (%2)"_s.arg(text, path));
     }
     m_db = db;
     m_path = path;
@@ -372,10 +373,10 @@ DbResult Database::open(const QString &path, int busyTimeoutMs)
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     // The journal-mode switch and the schema count read the file: a file that is no database, or whose schema
     // is damaged, fails here rather than at some later statement.
-    DbResult result = execScript(u"PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;"_s);
-    if (result.ok)
+    Result<void> result = execScript(u"PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;"_s);
+    if (result.ok())
         scalar(u"SELECT count(*) FROM sqlite_master"_s, {}, &result);
-    if (!result.ok) {
+    if (!result.ok()) {
         finalizeCache();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -384,10 +385,10 @@ DbResult Database::open(const QString &path, int busyTimeoutMs)
     return result;
 }
 
-DbResult Database::close()
+Result<void> Database::close()
 {
     if (!m_db)
-        return DbResult::success();
+        return {};
     finalizeCache();
     if (sqlite3_close(m_db) != SQLITE_OK) {
         // A statement still in use keeps the connection; it closes when the last one ends.
@@ -395,11 +396,11 @@ DbResult Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
-        return DbResult::failure(text);
+        return fail(text);
     }
     m_db = nullptr;
     m_path.clear();
-    return DbResult::success();
+    return {};
 }
 
 void Database::finalizeCache()
@@ -469,29 +470,29 @@ void Database::giveBack(sqlite3_stmt *stmt, const QString &key)
         m_idle.insert(key, stmt);
 }
 
-DbResult Database::exec(const QString &sql, std::initializer_list<QVariant> values)
+Result<void> Database::exec(const QString &sql, std::initializer_list<QVariant> values)
 {
     Statement statement = prepare(sql);
     statement.bindAll(values);
     if (!statement.exec())
-        return DbResult::failure(statement.error());
-    return DbResult::success();
+        return fail(statement.error());
+    return {};
 }
 
-DbResult Database::execScript(const QString &sql)
+Result<void> Database::execScript(const QString &sql)
 {
     if (!m_db)
-        return DbResult::failure(u"the database is not open"_s);
+        return fail(u"the database is not open"_s);
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc == SQLITE_OK)
-        return DbResult::success();
+        return {};
     const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(message);
-    return DbResult::failure(text);
+    return fail(text);
 }
 
-QVariant Database::scalar(const QString &sql, std::initializer_list<QVariant> values, DbResult *result)
+QVariant Database::scalar(const QString &sql, std::initializer_list<QVariant> values, Result<void> *result)
 {
     Statement statement = prepare(sql);
     statement.bindAll(values);
@@ -499,7 +500,7 @@ QVariant Database::scalar(const QString &sql, std::initializer_list<QVariant> va
     if (statement.next())
         value = statement.value(0);
     else if (!statement.ok() && result)
-        *result = DbResult::failure(statement.error());
+        *result = fail(statement.error());
     return value;
 }
 
@@ -511,11 +512,6 @@ qint64 Database::lastInsertId() const
 qint64 Database::changes() const
 {
     return m_db ? sqlite3_changes64(m_db) : 0;
-}
-
-QString Database::lastError() const
-{
-    return m_db ? engineText(m_db) : QString();
 }
 
 bool Database::inTransaction() const
@@ -550,12 +546,12 @@ Transaction::Transaction(Database &db) : m_db(db), m_nested(db.inTransaction())
         // steady-clock form uses pthread_mutex_clocklock, which ThreadSanitizer does not see, so that every
         // unlock looked like the unlock of a free mutex.
         if (!m_writeTurn.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(waitMs))) {
-            m_result = DbResult::failure(u"database is locked"_s);
+            m_result = fail(u"database is locked"_s);
             return;
         }
     }
     m_result = m_db.execScript(m_nested ? u"SAVEPOINT rs_nested"_s : u"BEGIN IMMEDIATE"_s);
-    m_active = m_result.ok;
+    m_active = m_result.ok();
     if (!m_active)
         endTurn();
 }
@@ -568,17 +564,19 @@ void Transaction::endTurn()
 
 Transaction::~Transaction()
 {
+    // An ending without commit() has nothing to report its rollback to.
     if (m_active)
-        rollback();
+        static_cast<void>(rollback());
 }
 
-DbResult Transaction::commit()
+Result<void> Transaction::commit()
 {
     if (!m_active)
-        return m_result.ok ? DbResult::failure(u"the transaction has ended"_s) : m_result;
-    DbResult result = m_db.execScript(m_nested ? u"RELEASE rs_nested"_s : u"COMMIT"_s);
-    if (!result.ok) {
-        rollback();
+        return m_result.ok() ? fail(u"the transaction has ended"_s) : m_result;
+    Result<void> result = m_db.execScript(m_nested ? u"RELEASE rs_nested"_s : u"COMMIT"_s);
+    if (!result.ok()) {
+        // The commit's failure is the one to report.
+        static_cast<void>(rollback());
         m_result = result;
         return result;
     }
@@ -587,15 +585,15 @@ DbResult Transaction::commit()
     return result;
 }
 
-DbResult Transaction::rollback()
+Result<void> Transaction::rollback()
 {
     if (!m_active)
-        return DbResult::success();
+        return {};
     m_active = false;
     const auto release = qScopeGuard([this] { endTurn(); });
     // A failed statement may already have ended the transaction; then there is nothing to roll back.
     if (!m_db.inTransaction())
-        return DbResult::success();
+        return {};
     if (m_nested)
         return m_db.execScript(u"ROLLBACK TO rs_nested; RELEASE rs_nested"_s);
     return m_db.execScript(u"ROLLBACK"_s);
@@ -608,17 +606,17 @@ namespace {
 thread_local std::map<QString, std::unique_ptr<Database>> t_connections;
 }
 
-Database &threadConnection(const QString &path, DbResult *result)
+Database &threadConnection(const QString &path, Result<void> *result)
 {
     std::unique_ptr<Database> &slot = t_connections[path];
     if (!slot)
         slot = std::make_unique<Database>();
     if (!slot->isOpen()) {
-        const DbResult opened = slot->open(path);
+        const Result<void> opened = slot->open(path);
         if (result)
             *result = opened;
     } else if (result) {
-        *result = DbResult::success();
+        *result = Result<void>{};
     }
     return *slot;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mutex>
+#include "foundation/text/result.h"
 
 #include <QHash>
 #include <QString>
@@ -8,23 +8,12 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rs {
-
-// Outcome of a database operation: a flag and, on failure, the engine's error text. Callers put their own
-// message in front of the text ("添加产品列表失败: " + error).
-struct DbResult final
-{
-    bool ok = true;
-    QString error;
-
-    static DbResult success() { return {}; }
-    static DbResult failure(QString text) { return {false, std::move(text)}; }
-    explicit operator bool() const { return ok; }
-};
 
 class Database;
 
@@ -123,10 +112,10 @@ public:
 
     // Opens an existing database file (a missing file is an error; see createFile()). Reads the schema once so
     // that a file that is no database, or whose schema is damaged, fails here with the engine's text.
-    DbResult open(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    Result<void> open(const QString &path, int busyTimeoutMs = DefaultBusyTimeoutMs);
     // Makes a new, empty database file in write-ahead-log mode. Fails when the file already exists.
-    static DbResult createFile(const QString &path);
-    DbResult close();
+    static Result<void> createFile(const QString &path);
+    Result<void> close();
 
     bool isOpen() const { return m_db != nullptr; }
     int busyTimeoutMs() const { return m_busyTimeoutMs; }
@@ -139,18 +128,17 @@ public:
     Statement prepareUncached(const QString &sql);
 
     // Runs one statement with bound values and no result rows.
-    DbResult exec(const QString &sql, std::initializer_list<QVariant> values = {});
+    Result<void> exec(const QString &sql, std::initializer_list<QVariant> values = {});
     // Runs a text of several statements without parameters (schema work).
-    DbResult execScript(const QString &sql);
+    Result<void> execScript(const QString &sql);
     // First column of the first row; an invalid QVariant when there is no row. ok is set false on an error.
-    QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {}, DbResult *result = nullptr);
+    QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {}, Result<void> *result = nullptr);
 
     // ID of the row the last insert on this connection made. Unlike reading the largest ID of the table, this
     // cannot see a row that another thread inserted in between.
     qint64 lastInsertId() const;
     // Rows changed by the last insert, update or delete on this connection.
     qint64 changes() const;
-    QString lastError() const;
     bool inTransaction() const;
 
 private:
@@ -179,16 +167,16 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    bool ok() const { return m_result.ok; }
-    const QString &error() const { return m_result.error; }
-    DbResult commit();
-    DbResult rollback();
+    bool ok() const { return m_result.ok(); }
+    const QString &error() const { return m_result.error(); }
+    Result<void> commit();
+    Result<void> rollback();
 
 private:
     void endTurn();
 
     Database &m_db;
-    DbResult m_result;
+    Result<void> m_result;
     bool m_nested = false;
     bool m_active = false;
     std::unique_lock<std::recursive_timed_mutex> m_writeTurn;
@@ -197,7 +185,7 @@ private:
 // The calling thread's own connection to the file at path, opened on first use and closed when the thread ends.
 // Worker threads use it so that no connection is shared between threads. When opening fails the returned
 // connection is not open and result (when given) holds the error; the next call tries again.
-Database &threadConnection(const QString &path, DbResult *result = nullptr);
+Database &threadConnection(const QString &path, Result<void> *result = nullptr);
 // Closes the calling thread's connection to path now, if it has one.
 void closeThreadConnection(const QString &path);
 

@@ -149,26 +149,26 @@ QString DataModule::databasePath(const QString &folder)
     return QDir(folder).filePath(DatabaseFileName.toString());
 }
 
-DbResult DataModule::CreateDatabase(const QString &path)
+Result<void> DataModule::CreateDatabase(const QString &path)
 {
     return rs::CreateDatabase(path);
 }
 
-DbResult DataModule::OpenDatabase(const QString &path)
+Result<void> DataModule::OpenDatabase(const QString &path)
 {
     for (auto &view : m_views)
         view->close();
     return m_db.open(path);
 }
 
-DbResult DataModule::CloseDatabase()
+Result<void> DataModule::CloseDatabase()
 {
     for (auto &view : m_views)
         view->close();
     return m_db.close();
 }
 
-DbResult DataModule::EnsureTables(const QStringList &names)
+Result<void> DataModule::EnsureTables(const QStringList &names)
 {
     return rs::EnsureTables(m_db, names);
 }
@@ -196,17 +196,17 @@ DatabaseStartup DataModule::startUp(const QString &path)
 {
     using Step = DatabaseStartup::Step;
     if (!QFileInfo::exists(path)) {
-        if (DbResult created = CreateDatabase(path); !created.ok)
-            return {Step::Create, created.error};
+        if (Result<void> created = CreateDatabase(path); !created.ok())
+            return {Step::Create, created.error()};
     }
-    if (DbResult opened = OpenDatabase(path); !opened.ok)
-        return {Step::Open, opened.error};
-    if (DbResult tables = EnsureTables(); !tables.ok)
-        return {Step::Tables, tables.error};
+    if (Result<void> opened = OpenDatabase(path); !opened.ok())
+        return {Step::Open, opened.error()};
+    if (Result<void> tables = EnsureTables(); !tables.ok())
+        return {Step::Tables, tables.error()};
     return {};
 }
 
-DbResult DataModule::openViews()
+Result<void> DataModule::openViews()
 {
     static const ViewName order[] = {
         ViewName::AdqSaleAli,  ViewName::AdqAliValSim, ViewName::AdqTbValSim, ViewName::AdqAliVal,
@@ -215,23 +215,23 @@ DbResult DataModule::openViews()
     };
     const bool wasOff = m_chainingOff;
     m_chainingOff = true;
-    DbResult first;
+    Result<void> first;
     for (ViewName name : order) {
-        DbResult result = view(name).open();
-        if (!result.ok && first.ok)
-            first = DbResult::failure(u"%1: %2"_s.arg(viewNameText(name), result.error));
+        Result<void> result = view(name).open();
+        if (!result.ok() && first.ok())
+            first = fail(u"%1: %2"_s.arg(viewNameText(name), result.error()));
     }
     m_chainingOff = wasOff;
     return first;
 }
 
-DbResult DataModule::ReopenView(View &target, qint64 rowId, bool position)
+Result<void> DataModule::ReopenView(View &target, qint64 rowId, bool position)
 {
     target.close();
     return position ? target.open(rowId) : target.open();
 }
 
-DbResult DataModule::RequeryView(View &target, qint64 rowId)
+Result<void> DataModule::RequeryView(View &target, qint64 rowId)
 {
     return target.open(rowId);
 }
@@ -252,8 +252,8 @@ void DataModule::follow(ViewName masterName)
         View &detail = view(link.detail);
         const QVariant value = master.currentRow() >= 0 ? master.currentValue(link.column) : QVariant(u""_s);
         detail.setParameter(value.isValid() ? value : QVariant(u""_s));
-        if (DbResult result = detail.open(); !result.ok)
-            Q_EMIT viewFailed(link.detail, result.error);
+        if (Result<void> result = detail.open(); !result.ok())
+            Q_EMIT viewFailed(link.detail, result.error());
     }
 }
 

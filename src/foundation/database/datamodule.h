@@ -46,10 +46,10 @@ public:
     // folder + DB.MDB
     static QString databasePath(const QString &folder);
 
-    DbResult CreateDatabase(const QString &path);
-    DbResult OpenDatabase(const QString &path);
-    DbResult CloseDatabase();
-    DbResult EnsureTables(const QStringList &names = RequiredTables());
+    Result<void> CreateDatabase(const QString &path);
+    Result<void> OpenDatabase(const QString &path);
+    Result<void> CloseDatabase();
+    Result<void> EnsureTables(const QStringList &names = RequiredTables());
     TableCheck TableExists(const QString &name);
     ScratchSelection SelectionToScratch(const QStringList &selectedKeys, const QString &keyColumn);
     // The keys of the given rows of a view (in the given order) with the view's key column.
@@ -66,10 +66,10 @@ public:
     // Opens every view except AdqQuery once with chaining off, none positioned, then turns chaining on. The
     // details keep their initial parameters until a master's current row first moves. Returns the first failure
     // (the other views are still opened).
-    DbResult openViews();
+    Result<void> openViews();
 
-    DbResult ReopenView(View &view, qint64 rowId, bool position);
-    DbResult RequeryView(View &view, qint64 rowId);
+    Result<void> ReopenView(View &view, qint64 rowId, bool position);
+    Result<void> RequeryView(View &view, qint64 rowId);
     qint64 CurrentViewId(const View &view) const;
 
     bool chainingOff() const { return m_chainingOff; }

@@ -129,43 +129,43 @@ QStringList tableDefinition(const QString &name)
     return statements;
 }
 
-DbResult CreateDatabase(const QString &path)
+Result<void> CreateDatabase(const QString &path)
 {
     return Database::createFile(path);
 }
 
-DbResult EnsureTables(Database &db, const QStringList &names)
+Result<void> EnsureTables(Database &db, const QStringList &names)
 {
     if (!db.isOpen())
-        return DbResult::failure(u"the database is not open"_s);
+        return fail(u"the database is not open"_s);
     QStringList existing;
     QString error;
     if (!listTables(db, existing, error))
-        return DbResult::failure(error);
+        return fail(error);
 
     QList<bool> flags;
     for (const QString &name : names)
         flags.append(existing.contains(name, Qt::CaseInsensitive));
     if (flags.size() != names.size())
-        return DbResult::failure(u"获取表格的数量跟实际的数量不一致"_s);
+        return fail(u"获取表格的数量跟实际的数量不一致"_s);
 
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (flags.at(i))
             continue;
         const QStringList statements = tableDefinition(names.at(i));
         if (statements.isEmpty())
-            return DbResult::failure(u"no definition for the table %1"_s.arg(names.at(i)));
+            return fail(u"no definition for the table %1"_s.arg(names.at(i)));
         Transaction transaction(db);
         if (!transaction.ok())
-            return DbResult::failure(transaction.error());
+            return fail(transaction.error());
         for (const QString &sql : statements) {
-            if (DbResult result = db.execScript(sql); !result.ok)
+            if (Result<void> result = db.execScript(sql); !result.ok())
                 return result;
         }
-        if (DbResult result = transaction.commit(); !result.ok)
+        if (Result<void> result = transaction.commit(); !result.ok())
             return result;
     }
-    return DbResult::success();
+    return {};
 }
 
 TableCheck TableExists(Database &db, const QString &name)
@@ -191,8 +191,8 @@ ScratchSelection SelectionToScratch(Database &db, const QStringList &selectedKey
     Transaction transaction(db);
     if (!transaction.ok())
         return {false, transaction.error(), QString(), selection.firstKey};
-    if (DbResult cleared = db.exec(u"DELETE FROM DataID"_s); !cleared.ok)
-        return {false, cleared.error, QString(), selection.firstKey};
+    if (Result<void> cleared = db.exec(u"DELETE FROM DataID"_s); !cleared.ok())
+        return {false, cleared.error(), QString(), selection.firstKey};
     Statement insert = db.prepare(u"INSERT INTO DataID(ID) VALUES(?)"_s);
     for (const QString &key : selectedKeys) {
         const QString trimmed = key.trimmed();
@@ -207,8 +207,8 @@ ScratchSelection SelectionToScratch(Database &db, const QStringList &selectedKey
         if (!insert.exec())
             return {false, insert.error(), QString(), selection.firstKey};
     }
-    if (DbResult committed = transaction.commit(); !committed.ok)
-        return {false, committed.error, QString(), selection.firstKey};
+    if (Result<void> committed = transaction.commit(); !committed.ok())
+        return {false, committed.error(), QString(), selection.firstKey};
     selection.fragment = productList ? u" and ID in (select ID from DataID)"_s : u" in (select ID from DataID)"_s;
     return selection;
 }

@@ -19,12 +19,12 @@ const QStringList &RequiredTables();
 QStringList tableDefinition(const QString &name);
 
 // Makes an empty database file at path; fails when a file is already there.
-DbResult CreateDatabase(const QString &path);
+Result<void> CreateDatabase(const QString &path);
 
 // Makes every table of names that the database lacks. Tables that exist (names compared without regard to case)
 // are left exactly as they are. Each table is made with its triggers and indexes in one transaction; a failure
 // ends the operation, and the tables made before it stay.
-DbResult EnsureTables(Database &db, const QStringList &names = RequiredTables());
+Result<void> EnsureTables(Database &db, const QStringList &names = RequiredTables());
 
 // Whether the database lists a table (or view) of that name, compared without regard to case; the error text
 // is empty on success.

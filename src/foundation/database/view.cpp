@@ -54,7 +54,7 @@ void View::setParameter(const QVariant &value, int index)
     m_parameters[index] = value;
 }
 
-DbResult View::open(std::optional<qint64> key)
+Result<void> View::open(std::optional<qint64> key)
 {
     QStringList columns;
     QList<QVariantList> rows;
@@ -100,10 +100,9 @@ DbResult View::open(std::optional<qint64> key)
         m_keyIndex = -1;
         m_current = -1;
     }
-    m_lastError = error;
     endResetModel();
     Q_EMIT currentRowChanged(m_current);
-    return error.isEmpty() ? DbResult::success() : DbResult::failure(error);
+    return error.isEmpty() ? Result<void>{} : fail(error);
 }
 
 void View::close()

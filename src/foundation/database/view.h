@@ -56,10 +56,9 @@ public:
     bool isOpen() const { return m_open; }
     // Runs the statement and reads every row. With a key the row holding it becomes current (the first row when
     // none does); without one the first row. currentRowChanged follows in every case. On failure the view is
-    // closed and lastError() holds the text.
-    DbResult open(std::optional<qint64> key = std::nullopt);
+    // closed.
+    Result<void> open(std::optional<qint64> key = std::nullopt);
     void close();
-    const QString &lastError() const { return m_lastError; }
 
     int currentRow() const { return m_current; } // -1: closed or no rows
     bool setCurrentRow(int row);
@@ -97,7 +96,6 @@ private:
     QList<QVariantList> m_rows;
     int m_current = -1;
     int m_keyIndex = -1;
-    QString m_lastError;
 };
 
 } // namespace rs

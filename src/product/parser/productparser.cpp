@@ -159,44 +159,36 @@ QString fetchReason(const FetchResult &result)
     return result.ok ? QString() : result.errorText;
 }
 
-// The description steps for UserDetail 0: download, extraction, clean-up and the description features. checkedPage
-// is the product page as the parse checked it.
-ParseOutcome downloadedDescription(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record,
-                                   const CheckedText &checkedPage)
+// The description text of the product's description service: an empty answer stands for no description of its
+// own; a page without an offer number gives "加载中...".
+ParseOutcome fetchDescription(ProductAttempt &attempt, const CheckedText &checkedPage, QString &text)
 {
-    const ProductRunOptions &options = attempt.options;
-    attempt.worker.ReportStage(ProductStage::DescriptionStart);
     QString offerNumber = RegexCollect(checkedPage, anyOfferIdPattern(), u"$1");
     if (offerNumber.isEmpty())
         offerNumber = RegexCollect(checkedPage, addressOfferIdPattern(), u"$1", CollectOption::FirstOnly);
-
-    QString text;
-    if (!offerNumber.isEmpty()) {
-        const QString service = RegexCollect(checkedPage, descriptionUrlPattern(), u"$1");
-        // Without the service's address on the page there is nothing to download from.
-        const QString address =
-            service.isEmpty() ? QString() : service + u"?offerId="_s + offerNumber + u"&callback=rnd"_s;
-        FetchResult answer;
-        if (!address.isEmpty())
-            answer = attempt.worker.FetchPage(address, 0);
-        if (!answer.ok) {
-            attempt.scratch.clear();
-            return ParseOutcome::failure(u"下载产品描述失败: "_s + fetchReason(answer) + u"\r\n 失败链接："_s +
-                                         (address.isEmpty() ? u"未找到"_s : address));
-        }
-        text = answer.text();
-    } else {
+    if (offerNumber.isEmpty()) {
         text = u"加载中..."_s;
-    }
-
-    // An empty answer means the product has no description of its own: the title stands in for it.
-    if (text.isEmpty()) {
-        record.Description = record.Title;
         return ParseOutcome::success();
     }
+    const QString service = RegexCollect(checkedPage, descriptionUrlPattern(), u"$1");
+    // Without the service's address on the page there is nothing to download from.
+    const QString address = service.isEmpty() ? QString() : service + u"?offerId="_s + offerNumber + u"&callback=rnd"_s;
+    FetchResult answer;
+    if (!address.isEmpty())
+        answer = attempt.worker.FetchPage(address, 0);
+    if (!answer.ok) {
+        attempt.scratch.clear();
+        return ParseOutcome::failure(u"下载产品描述失败: "_s + fetchReason(answer) + u"\r\n 失败链接："_s +
+                                     (address.isEmpty() ? u"未找到"_s : address));
+    }
+    text = answer.text();
+    return ParseOutcome::success();
+}
 
-    text = withoutBreaksAndBackslashes(RegexCollect(text, descriptionPattern(), u"$1"));
-
+// Clean-up and the description features, in order, on the extracted description.
+ParseOutcome editDescription(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record, QString &text)
+{
+    const ProductRunOptions &options = attempt.options;
     if (!text.isEmpty()) {
         if (ParseOutcome step = steps.DeleteCustomImages(attempt, record, text); !step.Ok)
             return step;
@@ -217,20 +209,33 @@ ParseOutcome downloadedDescription(ProductAttempt &attempt, ProductSteps &steps,
         if (ParseOutcome step = steps.EditDescription(attempt, record, text); !step.Ok)
             return step;
     }
+    return ParseOutcome::success();
+}
+
+// The description steps for UserDetail 0: download, extraction, clean-up and the description features. checkedPage
+// is the product page as the parse checked it.
+ParseOutcome downloadedDescription(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record,
+                                   const CheckedText &checkedPage)
+{
+    attempt.worker.ReportStage(ProductStage::DescriptionStart);
+    QString text;
+    if (ParseOutcome fetched = fetchDescription(attempt, checkedPage, text); !fetched.Ok)
+        return fetched;
+    // An empty answer means the product has no description of its own: the title stands in for it.
+    if (text.isEmpty()) {
+        record.Description = record.Title;
+        return ParseOutcome::success();
+    }
+    text = withoutBreaksAndBackslashes(RegexCollect(text, descriptionPattern(), u"$1"));
+    if (ParseOutcome edited = editDescription(attempt, steps, record, text); !edited.Ok)
+        return edited;
     record.Description = quotedForRow(text);
     attempt.worker.ReportStage(ProductStage::DescriptionDone);
     return ParseOutcome::success();
 }
 
-ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record)
+ParseOutcome fetchProductPage(ProductAttempt &attempt, ProductRecord &record)
 {
-    const ProductRunOptions &options = attempt.options;
-
-    // Start report.
-    const bool untitled = attempt.currentTitle == PlaceholderTitle;
-    attempt.worker.ReportStage(untitled ? ProductStage::StartUntitled : ProductStage::Start);
-
-    // Page.
     const FetchResult page = attempt.worker.FetchPage(record.Link, 0);
     if (page.ok)
         record.PageText = page.text();
@@ -238,42 +243,40 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         const QString reason = fetchReason(page);
         return ParseOutcome::failure(reason.isEmpty() ? u"下载失败！"_s : u"下载失败！原因："_s + reason);
     }
-    const QString &pageText = record.PageText;
-    // The page is checked once for what the pattern engine must not see, not once per pattern.
-    const CheckedText checkedPage(pageText);
+    return ParseOutcome::success();
+}
 
-    // Offer id.
+// Offer id, seller and title; the start line follows the title when the link had none.
+ParseOutcome readOfferAndTitle(ProductAttempt &attempt, ProductRecord &record, const CheckedText &checkedPage,
+                               bool untitled)
+{
     record.OfferId = RegexCollect(checkedPage, offerIdPattern(), u"$1");
     if (record.OfferId.isEmpty())
         return ParseOutcome::failure(u"很抱歉，当前下载的产品不存在，可能已下架或者被转移！"_s);
-
-    // Seller and title.
     record.SellerName = RegexCollect(checkedPage, sellerPattern(), u"$1", CollectOption::FirstOnly);
     const QString pageTitle = RegexCollect(checkedPage, titlePattern(), u"$1", CollectOption::FirstOnly);
     record.Title = pageTitle.isEmpty() ? QString() : CleanText(pageTitle, CleanMode::OutputForm);
     attempt.currentTitle = record.Title;
-    record.RowTitle = productRowTitle(record.Title, options.renameBabyTitle);
+    record.RowTitle = productRowTitle(record.Title, attempt.options.renameBabyTitle);
     if (untitled)
         attempt.worker.ReportStage(ProductStage::Start);
+    return ParseOutcome::success();
+}
 
-    // Category and attributes.
-    record.AliCategoryId = RegexCollect(checkedPage, categoryPattern(), u"$1");
-    if (options.Isproperty) {
-        ParseOutcome step = steps.ConvertAttributes(attempt, record);
-        attempt.scratch.clear();
-        if (!step.Ok)
-            return step;
-    }
+// The time filters; the times are read only for them. A product that a filter skips is not tried again.
+ParseOutcome checkTimes(const ProductRunOptions &options, ProductRecord &record)
+{
+    if (!anyTimeFilter(options.userDefine))
+        return ParseOutcome::success();
+    record.Times = readProductTimes(record.PageText);
+    const UserDefineOptions known = filtersOnKnownTimes(options.userDefine, record.Times);
+    if (const auto skip = CheckTimeFilters(known, record.Times, QDateTime::currentDateTime()))
+        return ParseOutcome::failure(*skip, false);
+    return ParseOutcome::success();
+}
 
-    // Time filters; the times are read only for them.
-    if (anyTimeFilter(options.userDefine)) {
-        record.Times = readProductTimes(pageText);
-        const UserDefineOptions known = filtersOnKnownTimes(options.userDefine, record.Times);
-        if (const auto skip = CheckTimeFilters(known, record.Times, QDateTime::currentDateTime()))
-            return ParseOutcome::failure(*skip, false);
-    }
-
-    // Location.
+void readLocation(const ProductRunOptions &options, ProductRecord &record, const CheckedText &checkedPage)
+{
     if (const auto fixed = customLocation(options.userDefine)) {
         record.Province = fixed->Province;
         record.City = fixed->City;
@@ -282,9 +285,11 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         record.Province = std::move(location.Province);
         record.City = std::move(location.City);
     }
+}
 
-    // Price.
-    const bool saleRule = SaleRuleApplies(options.IsSalePros, pageText, options.salePrice, record.Link);
+ParseOutcome readPriceAndQuantity(const ProductRunOptions &options, ProductRecord &record,
+                                  const CheckedText &checkedPage, bool saleRule)
+{
     QString pagePrice;
     if (options.base.BasePrice)
         pagePrice = trimBlanks(RegexCollect(checkedPage, retailPricePattern(), u"$1")).toString();
@@ -296,13 +301,15 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     record.PriceText = std::move(price.PriceText);
     record.PriceValue = price.PriceValue;
 
-    // Quantity.
     ProductQuantity quantity = computeProductQuantity(options.base.BaseNumber, options.number, record.Link);
     if (!quantity.ok())
         return ParseOutcome::unexpected(quantity.error);
     record.Quantity = std::move(quantity.Quantity);
+    return ParseOutcome::success();
+}
 
-    // Invoice and warranty.
+void readInvoiceAndWarranty(const ProductRunOptions &options, ProductRecord &record, const CheckedText &checkedPage)
+{
     const auto fromPage = [&checkedPage](int choice, const Pattern &pattern) {
         return choice == 1 || choice == 2 ? QString() : RegexCollect(checkedPage, pattern, u"$1");
     };
@@ -310,16 +317,12 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         customYesNoFlag(options.userDefine.UDinvoice, fromPage(options.userDefine.UDinvoice, invoicePattern()));
     record.Warranty =
         customYesNoFlag(options.userDefine.UDguarantee, fromPage(options.userDefine.UDguarantee, warrantyPattern()));
+}
 
-    // The description step may make the product's picture folder; however the attempt ends, an empty one goes
-    // (rmdir removes only an empty folder).
-    const auto removeEmptyPictureFolder = qScopeGuard([&record] {
-        if (!record.DescImageFolder.isEmpty())
-            QDir().rmdir(record.DescImageFolder);
-    });
-
-    // Description.
-    switch (descriptionSource(options.userDefine)) {
+ParseOutcome fillDescription(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record,
+                             const CheckedText &checkedPage)
+{
+    switch (descriptionSource(attempt.options.userDefine)) {
     case DescriptionSource::Link:
         record.Description = record.Link;
         break;
@@ -327,16 +330,18 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         record.Description.clear();
         break;
     case DescriptionSource::Downloaded:
-        if (ParseOutcome step = downloadedDescription(attempt, steps, record, checkedPage); !step.Ok)
-            return step;
-        break;
+        return downloadedDescription(attempt, steps, record, checkedPage);
     }
+    return ParseOutcome::success();
+}
 
-    // Pictures.
+ParseOutcome downloadPictures(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record)
+{
+    const ProductRunOptions &options = attempt.options;
     if ((options.DownLoadImageMode == 0 || options.DownLoadImageMode == 1) && anySelected(options.LImageSel)) {
         ImageStepResult images = steps.DownloadImages(attempt, record, ImageKind::Main);
         if (!images.outcome.Ok)
-            return images.outcome;
+            return std::move(images.outcome);
         record.NewImages = std::move(images.newImages);
         if (images.saved)
             attempt.worker.ReportStage(ProductStage::MainImagesDone);
@@ -344,23 +349,68 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     if (options.IsSalePros && downloadsSalePictures(options.sale) && anySelected(options.SImageSel)) {
         ImageStepResult images = steps.DownloadImages(attempt, record, ImageKind::Sale);
         if (!images.outcome.Ok)
-            return images.outcome;
+            return std::move(images.outcome);
         record.NewImages += images.newImages;
         if (images.saved)
             attempt.worker.ReportStage(ProductStage::SaleImagesDone);
     }
-    // Sale attributes.
-    if (options.IsSalePros) {
-        SkuTexts sku = BuildSkuTexts(pageText, record.Link, saleRule, options.salePrice, options.saleNumber);
-        if (!sku.ok())
-            return ParseOutcome::unexpected(sku.error);
-        record.SkuText = std::move(sku.SkuText);
-        record.SkuMinPrice = std::move(sku.SkuMinPrice);
-        if (!record.SkuMinPrice.isEmpty())
-            record.PriceText = record.SkuMinPrice;
-        record.SkuAliases = BuildSkuAliases(pageText);
-    }
     return ParseOutcome::success();
+}
+
+ParseOutcome readSaleAttributes(const ProductRunOptions &options, ProductRecord &record, bool saleRule)
+{
+    if (!options.IsSalePros)
+        return ParseOutcome::success();
+    SkuTexts sku = BuildSkuTexts(record.PageText, record.Link, saleRule, options.salePrice, options.saleNumber);
+    if (!sku.ok())
+        return ParseOutcome::unexpected(sku.error);
+    record.SkuText = std::move(sku.SkuText);
+    record.SkuMinPrice = std::move(sku.SkuMinPrice);
+    if (!record.SkuMinPrice.isEmpty())
+        record.PriceText = record.SkuMinPrice;
+    record.SkuAliases = BuildSkuAliases(record.PageText);
+    return ParseOutcome::success();
+}
+
+ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record)
+{
+    const ProductRunOptions &options = attempt.options;
+    const bool untitled = attempt.currentTitle == PlaceholderTitle;
+    attempt.worker.ReportStage(untitled ? ProductStage::StartUntitled : ProductStage::Start);
+
+    if (ParseOutcome fetched = fetchProductPage(attempt, record); !fetched.Ok)
+        return fetched;
+    // The page is checked once for what the pattern engine must not see, not once per pattern.
+    const CheckedText checkedPage(record.PageText);
+    if (ParseOutcome read = readOfferAndTitle(attempt, record, checkedPage, untitled); !read.Ok)
+        return read;
+
+    record.AliCategoryId = RegexCollect(checkedPage, categoryPattern(), u"$1");
+    if (options.Isproperty) {
+        ParseOutcome converted = steps.ConvertAttributes(attempt, record);
+        attempt.scratch.clear();
+        if (!converted.Ok)
+            return converted;
+    }
+    if (ParseOutcome passed = checkTimes(options, record); !passed.Ok)
+        return passed;
+    readLocation(options, record, checkedPage);
+    const bool saleRule = SaleRuleApplies(options.IsSalePros, record.PageText, options.salePrice, record.Link);
+    if (ParseOutcome priced = readPriceAndQuantity(options, record, checkedPage, saleRule); !priced.Ok)
+        return priced;
+    readInvoiceAndWarranty(options, record, checkedPage);
+
+    // The description step may make the product's picture folder; however the attempt ends, an empty one goes
+    // (rmdir removes only an empty folder).
+    const auto removeEmptyPictureFolder = qScopeGuard([&record] {
+        if (!record.DescImageFolder.isEmpty())
+            QDir().rmdir(record.DescImageFolder);
+    });
+    if (ParseOutcome described = fillDescription(attempt, steps, record, checkedPage); !described.Ok)
+        return described;
+    if (ParseOutcome pictures = downloadPictures(attempt, steps, record); !pictures.Ok)
+        return pictures;
+    return readSaleAttributes(options, record, saleRule);
 }
 
 } // namespace

@@ -58,8 +58,9 @@ struct ProductRecord final
     QString SkuAliases;  // sale-attribute aliases; empty without sale attributes
 };
 
-// The result of one attempt.
-struct ParseOutcome final
+// The result of one attempt. More than a Result<void>: a failure also says whether the product may be tried again
+// and whether it was an error raised inside a step.
+struct [[nodiscard]] ParseOutcome final
 {
     bool Ok = false;          // the record is complete and may be written
     bool RetryAllowed = true; // false only for a product that a time filter skips

@@ -4,7 +4,7 @@
 
 namespace rs {
 
-DbResult ProductQueue::open(const QString &databasePath, int batchSize)
+Result<void> ProductQueue::open(const QString &databasePath, int batchSize)
 {
     std::lock_guard turn(m_turn);
     m_batchSize = std::max(1, batchSize);
@@ -38,13 +38,12 @@ QString ProductQueue::removeWritten(const QList<qint64> &rowIds)
     if (!transaction.ok())
         return transaction.error();
     ProductStore store(m_db);
-    QString error;
     for (const qint64 id : rowIds) {
-        if (!store.RemoveProduct(id, &error))
-            return error;
+        if (const Result<void> removed = store.RemoveProduct(id); !removed)
+            return removed.error();
     }
-    if (const DbResult committed = transaction.commit(); !committed)
-        return committed.error;
+    if (const Result<void> committed = transaction.commit(); !committed)
+        return committed.error();
     return {};
 }
 

@@ -20,7 +20,7 @@ namespace rs {
 class ProductQueue final
 {
 public:
-    DbResult open(const QString &databasePath, int batchSize);
+    Result<void> open(const QString &databasePath, int batchSize);
 
     ClaimOutcome claimNext(const QString &saveFile, const QString &keyword);
     // Empty, or the engine's text when a product could not be removed (the removals are undone then).

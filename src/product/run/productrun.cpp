@@ -113,17 +113,17 @@ bool ProductRun::start(QString *errorText)
         return false;
     }
 
-    DbResult connected;
+    Result<void> connected;
     Database &db = threadConnection(m_config.databasePath, &connected);
     if (!connected) {
         if (errorText)
-            *errorText = connected.error;
+            *errorText = connected.error();
         return false;
     }
     m_workerCount = static_cast<int>(std::max<qint64>(1, std::min<qint64>(m_config.threadNum, m_config.productTotal)));
-    if (const DbResult queueOpened = m_queue.open(m_config.databasePath, m_workerCount); !queueOpened) {
+    if (const Result<void> queueOpened = m_queue.open(m_config.databasePath, m_workerCount); !queueOpened) {
         if (errorText)
-            *errorText = queueOpened.error;
+            *errorText = queueOpened.error();
         return false;
     }
     if (m_config.mode == SaveFileMode::Append) {
@@ -132,8 +132,9 @@ bool ProductRun::start(QString *errorText)
         if (!done.isEmpty()) {
             Transaction transaction(db);
             for (const QString &link : done)
-                db.exec(u"DELETE FROM baby WHERE FileName = ? AND 宝贝链接 = ?"_s, {SaveFileBase(m_config.saveFile), link});
-            transaction.commit();
+                static_cast<void>(db.exec(u"DELETE FROM baby WHERE FileName = ? AND 宝贝链接 = ?"_s,
+                                          {SaveFileBase(m_config.saveFile), link}));
+            static_cast<void>(transaction.commit());
         }
     }
 

@@ -136,108 +136,103 @@ SaveFile::~SaveFile()
     }
 }
 
+struct SaveFile::OpenError
+{
+    int number = 0; // the system error number, 0 when none applies
+    QString text;
+};
+
+SaveFile::OpenError SaveFile::systemError(int number)
+{
+    return {number, saveFileOpenFailedText(number)};
+}
+
 SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, SaveFileLayout layout)
 {
-    OpenResult result;
-    auto fail = [&result](int errorNumber) -> OpenResult & {
-        result.file.reset();
-        result.errorNumber = errorNumber;
-        result.errorText = saveFileOpenFailedText(errorNumber);
-        return result;
-    };
-
     const QByteArray native = QFile::encodeName(path);
     const int flags = O_RDWR | O_CLOEXEC | (mode == SaveFileMode::Replace ? O_CREAT : 0);
     const int fd = ::open(native.constData(), flags, 0666);
     if (fd < 0) {
-        fail(errno);
-        return result;
+        OpenError error = systemError(errno);
+        return {nullptr, std::move(error.text), error.number};
     }
     // The file object owns the descriptor from here, so every way out closes it.
-    result.file.reset(new SaveFile(path, fd));
-    SaveFile &file = *result.file;
-
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        fail(errno);
-        return result;
+    std::unique_ptr<SaveFile> file(new SaveFile(path, fd));
+    std::optional<OpenError> error = file->lockAndMeasure();
+    if (!error) {
+        if (mode == SaveFileMode::Replace || file->m_size == 0) {
+            error = file->writeHeader(layout);
+            if (!error && mode == SaveFileMode::Replace)
+                syncFolderOf(path);
+        } else {
+            error = file->cutTornTail(layout);
+        }
     }
+    if (error)
+        return {nullptr, std::move(error->text), error->number};
+    return {std::move(file), {}, 0};
+}
+
+std::optional<SaveFile::OpenError> SaveFile::lockAndMeasure()
+{
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        return systemError(errno);
     struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        fail(errno);
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        fail(EINVAL);
-        return result;
-    }
-    file.m_size = st.st_size;
+    if (::fstat(m_fd, &st) != 0)
+        return systemError(errno);
+    if (!S_ISREG(st.st_mode))
+        return systemError(EINVAL);
+    m_size = st.st_size;
+    return std::nullopt;
+}
 
-    auto writeHeader = [&]() -> bool {
-        if (::ftruncate(fd, 0) != 0) {
-            fail(errno);
-            return false;
-        }
-        file.m_size = 0;
-        int error = 0;
-        switch (file.append(saveFileHeaderBytes(layout), &error)) {
-        case AppendStatus::Written:
-            return true;
-        case AppendStatus::WriteFailed:
-            fail(error).errorText = saveFileWriteFailedText();
-            return false;
-        case AppendStatus::ShortWrite:
-            fail(0).errorText = saveFileShortWriteText();
-            return false;
-        }
-        return false;
-    };
-
-    if (mode == SaveFileMode::Replace || file.m_size == 0) {
-        if (!writeHeader())
-            return result;
-        if (mode == SaveFileMode::Replace)
-            syncFolderOf(path);
-        return result;
+std::optional<SaveFile::OpenError> SaveFile::writeHeader(SaveFileLayout layout)
+{
+    if (::ftruncate(m_fd, 0) != 0)
+        return systemError(errno);
+    m_size = 0;
+    int error = 0;
+    switch (append(saveFileHeaderBytes(layout), &error)) {
+    case AppendStatus::Written:
+        break;
+    case AppendStatus::WriteFailed:
+        return OpenError{error, saveFileWriteFailedText()};
+    case AppendStatus::ShortWrite:
+        return OpenError{0, saveFileShortWriteText()};
     }
+    return std::nullopt;
+}
 
+std::optional<SaveFile::OpenError> SaveFile::cutTornTail(SaveFileLayout layout)
+{
     // Adding: the content must end with a whole line.
     char tail[4] = {};
     char head[2] = {};
-    const bool even = file.m_size % 2 == 0;
-    if (file.m_size >= 4 && !readAt(fd, file.m_size - 4, tail, 4)) {
-        fail(errno ? errno : EIO);
-        return result;
-    }
-    if (even && file.m_size >= 4 && std::memcmp(tail, LineEnd, 4) == 0)
-        return result;
-    if (file.m_size >= 2 && !readAt(fd, 0, head, 2)) {
-        fail(errno ? errno : EIO);
-        return result;
-    }
-    const bool ours = file.m_size >= 2 && head[0] == '\xFF' && head[1] == '\xFE';
-    if (!ours) {
-        fail(0).errorText = saveFileForeignTornTailText();
-        return result;
-    }
-    const qint64 keep = endOfLastLine(fd, file.m_size);
-    if (keep < 0) {
-        fail(errno ? errno : EIO);
-        return result;
-    }
-    const qint64 dropped = file.m_size - keep;
+    const bool even = m_size % 2 == 0;
+    if (m_size >= 4 && !readAt(m_fd, m_size - 4, tail, 4))
+        return systemError(errno ? errno : EIO);
+    if (even && m_size >= 4 && std::memcmp(tail, LineEnd, 4) == 0)
+        return std::nullopt;
+    if (m_size >= 2 && !readAt(m_fd, 0, head, 2))
+        return systemError(errno ? errno : EIO);
+    const bool ours = m_size >= 2 && head[0] == '\xFF' && head[1] == '\xFE';
+    if (!ours)
+        return OpenError{0, saveFileForeignTornTailText()};
+    const qint64 keep = endOfLastLine(m_fd, m_size);
+    if (keep < 0)
+        return systemError(errno ? errno : EIO);
+    const qint64 dropped = m_size - keep;
     if (keep == 0) {
         // Not even the header line is whole.
-        if (!writeHeader())
-            return result;
+        if (std::optional<OpenError> error = writeHeader(layout))
+            return error;
     } else {
-        if (::ftruncate(fd, off_t(keep)) != 0 || dataSync(fd) != 0) {
-            fail(errno);
-            return result;
-        }
-        file.m_size = keep;
+        if (::ftruncate(m_fd, off_t(keep)) != 0 || dataSync(m_fd) != 0)
+            return systemError(errno);
+        m_size = keep;
     }
-    file.m_tailNote = saveFileTailRepairedText(dropped);
-    return result;
+    m_tailNote = saveFileTailRepairedText(dropped);
+    return std::nullopt;
 }
 
 bool SaveFile::rollBack(qint64 size)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <span>
 
 struct iovec;
@@ -72,6 +73,12 @@ public:
 
 private:
     SaveFile(QString path, int fd);
+    struct OpenError;
+    static OpenError systemError(int number);
+    // The steps of open(): the lock and the size; the header of a new content; a torn last row cut off.
+    std::optional<OpenError> lockAndMeasure();
+    std::optional<OpenError> writeHeader(SaveFileLayout layout);
+    std::optional<OpenError> cutTornTail(SaveFileLayout layout);
     bool rollBack(qint64 size);
     AppendStatus appendParts(std::span<const iovec> parts, qint64 total, int *errorNumber);
 

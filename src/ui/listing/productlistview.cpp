@@ -146,21 +146,20 @@ void ProductListView::copySelection(int columns)
 {
     if (!selectionToScratch())
         return;
-    DbResult result;
-    const QString text = m_products.selectedText(static_cast<SelectionColumns>(columns), &result);
-    if (!result) {
-        m_prompter.error(result.error);
+    const Result<QString> text = m_products.selectedText(static_cast<SelectionColumns>(columns));
+    if (!text) {
+        m_prompter.error(text.error());
         return;
     }
-    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setText(text.value());
 }
 
 void ProductListView::deleteSelection()
 {
     if (!m_deleteAction->isEnabled() || !selectionToScratch())
         return;
-    if (const DbResult deleted = m_products.deleteSelected(); !deleted)
-        m_prompter.error(deleted.error);
+    if (const Result<void> deleted = m_products.deleteSelected(); !deleted)
+        m_prompter.error(deleted.error());
     m_tableView->clearSelection();
     refresh();
 }
@@ -173,12 +172,12 @@ void ProductListView::selectAllRows()
 
 void ProductListView::removeDuplicates(bool byLink)
 {
-    const DbResult removed = m_products.dropDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
+    const Result<void> removed = m_products.dropDuplicates(byLink ? DuplicateKey::Link : DuplicateKey::Title);
     if (removed) {
         m_prompter.information(u"操作成功，已将重复产品删除"_s);
         refresh();
     } else {
-        m_prompter.error(u"操作失败，原因："_s + removed.error + u"\r\n\r\n"_s +
+        m_prompter.error(u"操作失败，原因："_s + removed.error() + u"\r\n\r\n"_s +
                          u"请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock());
     }
 }

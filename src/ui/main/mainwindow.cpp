@@ -216,16 +216,16 @@ bool MainWindow::start()
     if (m_engine.leftoverCount() > 0 &&
         !m_prompter.question(u"发现上次未下载完的记录，是否导入列表？\r\n选是将导入列表，选否将删除记录！"_s,
                              QStringLiteral(""))) {
-        if (const DbResult dropped = m_engine.dropLeftovers(); !dropped)
-            m_prompter.error(dropped.error);
+        if (const Result<void> dropped = m_engine.dropLeftovers(); !dropped)
+            m_prompter.error(dropped.error());
     }
 
     fillAddressHistory();
     m_addressComboBox->setEditText({});
     applyRunState();
     m_optionsPage->clearChanged();
-    if (const DbResult adopted = m_engine.adoptLeftovers(saveFile()); !adopted)
-        m_prompter.error(adopted.error);
+    if (const Result<void> adopted = m_engine.adoptLeftovers(saveFile()); !adopted)
+        m_prompter.error(adopted.error());
     reopenView();
     m_engine.data().openViews();
     m_started = true;
@@ -364,8 +364,8 @@ void MainWindow::stopRun()
 
 void MainWindow::clearList()
 {
-    if (const DbResult cleared = m_engine.productList().clear(); !cleared)
-        m_prompter.error(cleared.error);
+    if (const Result<void> cleared = m_engine.productList().clear(); !cleared)
+        m_prompter.error(cleared.error());
     reopenView();
 }
 
@@ -414,8 +414,8 @@ void MainWindow::onSaveFileEdited()
 {
     if (!m_started || m_relabelBlocked)
         return;
-    if (const DbResult relabelled = m_engine.productList().relabel(saveFile()); !relabelled)
-        m_prompter.error(relabelled.error);
+    if (const Result<void> relabelled = m_engine.productList().relabel(saveFile()); !relabelled)
+        m_prompter.error(relabelled.error());
     reopenView(m_listView->currentId());
 
     SettingsStore &settings = m_engine.settings();

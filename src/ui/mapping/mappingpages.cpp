@@ -58,7 +58,7 @@ MappingGrid *grid(DataModule &data, ViewName view, const Columns &columns, const
     return mappingGrid;
 }
 
-using Remove = DbResult (MappingPairs::*)(bool all, const ScratchSelection &selection);
+using Remove = Result<void> (MappingPairs::*)(bool all, const ScratchSelection &selection);
 
 // What the buttons under a grid of pairs do.
 class PairActions final
@@ -102,22 +102,22 @@ private:
                 return;
             }
         }
-        const DbResult removed = (m_pairs.*remove)(all, selection);
+        const Result<void> removed = (m_pairs.*remove)(all, selection);
         grid->clearSelection();
-        const DbResult requeried = m_data.RequeryView(grid->view(), all ? 0 : selection.firstKey);
+        const Result<void> requeried = m_data.RequeryView(grid->view(), all ? 0 : selection.firstKey);
         grid->refreshFooter();
         if (!removed)
-            m_prompter.information(removed.error);
+            m_prompter.information(removed.error());
         else if (!requeried)
-            m_prompter.information(requeried.error);
+            m_prompter.information(requeried.error());
     }
 
     void requery(MappingGrid *grid) const
     {
-        const DbResult requeried = m_data.RequeryView(grid->view(), m_data.CurrentViewId(grid->view()));
+        const Result<void> requeried = m_data.RequeryView(grid->view(), m_data.CurrentViewId(grid->view()));
         grid->refreshFooter();
         if (!requeried)
-            m_prompter.information(requeried.error);
+            m_prompter.information(requeried.error());
     }
 
     DataModule &m_data;

@@ -59,8 +59,8 @@ protected:
     {
         QMap<qint64, Category> rows;
         Database db;
-        if (const DbResult opened = db.open(databasePath()); !opened) {
-            ADD_FAILURE() << "cannot open the database: " << opened.error.toStdString();
+        if (const Result<void> opened = db.open(databasePath()); !opened) {
+            ADD_FAILURE() << "cannot open the database: " << opened.error().toStdString();
             return rows;
         }
         Statement statement = db.prepare(u"SELECT cID, pID, cLevel, isLower, cName FROM %1"_s.arg(table));
@@ -75,8 +75,8 @@ protected:
     QString column(const QString &sql) const
     {
         Database db;
-        if (const DbResult opened = db.open(databasePath()); !opened) {
-            ADD_FAILURE() << "cannot open the database: " << opened.error.toStdString();
+        if (const Result<void> opened = db.open(databasePath()); !opened) {
+            ADD_FAILURE() << "cannot open the database: " << opened.error().toStdString();
             return {};
         }
         QStringList values;

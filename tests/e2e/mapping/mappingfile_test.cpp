@@ -84,8 +84,8 @@ protected:
     {
         Database db;
         ASSERT_TRUE(db.open(databasePath()).ok);
-        const DbResult done = db.exec(sql);
-        ASSERT_TRUE(done.ok) << done.error.toStdString() << " / " << sql.toStdString();
+        const Result<void> done = db.exec(sql);
+        ASSERT_TRUE(done.ok()) << done.error().toStdString() << " / " << sql.toStdString();
     }
 
     // Lists the dress and runs the products into a new save file; the rows of that file.

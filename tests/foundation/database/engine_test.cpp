@@ -18,18 +18,18 @@ protected:
     void SetUp() override
     {
         m_path = m_dir.filePath(u"DB.MDB"_s);
-        ASSERT_TRUE(rs::CreateDatabase(m_path).ok);
-        const rs::DbResult opened = m_db.open(m_path);
-        ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-        const rs::DbResult tables = rs::EnsureTables(m_db);
-        ASSERT_TRUE(tables.ok) << tables.error.toStdString();
+        ASSERT_TRUE(rs::CreateDatabase(m_path).ok());
+        const rs::Result<void> opened = m_db.open(m_path);
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        const rs::Result<void> tables = rs::EnsureTables(m_db);
+        ASSERT_TRUE(tables.ok()) << tables.error().toStdString();
     }
 
     qint64 count(const QString &sql, std::initializer_list<QVariant> values = {})
     {
-        rs::DbResult result;
+        rs::Result<void> result;
         const QVariant value = m_db.scalar(sql, values, &result);
-        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_TRUE(result.ok()) << result.error().toStdString();
         return value.toLongLong();
     }
 
@@ -42,7 +42,7 @@ TEST_F(EngineTest, ValuesRoundTripWithTheirTypes)
 {
     ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES(?, ?, ?, ?)"_s,
                           {u"韩版连衣裙 €"_s, QVariant(), u""_s, false})
-                    .ok);
+                    .ok());
     rs::Statement row = m_db.prepare(u"SELECT ID, 宝贝名称, 宝贝链接, FileName, IsDL FROM baby"_s);
     ASSERT_TRUE(row.next()) << row.error().toStdString();
     EXPECT_EQ(row.integer(u"id"), m_db.lastInsertId());
@@ -71,7 +71,7 @@ TEST_F(EngineTest, HostileTextsNeverChangeAStatement)
         u"[%]"_s,
     };
     for (const QString &text : hostile)
-        ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES(?, ?, 0)"_s, {text, text}).ok);
+        ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES(?, ?, 0)"_s, {text, text}).ok());
     ASSERT_EQ(count(u"SELECT count(*) FROM baby"_s), hostile.size());
 
     for (const QString &text : hostile) {
@@ -84,7 +84,7 @@ TEST_F(EngineTest, HostileTextsNeverChangeAStatement)
                   expected);
     }
     for (const QString &text : hostile)
-        ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 宝贝名称 = ?"_s, {text}).ok);
+        ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 宝贝名称 = ?"_s, {text}).ok());
     EXPECT_EQ(count(u"SELECT count(*) FROM baby"_s), 0);
     EXPECT_TRUE(rs::TableExists(m_db, u"baby"_s).exists);
 }
@@ -99,11 +99,11 @@ TEST_F(EngineTest, LikePatternEscapesWildcards)
 
 TEST_F(EngineTest, TextWithSeveralStatementsIsRefused)
 {
-    const rs::DbResult result = m_db.exec(u"DELETE FROM baby; DROP TABLE images"_s);
-    EXPECT_FALSE(result.ok);
+    const rs::Result<void> result = m_db.exec(u"DELETE FROM baby; DROP TABLE images"_s);
+    EXPECT_FALSE(result.ok());
     EXPECT_TRUE(rs::TableExists(m_db, u"images"_s).exists);
     // A trailing semicolon or comment is still one statement.
-    EXPECT_TRUE(m_db.exec(u"DELETE FROM baby; -- all of them\n"_s).ok);
+    EXPECT_TRUE(m_db.exec(u"DELETE FROM baby; -- all of them\n"_s).ok());
 }
 
 TEST_F(EngineTest, ErrorsComeBackAsTextNotAsCrashes)
@@ -118,7 +118,7 @@ TEST_F(EngineTest, ErrorsComeBackAsTextNotAsCrashes)
     EXPECT_FALSE(range.ok());
 
     rs::Database closed;
-    EXPECT_FALSE(closed.exec(u"SELECT 1"_s).ok);
+    EXPECT_FALSE(closed.exec(u"SELECT 1"_s).ok());
     EXPECT_FALSE(closed.prepare(u"SELECT 1"_s).next());
 }
 
@@ -146,11 +146,11 @@ TEST_F(EngineTest, TransactionRollsBackUnlessCommitted)
     {
         rs::Transaction transaction(m_db);
         ASSERT_TRUE(transaction.ok());
-        ASSERT_TRUE(m_db.exec(u"INSERT INTO DataID(ID) VALUES(1)"_s).ok);
+        ASSERT_TRUE(m_db.exec(u"INSERT INTO DataID(ID) VALUES(1)"_s).ok());
         {
             rs::Transaction inner(m_db);
             ASSERT_TRUE(inner.ok()) << inner.error().toStdString();
-            ASSERT_TRUE(m_db.exec(u"INSERT INTO DataID(ID) VALUES(2)"_s).ok);
+            ASSERT_TRUE(m_db.exec(u"INSERT INTO DataID(ID) VALUES(2)"_s).ok());
         } // the inner part is undone, the outer goes on
         EXPECT_EQ(count(u"SELECT count(*) FROM DataID"_s), 1);
     }
@@ -158,17 +158,17 @@ TEST_F(EngineTest, TransactionRollsBackUnlessCommitted)
     EXPECT_FALSE(m_db.inTransaction());
 
     rs::Transaction transaction(m_db);
-    ASSERT_TRUE(m_db.exec(u"INSERT INTO DataID(ID) VALUES(3)"_s).ok);
-    ASSERT_TRUE(transaction.commit().ok);
+    ASSERT_TRUE(m_db.exec(u"INSERT INTO DataID(ID) VALUES(3)"_s).ok());
+    ASSERT_TRUE(transaction.commit().ok());
     EXPECT_EQ(count(u"SELECT count(*) FROM DataID"_s), 1);
 }
 
 TEST_F(EngineTest, IdsAreNotReusedAfterDelete)
 {
-    ASSERT_TRUE(m_db.exec(u"INSERT INTO images(weburl) VALUES('a')"_s).ok);
+    ASSERT_TRUE(m_db.exec(u"INSERT INTO images(weburl) VALUES('a')"_s).ok());
     const qint64 first = m_db.lastInsertId();
-    ASSERT_TRUE(m_db.exec(u"DELETE FROM images"_s).ok);
-    ASSERT_TRUE(m_db.exec(u"INSERT INTO images(weburl) VALUES('b')"_s).ok);
+    ASSERT_TRUE(m_db.exec(u"DELETE FROM images"_s).ok());
+    ASSERT_TRUE(m_db.exec(u"INSERT INTO images(weburl) VALUES('b')"_s).ok());
     EXPECT_GT(m_db.lastInsertId(), first);
 }
 
@@ -182,18 +182,18 @@ TEST_F(EngineTest, ThreadsInsertOnTheirOwnConnections)
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
-            rs::DbResult opened;
+            rs::Result<void> opened;
             rs::Database &db = rs::threadConnection(m_path, &opened);
-            if (!opened.ok) {
-                errors[t] = opened.error;
+            if (!opened.ok()) {
+                errors[t] = opened.error();
                 return;
             }
             const QString title = u"thread %1"_s.arg(t);
             for (int i = 0; i < Rows; ++i) {
-                const rs::DbResult inserted =
+                const rs::Result<void> inserted =
                     db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES(?, 'f', 0)"_s, {title});
-                if (!inserted.ok) {
-                    errors[t] = inserted.error;
+                if (!inserted.ok()) {
+                    errors[t] = inserted.error();
                     return;
                 }
                 const QVariant owner = db.scalar(u"SELECT 宝贝名称 FROM baby WHERE ID = ?"_s, {db.lastInsertId()});
@@ -222,8 +222,8 @@ TEST_F(EngineTest, TransactionsOfThreadsWaitForEachOtherWithoutABusyTimeOut)
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
             rs::Database db;
-            if (const rs::DbResult opened = db.open(m_path, 0); !opened.ok) {
-                errors[t] = opened.error;
+            if (const rs::Result<void> opened = db.open(m_path, 0); !opened.ok()) {
+                errors[t] = opened.error();
                 return;
             }
             for (int i = 0; i < Transactions && errors[t].isEmpty(); ++i) {
@@ -233,9 +233,10 @@ TEST_F(EngineTest, TransactionsOfThreadsWaitForEachOtherWithoutABusyTimeOut)
                     break;
                 }
                 for (int row = 0; row < 3; ++row)
-                    db.exec(u"INSERT INTO baby(宝贝名称, FileName) VALUES(?, 'f')"_s, {u"t%1 #%2"_s.arg(t).arg(i)});
-                if (const rs::DbResult committed = transaction.commit(); !committed.ok)
-                    errors[t] = committed.error;
+                    static_cast<void>(
+                        db.exec(u"INSERT INTO baby(宝贝名称, FileName) VALUES(?, 'f')"_s, {u"t%1 #%2"_s.arg(t).arg(i)}));
+                if (const rs::Result<void> committed = transaction.commit(); !committed.ok())
+                    errors[t] = committed.error();
             }
         });
     }

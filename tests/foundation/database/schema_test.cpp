@@ -27,8 +27,8 @@ protected:
 
     void createEmpty()
     {
-        ASSERT_TRUE(rs::CreateDatabase(m_path).ok);
-        ASSERT_TRUE(m_db.open(m_path).ok);
+        ASSERT_TRUE(rs::CreateDatabase(m_path).ok());
+        ASSERT_TRUE(m_db.open(m_path).ok());
     }
 
     rs::test::TempDir m_dir;
@@ -48,10 +48,10 @@ TEST_F(SchemaTest, FirstStartMakesTheFileAndAllTables)
     EXPECT_FALSE(dm.TableExists(u"BabyDataID"_s).exists);
 
     // A second start finds everything in place and changes nothing.
-    ASSERT_TRUE(dm.CloseDatabase().ok);
+    ASSERT_TRUE(dm.CloseDatabase().ok());
     const QStringList before = [&] {
         rs::Database db;
-        EXPECT_TRUE(db.open(m_path).ok);
+        EXPECT_TRUE(db.open(m_path).ok());
         return tablesOf(db);
     }();
     rs::DataModule again;
@@ -62,10 +62,10 @@ TEST_F(SchemaTest, FirstStartMakesTheFileAndAllTables)
 TEST_F(SchemaTest, CreateRefusesAnExistingFile)
 {
     createEmpty();
-    ASSERT_TRUE(m_db.exec(u"CREATE TABLE keep(x)"_s).ok);
-    const rs::DbResult again = rs::CreateDatabase(m_path);
-    EXPECT_FALSE(again.ok);
-    EXPECT_FALSE(again.error.isEmpty());
+    ASSERT_TRUE(m_db.exec(u"CREATE TABLE keep(x)"_s).ok());
+    const rs::Result<void> again = rs::CreateDatabase(m_path);
+    EXPECT_FALSE(again.ok());
+    EXPECT_FALSE(again.error().isEmpty());
     EXPECT_TRUE(rs::TableExists(m_db, u"keep"_s).exists);
 }
 
@@ -74,14 +74,14 @@ TEST_F(SchemaTest, OnlyTheMissingTableIsMade)
     {
         rs::DataModule dm;
         ASSERT_TRUE(dm.startUp(m_path).ok());
-        ASSERT_TRUE(dm.db().exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES('t', 'f', 0)"_s).ok);
-        ASSERT_TRUE(dm.db().exec(u"INSERT INTO AliCat(cID, cName) VALUES(5, 'c')"_s).ok);
-        ASSERT_TRUE(dm.db().exec(u"DROP TABLE DataID"_s).ok);
+        ASSERT_TRUE(dm.db().exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES('t', 'f', 0)"_s).ok());
+        ASSERT_TRUE(dm.db().exec(u"INSERT INTO AliCat(cID, cName) VALUES(5, 'c')"_s).ok());
+        ASSERT_TRUE(dm.db().exec(u"DROP TABLE DataID"_s).ok());
     }
-    ASSERT_TRUE(m_db.open(m_path).ok);
+    ASSERT_TRUE(m_db.open(m_path).ok());
     const QString babySql = m_db.scalar(u"SELECT sql FROM sqlite_master WHERE name = 'baby'"_s).toString();
 
-    ASSERT_TRUE(rs::EnsureTables(m_db).ok);
+    ASSERT_TRUE(rs::EnsureTables(m_db).ok());
     EXPECT_TRUE(rs::TableExists(m_db, u"DataID"_s).exists);
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 1);
     EXPECT_EQ(m_db.scalar(u"SELECT cName FROM AliCat WHERE cID = 5"_s).toString(), u"c"_s);
@@ -92,11 +92,11 @@ TEST_F(SchemaTest, OnlyTheMissingTableIsMade)
 TEST_F(SchemaTest, ExistingTableCountsWithoutRegardToCase)
 {
     createEmpty();
-    ASSERT_TRUE(m_db.exec(u"CREATE TABLE BABY (other TEXT)"_s).ok);
-    ASSERT_TRUE(m_db.exec(u"INSERT INTO BABY VALUES ('kept')"_s).ok);
+    ASSERT_TRUE(m_db.exec(u"CREATE TABLE BABY (other TEXT)"_s).ok());
+    ASSERT_TRUE(m_db.exec(u"INSERT INTO BABY VALUES ('kept')"_s).ok());
 
-    const rs::DbResult result = rs::EnsureTables(m_db);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const rs::Result<void> result = rs::EnsureTables(m_db);
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_TRUE(rs::TableExists(m_db, u"baby"_s).exists);
     EXPECT_TRUE(rs::TableExists(m_db, u"Baby"_s).exists);
     EXPECT_EQ(m_db.scalar(u"SELECT sql FROM sqlite_master WHERE name = 'BABY'"_s).toString(),
@@ -120,15 +120,15 @@ TEST_F(SchemaTest, FailureKeepsTheTablesMadeBefore)
 {
     createEmpty();
     // A view under the name of an index the images table needs makes that table's creation fail.
-    ASSERT_TRUE(m_db.exec(u"CREATE VIEW images_weburl AS SELECT 1"_s).ok);
-    const rs::DbResult result = rs::EnsureTables(m_db);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
+    ASSERT_TRUE(m_db.exec(u"CREATE VIEW images_weburl AS SELECT 1"_s).ok());
+    const rs::Result<void> result = rs::EnsureTables(m_db);
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().isEmpty());
     EXPECT_TRUE(rs::TableExists(m_db, u"baby"_s).exists);
     EXPECT_FALSE(rs::TableExists(m_db, u"images"_s).exists); // made in one piece or not at all
     EXPECT_FALSE(rs::TableExists(m_db, u"AliCat"_s).exists);
 
-    EXPECT_FALSE(rs::EnsureTables(m_db, {u"NoSuchTable"_s}).ok);
+    EXPECT_FALSE(rs::EnsureTables(m_db, {u"NoSuchTable"_s}).ok());
 }
 
 // Yes/no columns: a 1 (or any nonzero value) written reads back as -1, NULL as 0, and "= -1" finds yes.
@@ -145,7 +145,7 @@ class YesNoTest : public SchemaTest, public ::testing::WithParamInterface<YesNoC
 TEST_P(YesNoTest, OneIsStoredAsMinusOne)
 {
     createEmpty();
-    ASSERT_TRUE(rs::EnsureTables(m_db).ok);
+    ASSERT_TRUE(rs::EnsureTables(m_db).ok());
     const QString table = QString::fromUtf16(GetParam().table);
     const QString column = QString::fromUtf16(GetParam().column);
     const QString insert = u"INSERT INTO %1(%2) VALUES(?)"_s.arg(table, column);
@@ -162,7 +162,7 @@ TEST_P(YesNoTest, OneIsStoredAsMinusOne)
     };
     for (const Written &written : cases) {
         SCOPED_TRACE(written.value.toString().toStdString());
-        ASSERT_TRUE(m_db.exec(insert, {written.value}).ok);
+        ASSERT_TRUE(m_db.exec(insert, {written.value}).ok());
         const qint64 id = m_db.lastInsertId();
         rs::Statement row = m_db.prepare(read);
         row.bind(1, id);
@@ -174,9 +174,9 @@ TEST_P(YesNoTest, OneIsStoredAsMinusOne)
     }
     // An update is kept to the convention as well.
     const qint64 id = m_db.lastInsertId();
-    ASSERT_TRUE(m_db.exec(u"UPDATE %1 SET %2 = 1 WHERE ID = ?"_s.arg(table, column), {id}).ok);
+    ASSERT_TRUE(m_db.exec(u"UPDATE %1 SET %2 = 1 WHERE ID = ?"_s.arg(table, column), {id}).ok());
     EXPECT_EQ(m_db.scalar(read, {id}).toLongLong(), -1);
-    ASSERT_TRUE(m_db.exec(u"UPDATE %1 SET %2 = 0 WHERE ID = ?"_s.arg(table, column), {id}).ok);
+    ASSERT_TRUE(m_db.exec(u"UPDATE %1 SET %2 = 0 WHERE ID = ?"_s.arg(table, column), {id}).ok());
     EXPECT_EQ(m_db.scalar(read, {id}).toLongLong(), 0);
 }
 
@@ -188,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Columns, YesNoTest,
 TEST_F(SchemaTest, SelectionToScratchFillsDataIdWithTheSelection)
 {
     createEmpty();
-    ASSERT_TRUE(rs::EnsureTables(m_db).ok);
+    ASSERT_TRUE(rs::EnsureTables(m_db).ok());
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES('t', 'f', 0)"_s).ok);
+        ASSERT_TRUE(m_db.exec(u"INSERT INTO baby(宝贝名称, FileName, IsDL) VALUES('t', 'f', 0)"_s).ok());
 
     rs::ScratchSelection product = rs::SelectionToScratch(m_db, {u" 2 "_s, u""_s, u"4"_s}, u"ID"_s);
     ASSERT_TRUE(product.ok) << product.error.toStdString();
     EXPECT_EQ(product.fragment, u" and ID in (select ID from DataID)"_s);
-    ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + product.fragment).ok);
+    ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + product.fragment).ok());
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 3);
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby WHERE ID IN (2, 4)"_s).toLongLong(), 0);
 
@@ -209,13 +209,13 @@ TEST_F(SchemaTest, SelectionToScratchFillsDataIdWithTheSelection)
     rs::ScratchSelection none = rs::SelectionToScratch(m_db, {}, u"ID"_s);
     ASSERT_TRUE(none.ok);
     EXPECT_EQ(none.firstKey, 0);
-    ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + none.fragment).ok);
+    ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + none.fragment).ok());
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 3);
 
     // A key that is no number is stored as given and matches nothing.
     rs::ScratchSelection odd = rs::SelectionToScratch(m_db, {u"1) OR (1=1"_s}, u"ID"_s);
     ASSERT_TRUE(odd.ok);
-    ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + odd.fragment).ok);
+    ASSERT_TRUE(m_db.exec(u"DELETE FROM baby WHERE 1=1"_s + odd.fragment).ok());
     EXPECT_EQ(m_db.scalar(u"SELECT count(*) FROM baby"_s).toLongLong(), 3);
 }
 

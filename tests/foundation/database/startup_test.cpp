@@ -23,10 +23,10 @@ void makeFilledDatabase(const QString &path)
         ASSERT_TRUE(dm.db()
                         .exec(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES(?, ?, 'f', 0)"_s,
                               {u"产品 %1"_s.arg(i), u"http://example.invalid/offer/%1.html"_s.arg(i)})
-                        .ok);
+                        .ok());
     }
-    ASSERT_TRUE(transaction.commit().ok);
-    ASSERT_TRUE(dm.CloseDatabase().ok);
+    ASSERT_TRUE(transaction.commit().ok());
+    ASSERT_TRUE(dm.CloseDatabase().ok());
 }
 
 void overwrite(const QString &path, qint64 offset, const QByteArray &bytes)
@@ -108,9 +108,9 @@ TEST_P(DamagedDatabase, GivesAClearError)
         }
         error = rows.error();
         if (error.isEmpty()) {
-            rs::DbResult checked;
+            rs::Result<void> checked;
             const QVariant integrity = dm.db().scalar(u"PRAGMA integrity_check"_s, {}, &checked);
-            error = checked.ok ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error;
+            error = checked.ok() ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error();
         }
     }
     EXPECT_FALSE(error.isEmpty());

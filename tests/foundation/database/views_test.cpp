@@ -14,13 +14,13 @@ protected:
     void SetUp() override
     {
         const rs::DatabaseStartup startup = m_dm.startUp(m_dir.filePath(u"DB.MDB"_s));
-        ASSERT_TRUE(startup.ok()) << startup.error.toStdString();
+        ASSERT_TRUE(startup.ok()) << startup.error().toStdString();
     }
 
     qint64 insert(const QString &sql, std::initializer_list<QVariant> values)
     {
-        const rs::DbResult result = m_dm.db().exec(sql, values);
-        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        const rs::Result<void> result = m_dm.db().exec(sql, values);
+        EXPECT_TRUE(result.ok()) << result.error().toStdString();
         return m_dm.db().lastInsertId();
     }
 
@@ -72,7 +72,8 @@ TEST_F(ViewsTest, CategoryCorrespondencesShowLeafPaths)
         insert(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {row.acID, tbLeaf});
 
     rs::View &cats = view(ViewName::AdqAliTbCat);
-    ASSERT_TRUE(cats.open().ok) << cats.lastError().toStdString();
+    const rs::Result<void> opened = cats.open();
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     ASSERT_EQ(cats.rowCount(), rows.size());
     EXPECT_EQ(cats.columnNames(),
               (QStringList{u"mid"_s, u"acid"_s, u"tcid"_s, u"alicid"_s, u"alicName"_s, u"tbcName"_s, u"tbcid"_s}));
@@ -123,7 +124,7 @@ protected:
 
 TEST_F(ChainingTest, StartUpOpensEveryViewWithInitialParameters)
 {
-    ASSERT_TRUE(m_dm.openViews().ok);
+    ASSERT_TRUE(m_dm.openViews().ok());
     EXPECT_FALSE(m_dm.chainingOff());
     EXPECT_EQ(view(ViewName::AdqAliTbCat).rowCount(), 2);
     // The details were not chained: they still show the rows of their initial parameters.
@@ -135,7 +136,7 @@ TEST_F(ChainingTest, StartUpOpensEveryViewWithInitialParameters)
 
 TEST_F(ChainingTest, DetailsFollowTheMasterDownTheChain)
 {
-    ASSERT_TRUE(m_dm.openViews().ok);
+    ASSERT_TRUE(m_dm.openViews().ok());
     rs::View &cats = view(ViewName::AdqAliTbCat);
     ASSERT_TRUE(cats.locate(m_otherPair));
     ASSERT_TRUE(cats.locate(m_catPair));
@@ -170,7 +171,7 @@ TEST_F(ChainingTest, DetailsFollowTheMasterDownTheChain)
 
 TEST_F(ChainingTest, ChainingOffLeavesTheDetailsAlone)
 {
-    ASSERT_TRUE(m_dm.openViews().ok);
+    ASSERT_TRUE(m_dm.openViews().ok());
     m_dm.setChainingOff(true);
     ASSERT_TRUE(view(ViewName::AdqAliTbCat).locate(m_catPair));
     EXPECT_EQ(view(ViewName::AdqAliTbPro).rowCount(), 0);
@@ -184,7 +185,8 @@ TEST_F(ChainingTest, AttributeViewNamesParentsAndShowsTexts)
 {
     rs::View &pros = view(ViewName::AdqAliPro);
     pros.setParameter(QString::number(m_aliCat)); // parameters are texts, as the grids hand them over
-    ASSERT_TRUE(m_dm.ReopenView(pros, m_size, true).ok) << pros.lastError().toStdString();
+    const rs::Result<void> reopened = m_dm.ReopenView(pros, m_size, true);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
     ASSERT_EQ(pros.rowCount(), 2);
     const int colour = pros.rowOfKey(m_colour);
     const int size = pros.rowOfKey(m_size);
@@ -209,24 +211,24 @@ TEST_F(ChainingTest, ReopenRequeryAndCurrentId)
     rs::View &cats = view(ViewName::AdqAliTbCat);
     EXPECT_EQ(m_dm.CurrentViewId(cats), 0); // closed
 
-    ASSERT_TRUE(m_dm.RequeryView(cats, m_otherPair).ok); // opens a closed view
+    ASSERT_TRUE(m_dm.RequeryView(cats, m_otherPair).ok()); // opens a closed view
     EXPECT_EQ(m_dm.CurrentViewId(cats), m_otherPair);
 
     const qint64 added = insert(u"INSERT INTO AliTbCat(acID, tcID) VALUES(0, 0)"_s, {});
-    ASSERT_TRUE(m_dm.RequeryView(cats, m_dm.CurrentViewId(cats)).ok);
+    ASSERT_TRUE(m_dm.RequeryView(cats, m_dm.CurrentViewId(cats)).ok());
     EXPECT_EQ(cats.rowCount(), 3);
     EXPECT_EQ(m_dm.CurrentViewId(cats), m_otherPair); // kept across the requery
 
-    ASSERT_TRUE(m_dm.ReopenView(cats, added, false).ok);
+    ASSERT_TRUE(m_dm.ReopenView(cats, added, false).ok());
     EXPECT_EQ(m_dm.CurrentViewId(cats), m_catPair); // not positioned: first row
-    ASSERT_TRUE(m_dm.ReopenView(cats, added, true).ok);
+    ASSERT_TRUE(m_dm.ReopenView(cats, added, true).ok());
     EXPECT_EQ(m_dm.CurrentViewId(cats), added);
-    ASSERT_TRUE(m_dm.ReopenView(cats, 12345, true).ok);
+    ASSERT_TRUE(m_dm.ReopenView(cats, 12345, true).ok());
     EXPECT_EQ(m_dm.CurrentViewId(cats), m_catPair); // no such row: first row
 
     rs::View &pros = view(ViewName::AdqAliTbPro);
     pros.setParameter(u"-5"_s);
-    ASSERT_TRUE(m_dm.RequeryView(pros, 1).ok);
+    ASSERT_TRUE(m_dm.RequeryView(pros, 1).ok());
     EXPECT_EQ(pros.rowCount(), 0);
     EXPECT_EQ(m_dm.CurrentViewId(pros), 0); // no rows
 }
@@ -239,18 +241,19 @@ TEST_F(ChainingTest, ProductListViewRunsTheStatementItIsGiven)
         insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('b', 'l', 'f', 1)"_s, {});
     insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('c', 'l', 'g', 0)"_s, {});
     rs::View &list = view(ViewName::AdqQuery);
-    EXPECT_FALSE(list.open().ok); // no statement yet
+    EXPECT_FALSE(list.open().ok()); // no statement yet
     list.setStatement(u"SELECT ID, 宝贝名称, iif(宝贝链接 IS NULL, '', CAST(宝贝链接 AS TEXT)) AS 宝贝链接1, IsDL "
                       u"FROM baby WHERE FileName = ? ORDER BY ID"_s,
                       {u"f"_s});
-    ASSERT_TRUE(m_dm.ReopenView(list, second, true).ok) << list.lastError().toStdString();
+    const rs::Result<void> reopened = m_dm.ReopenView(list, second, true);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(m_dm.CurrentViewId(list), second);
     EXPECT_EQ(list.value(list.rowOfKey(first), u"宝贝链接1"), QVariant(u""_s));
     EXPECT_EQ(list.value(list.rowOfKey(second), u"IsDL").toLongLong(), -1);
 
     const rs::ScratchSelection selection = m_dm.SelectionToScratch(list, {list.rowOfKey(second)});
-    ASSERT_TRUE(selection.ok);
+    ASSERT_TRUE(selection.ok());
     EXPECT_EQ(selection.fragment, u" and ID in (select ID from DataID)"_s);
     EXPECT_EQ(m_dm.db().scalar(u"SELECT ID FROM DataID"_s).toLongLong(), second);
 }
