@@ -5,6 +5,7 @@
 #include "listing/productstore.h"
 #include "mapping/mappingcommands.h"
 #include "shell/engine.h"
+#include "shell/messages.h"
 #include "shell/runcontrol.h"
 
 #include <QCoreApplication>
@@ -52,13 +53,19 @@ ListArguments parseListArguments(const QStringList &arguments)
     return parsed;
 }
 
+// A data folder in use refuses the run; anything else breaks it.
+int failureStatus(const EngineStartup &startup)
+{
+    return startup.failure == EngineStartup::Failure::InUse ? ExitRefused : ExitBroken;
+}
+
 // Starts the engine and keeps the rows left by an earlier run, pending and labelled with the save file (the
 // requested one, else the proposed one). ExitCompleted, or the status to end with.
 int startEngine(Engine &engine, ConsoleHost &console, const QString &requestedSaveFile, QString &saveFile)
 {
     if (const EngineStartup startup = engine.start(); !startup.ok()) {
         console.error(startup.message);
-        return ExitBroken;
+        return failureStatus(startup);
     }
     saveFile = requestedSaveFile.isEmpty() ? engine.defaultSaveFile()
                                            : QDir::current().absoluteFilePath(requestedSaveFile);
@@ -159,6 +166,9 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
     QString saveFile;
     if (const int status = startEngine(engine, console, parsed.saveFile, saveFile); status != ExitCompleted)
         return status;
+    // As in the window's save-file box: the description pictures go beside the save file.
+    if (!engine.followSaveFile(saveFile))
+        console.error(Messages::settingsSaveFailed());
 
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
@@ -214,7 +224,7 @@ int runMapping(const QStringList &arguments, const QString &dataDir)
     Engine engine(dataDir, makeDesktopSecretStore());
     if (const EngineStartup startup = engine.start(); !startup.ok()) {
         console.error(startup.message);
-        return ExitBroken;
+        return failureStatus(startup);
     }
     return categories ? runCategoriesCommand(engine.settings(), engine.databasePath(), *site, resume, console)
                       : runAttributesCommand(engine.settings(), engine.databasePath(), *site, cid, console);

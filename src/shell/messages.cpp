@@ -1,5 +1,7 @@
 #include "shell/messages.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace rs::Messages {
@@ -21,6 +23,17 @@ QString windowTitle()
 QString settingsReadFailed()
 {
     return u"初始化参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + contactBlock();
+}
+
+QString settingsSaveFailed()
+{
+    return u"保存参数失败，请重新打开软件，如果仍然出现该问题，请联系我们协助解决！"_s + contactBlock();
+}
+
+QString dataFolderInUse(const QString &dataDir, qint64 pid, const QString &program)
+{
+    const QString holder = pid > 0 ? u"（进程 "_s + QString::number(pid) + u' ' + program + u"）"_s : QString();
+    return u"数据文件夹 "_s + QDir::toNativeSeparators(dataDir) + u" 正由另一个程序使用"_s + holder + u"，请先关闭它。"_s;
 }
 
 } // namespace rs::Messages

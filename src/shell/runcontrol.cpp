@@ -8,6 +8,7 @@
 #include "mapping/attributeconversion.h"
 #include "mapping/categoryquestion.h"
 #include "media/mediasteps.h"
+#include "media/picturefiles.h"
 #include "listing/productstore.h"
 #include "product/parser/productsteps.h"
 #include "product/run/productrun.h"
@@ -292,6 +293,9 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
         m_prompter.information(error);
         return ProductStart::Refused;
     }
+    // A run killed while it saved pictures left their reserved or temporary files, which no row names.
+    removeUnfinishedPictures(m_mainImageFolder);
+    removeUnfinishedPictures(m_media->baseFolder(), 1);
     if (!m_categoryQuestion && !m_unanswered)
         m_unanswered = std::make_unique<UnansweredCategoryQuestion>(m_host);
     m_conversion = std::make_unique<AttributeConversion>(

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +44,6 @@ constexpr int DownloadPage = 0;
 constexpr int OptionsPageIndex = 1;
 constexpr int SaveFileGroup = 1;
 constexpr int BeforeInfoGroup = 3;
-constexpr int SaveImageGroup = 5;
 constexpr int WelcomeGroup = 13;
 constexpr int CloseInfoGroup = 0;
 
@@ -426,16 +424,8 @@ void MainWindow::onSaveFileEdited()
     if (const DbResult relabelled = ProductStore(m_engine.data().db()).RelabelAll(saveFile(), false); !relabelled)
         m_prompter.error(relabelled.error);
     reopenView(m_listView->currentId());
-
-    SettingsStore &settings = m_engine.settings();
-    const auto values = settings.values();
-    const QString folder = QFileInfo(saveFile()).absolutePath();
-    if (values->saveImage.descImagePathAsCsv &&
-        QDir::cleanPath(folder) != QDir::cleanPath(values->saveImage.descImagePath)) {
-        settings.update([&folder](SettingsValues &edited) { edited.saveImage.descImagePath = folder + u'/'; });
-        if (!settings.WriteSettings(SaveImageGroup))
-            m_prompter.error(saveFailedText());
-    }
+    if (!m_engine.followSaveFile(saveFile()))
+        m_prompter.error(saveFailedText());
 }
 
 void MainWindow::onKeywordEdited()
