@@ -76,7 +76,8 @@ TEST_F(DataFolderInUse, TwoRunsStartedTogetherOneIsRefusedAndEveryProductIsWritt
 TEST_F(DataFolderInUse, EveryCommandIsRefusedWhileARunHoldsTheFolder)
 {
     listShop();
-    site().setLatency(300);
+    // Slow answers keep the holder running through every refusal.
+    site().setLatency(3000);
     const std::unique_ptr<QProcess> holder = startProgram({u"products"_s, u"--save"_s, saveFile()});
     ASSERT_TRUE(holder);
     // The first log line comes after the start: the folder is taken.
@@ -94,6 +95,7 @@ TEST_F(DataFolderInUse, EveryCommandIsRefusedWhileARunHoldsTheFolder)
         EXPECT_EQ(refused.exitCode, ExitRefused) << refused.dump().toStdString();
         EXPECT_EQ(refused.err.trimmed(), inUseMessage(dataDir(), holder->processId())) << refused.dump().toStdString();
     }
+    EXPECT_EQ(holder->state(), QProcess::Running);
     holder->kill();
     holder->waitForFinished(30000);
     EXPECT_FALSE(QFile::exists(otherSaveFile()));
