@@ -33,7 +33,8 @@ QString settingsSaveFailed()
 QString dataFolderInUse(const QString &dataDir, qint64 pid, const QString &program)
 {
     const QString holder = pid > 0 ? u"（进程 "_s + QString::number(pid) + u' ' + program + u"）"_s : QString();
-    return u"数据文件夹 "_s + QDir::toNativeSeparators(dataDir) + u" 正由另一个程序使用"_s + holder + u"，请先关闭它。"_s;
+    return u"数据文件夹 "_s + QDir::toNativeSeparators(dataDir) + u" 正由另一个程序使用"_s + holder +
+           u"，请先关闭它。"_s;
 }
 
 } // namespace rs::Messages

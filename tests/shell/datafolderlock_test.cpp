@@ -73,8 +73,7 @@ TEST(DataFolderLock, AnEngineOnATakenFolderIsRefusedBeforeItTouchesTheFolder)
     const EngineStartup startup = engine.start();
     EXPECT_EQ(startup.failure, EngineStartup::Failure::InUse);
     EXPECT_EQ(startup.message, u"数据文件夹 "_s + QDir(dir.path()).absolutePath() + u" 正由另一个程序使用（进程 "_s +
-                                   QString::number(QCoreApplication::applicationPid()) +
-                                   u" ruoshan），请先关闭它。"_s);
+                                   QString::number(QCoreApplication::applicationPid()) + u" ruoshan），请先关闭它。"_s);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"DB.MDB"_s)));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"settings"_s)));
 

@@ -443,9 +443,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, EmptyFolders, ::testing::Values(0, 1),
                              return std::string(info_.param == 0 ? "BesideTheSaveFile" : "Images");
                          });
 
-// --save names a file in another folder: with "随【CSV文件保存位置】的改变而改变" on, the description pictures go beside
-// it and the path is saved as the window's save-file box saves it; off, they stay below DescImagePath (by default
-// the data folder).
+// --save names a file in another folder: with "随【CSV文件保存位置】的改变而改变" on, the description pictures go
+// beside it and the path is saved as the window's save-file box saves it; off, they stay below DescImagePath (by
+// default the data folder).
 struct FollowCase
 {
     const char *name;

@@ -213,7 +213,8 @@ void ReliabilityTest::expectFilesInTheirFolders(TornPictures torn) const
 
 QStringList ReliabilityTest::unfinishedPictures() const
 {
-    static const QRegularExpression temporary(u"\\.(tbi|jpg|jpeg|png|gif|bmp)\\.[A-Za-z0-9]{6}$|^qt_temp\\.[A-Za-z0-9]{6}$"_s);
+    static const QRegularExpression temporary(
+        u"\\.(tbi|jpg|jpeg|png|gif|bmp)\\.[A-Za-z0-9]{6}$|^qt_temp\\.[A-Za-z0-9]{6}$"_s);
     QStringList found;
     for (const QString &folder : {mainPictureFolder(), descPictureFolder()}) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
