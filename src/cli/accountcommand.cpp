@@ -93,7 +93,7 @@ int runAccountCommand(const QStringList &arguments, const QString &dataDir, std:
     Engine engine(dataDir, makeDesktopSecretStore());
     if (const EngineStartup startup = engine.start(); !startup.ok()) {
         console.error(startup.message);
-        return ExitBroken;
+        return startupFailureStatus(startup);
     }
     SettingsStore &settings = engine.settings();
     settings.update([&](SettingsValues &values) {

@@ -6,6 +6,7 @@
 #include "cli/mappingcommand.h"
 #include "listing/productstore.h"
 #include "shell/engine.h"
+#include "shell/messages.h"
 #include "shell/runcontrol.h"
 
 #include <QCoreApplication>
@@ -51,13 +52,14 @@ ListArguments parseListArguments(const QStringList &arguments)
     return parsed;
 }
 
+// A data folder in use refuses the run; anything else breaks it.
 // Starts the engine and keeps the rows left by an earlier run, pending and labelled with the save file (the
 // requested one, else the proposed one). ExitCompleted, or the status to end with.
 int startEngine(Engine &engine, ConsoleHost &console, const QString &requestedSaveFile, QString &saveFile)
 {
     if (const EngineStartup startup = engine.start(); !startup.ok()) {
         console.error(startup.message);
-        return ExitBroken;
+        return startupFailureStatus(startup);
     }
     saveFile = requestedSaveFile.isEmpty() ? engine.defaultSaveFile()
                                            : QDir::current().absoluteFilePath(requestedSaveFile);
@@ -158,6 +160,9 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
     QString saveFile;
     if (const int status = startEngine(engine, console, parsed.saveFile, saveFile); status != ExitCompleted)
         return status;
+    // As in the window's save-file box: the description pictures go beside the save file.
+    if (!engine.followSaveFile(saveFile))
+        console.error(Messages::settingsSaveFailed());
 
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
@@ -175,6 +180,11 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
 }
 
 } // namespace
+
+int startupFailureStatus(const EngineStartup &startup)
+{
+    return startup.failure == EngineStartup::Failure::InUse ? ExitRefused : ExitBroken;
+}
 
 QString usageText()
 {

@@ -34,7 +34,7 @@ int startEngine(Engine &engine, ConsoleHost &console)
 {
     if (const EngineStartup startup = engine.start(); !startup.ok()) {
         console.error(startup.message);
-        return ExitBroken;
+        return startupFailureStatus(startup);
     }
     return ExitCompleted;
 }

@@ -21,4 +21,14 @@ struct ReservedFile final
 ReservedFile reservePictureFile(const QString &folder, const QString &name, const QString &extension,
                                 PictureNumbering numbering, int firstNumber = 1);
 
+// What a picture being saved leaves behind when the program is killed: the empty file that reserved its name (no
+// picture the program keeps is empty) or the temporary file its bytes go to before they take the name (the page
+// fetcher writes through QSaveFile: the picture's name, a dot and six letters or digits; a copy goes through
+// "qt_temp." and six). Only picture names count: .tbi, .jpg, .jpeg, .gif, .bmp and .png, in any case.
+bool isUnfinishedPicture(const QString &fileName, qint64 size);
+
+// Removes the unfinished pictures of a run's picture folder and, with `subfolderDepth` 1, of the product folders
+// directly below it; files of other names, and deeper folders, stay. Returns how many were removed.
+int removeUnfinishedPictures(const QString &folder, int subfolderDepth = 0);
+
 } // namespace rs

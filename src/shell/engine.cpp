@@ -4,6 +4,7 @@
 #include "shell/messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -33,14 +34,27 @@ QString Engine::databasePath() const
 
 EngineStartup Engine::start()
 {
-    if (!m_settings.ReadSettings(SettingsGroup::Proxy))
-        return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
-    if (!QDir().mkpath(m_dataDir)) {
+    const auto folderFailure = [](const QString &error) {
         DatabaseStartup failed;
         failed.failedStep = DatabaseStartup::Step::Create;
-        failed.error = u"无法创建数据文件夹："_s + QDir::toNativeSeparators(m_dataDir);
-        return {EngineStartup::Failure::Database, databaseFailureMessage(failed), u"help/UnRegisterOLEDB.asp"_s};
+        failed.error = error;
+        return EngineStartup{EngineStartup::Failure::Database, databaseFailureMessage(failed),
+                             u"help/UnRegisterOLEDB.asp"_s};
+    };
+    if (!QDir().mkpath(m_dataDir))
+        return folderFailure(u"无法创建数据文件夹："_s + QDir::toNativeSeparators(m_dataDir));
+    switch (m_lock.acquire(m_dataDir)) {
+    case DataFolderLock::Outcome::Acquired:
+        break;
+    case DataFolderLock::Outcome::Held:
+        return {EngineStartup::Failure::InUse,
+                Messages::dataFolderInUse(m_dataDir, m_lock.holder().pid, m_lock.holder().program),
+                {}};
+    case DataFolderLock::Outcome::Failed:
+        return folderFailure(m_lock.error());
     }
+    if (!m_settings.ReadSettings(SettingsGroup::Proxy))
+        return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
     const DatabaseStartup database = m_data.startUp(databasePath());
     if (!database.ok())
         return {EngineStartup::Failure::Database, databaseFailureMessage(database), u"help/UnRegisterOLEDB.asp"_s};
@@ -72,6 +86,17 @@ Result<void> Engine::adoptLeftovers(const QString &saveFile)
 Result<void> Engine::dropLeftovers()
 {
     return ProductStore(m_data.db()).ClearAll();
+}
+
+bool Engine::followSaveFile(const QString &saveFile)
+{
+    const auto values = m_settings.values();
+    const QString folder = QFileInfo(saveFile).absolutePath();
+    if (!values->saveImage.descImagePathAsCsv ||
+        QDir::cleanPath(folder) == QDir::cleanPath(values->saveImage.descImagePath))
+        return true;
+    m_settings.update([&folder](SettingsValues &edited) { edited.saveImage.descImagePath = folder + u'/'; });
+    return m_settings.WriteSettings(SettingsGroup::SaveImage);
 }
 
 bool Engine::promoteAddress(const QString &address)

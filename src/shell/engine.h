@@ -4,6 +4,7 @@
 #include "foundation/settings/settingsstore.h"
 #include "shell/mappingpairs.h"
 #include "shell/productlist.h"
+#include "shell/datafolderlock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,7 +16,8 @@ namespace rs {
 // Why the start-up of the engine stopped, with the message the user is shown.
 struct EngineStartup
 {
-    enum class Failure { None, Settings, Database };
+    // InUse: another program holds the data folder (the message names the folder and the process).
+    enum class Failure { None, Settings, Database, InUse };
     Failure failure = Failure::None;
     QString message;
     // For a database failure: the help page that explains it.
@@ -32,7 +34,9 @@ class Engine final
 public:
     Engine(const QString &dataDir, std::shared_ptr<SecretStore> secrets);
 
-    // Reads the proxy options, creates (when missing), opens and completes DB.MDB, then reads every option.
+    // Takes the data folder for this program (it is used by one program at a time), reads the proxy options, creates
+    // (when missing), opens and completes DB.MDB, then reads every option. The folder stays taken until the engine
+    // is destroyed.
     EngineStartup start();
 
     const QString &dataDir() const { return m_dataDir; }
@@ -51,11 +55,17 @@ public:
     Result<void> adoptLeftovers(const QString &saveFile);
     Result<void> dropLeftovers();
 
+    // The save file has changed: while "随【CSV文件保存位置】的改变而改变" is on, the description pictures follow it, so
+    // its folder becomes the description-picture base path and that section is saved. False when saving failed
+    // (the new path holds for this program all the same).
+    bool followSaveFile(const QString &saveFile);
+
     // Puts the address at the top of the history and saves the history when it changed. False when saving failed.
     bool promoteAddress(const QString &address);
 
 private:
     QString m_dataDir;
+    DataFolderLock m_lock;
     SettingsStore m_settings;
     DataModule m_data;
     ProductList m_productList{m_data};

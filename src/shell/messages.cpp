@@ -2,6 +2,8 @@
 
 #include "foundation/settings/settingsstore.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace rs::Messages {
@@ -28,6 +30,13 @@ QString settingsReadFailed()
 QString settingsSaveFailed()
 {
     return SettingsStore::saveFailedMessage() + contactBlock();
+}
+
+QString dataFolderInUse(const QString &dataDir, qint64 pid, const QString &program)
+{
+    const QString holder = pid > 0 ? u"（进程 "_s + QString::number(pid) + u' ' + program + u"）"_s : QString();
+    return u"数据文件夹 "_s + QDir::toNativeSeparators(dataDir) + u" 正由另一个程序使用"_s + holder +
+           u"，请先关闭它。"_s;
 }
 
 } // namespace rs::Messages

@@ -14,4 +14,7 @@ QString windowTitle();
 QString settingsReadFailed();
 QString settingsSaveFailed();
 
+// A start refused because another program uses the data folder; `pid` 0 when its lock file names no process.
+QString dataFolderInUse(const QString &dataDir, qint64 pid, const QString &program);
+
 } // namespace rs::Messages

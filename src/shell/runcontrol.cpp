@@ -8,6 +8,7 @@
 #include "mapping/attributeconversion.h"
 #include "mapping/categoryquestion.h"
 #include "media/mediasteps.h"
+#include "media/picturefiles.h"
 #include "listing/productstore.h"
 #include "product/parser/productsteps.h"
 #include "product/run/productrun.h"
@@ -300,6 +301,9 @@ bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const 
         *error = started.error();
         return false;
     }
+    // A run killed while it saved pictures left their reserved or temporary files, which no row names.
+    removeUnfinishedPictures(m_mainImageFolder);
+    removeUnfinishedPictures(m_media->baseFolder(), 1);
     return true;
 }
 

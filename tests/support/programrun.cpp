@@ -9,8 +9,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace rs::test {
@@ -117,8 +115,14 @@ void ProgramTest::writeSettings(const QMap<QString, QString> &keys)
 
 CommandResult ProgramTest::runProgram(const QStringList &arguments, const LineCallback &onLine)
 {
-    CommandResult result;
-    QProcess process;
+    const std::unique_ptr<QProcess> process = startProgram(arguments);
+    return process ? finishProgram(*process, onLine) : CommandResult{};
+}
+
+std::unique_ptr<QProcess> ProgramTest::startProgram(const QStringList &arguments)
+{
+    auto started = std::make_unique<QProcess>();
+    QProcess &process = *started;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.remove(u"RUOSHAN_HOME"_s);
@@ -132,8 +136,14 @@ CommandResult ProgramTest::runProgram(const QStringList &arguments, const LineCa
                       m_launcher.mid(1) + QStringList{QStringLiteral(RUOSHAN_BINARY)} + programArguments);
     if (!process.waitForStarted(30000)) {
         ADD_FAILURE() << "cannot start the program: " << process.errorString().toStdString();
-        return result;
+        return nullptr;
     }
+    return started;
+}
+
+CommandResult ProgramTest::finishProgram(QProcess &process, const LineCallback &onLine)
+{
+    CommandResult result;
     QByteArray pending;
     const auto takeLines = [&] {
         pending += process.readAllStandardOutput();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace rs::test {
 
@@ -70,6 +71,10 @@ protected:
 
     // Runs the program with the arguments after --data-dir and waits for it to end.
     CommandResult runProgram(const QStringList &arguments, const LineCallback &onLine = {});
+    // The same in two halves, for programs that run side by side: starts it (null after a failure, which is
+    // reported), then waits for it to end and collects what it said.
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments);
+    CommandResult finishProgram(QProcess &process, const LineCallback &onLine = {});
 
     // The rows of baby in the order of their ID.
     QList<BabyRow> babyRows() const;

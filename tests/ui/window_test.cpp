@@ -81,7 +81,7 @@ TEST_F(StartUp, DatabaseThatCannotBeOpenedAsksAndOffersItsHelpPage)
 
     Engine engine(m_dir.path(), std::make_shared<SessionSecretStore>());
     m_prompter.questionAnswers.enqueue(true);
-    EXPECT_FALSE(startEngineForWindow(engine, m_prompter));
+    EXPECT_EQ(startEngineForWindow(engine, m_prompter), WindowStart::Failed);
     ASSERT_EQ(m_prompter.texts(u"question"_s).size(), 1);
     const QString text = m_prompter.texts(u"question"_s).constFirst();
     EXPECT_TRUE(text.startsWith(u"打开数据库失败，错误信息：\r\n"_s)) << text.toStdString();

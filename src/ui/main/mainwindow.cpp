@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -417,16 +416,8 @@ void MainWindow::onSaveFileEdited()
     if (const Result<void> relabelled = m_engine.productList().relabel(saveFile()); !relabelled)
         m_prompter.error(relabelled.error());
     reopenView(m_listView->currentId());
-
-    SettingsStore &settings = m_engine.settings();
-    const auto values = settings.values();
-    const QString folder = QFileInfo(saveFile()).absolutePath();
-    if (values->saveImage.descImagePathAsCsv &&
-        QDir::cleanPath(folder) != QDir::cleanPath(values->saveImage.descImagePath)) {
-        settings.update([&folder](SettingsValues &edited) { edited.saveImage.descImagePath = folder + u'/'; });
-        if (!settings.WriteSettings(SettingsGroup::SaveImage))
-            m_prompter.error(Messages::settingsSaveFailed());
-    }
+    if (!m_engine.followSaveFile(saveFile()))
+        m_prompter.error(Messages::settingsSaveFailed());
 }
 
 void MainWindow::onKeywordEdited()

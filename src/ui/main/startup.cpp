@@ -5,6 +5,7 @@
 #include "ui/finish/logindpoweractions.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/messageboxprompter.h"
+#include "ui/main/secondstart.h"
 
 #include <QApplication>
 
@@ -15,29 +16,42 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-bool startEngineForWindow(Engine &engine, WindowPrompter &prompter)
+WindowStart startEngineForWindow(Engine &engine, WindowPrompter &prompter)
 {
     const EngineStartup startup = engine.start();
     switch (startup.failure) {
     case EngineStartup::Failure::None:
-        return true;
+        return WindowStart::Started;
     case EngineStartup::Failure::Settings:
         prompter.error(startup.message);
-        return false;
+        return WindowStart::Failed;
     case EngineStartup::Failure::Database:
         if (prompter.question(startup.message))
             prompter.openHelp(startup.helpPage);
-        return false;
+        return WindowStart::Failed;
+    case EngineStartup::Failure::InUse:
+        if (raiseRunningWindow(engine.dataDir()))
+            return WindowStart::RaisedRunning;
+        prompter.error(startup.message);
+        return WindowStart::InUse;
     }
-    return false;
+    return WindowStart::Failed;
 }
 
 int runDesktop(const QString &dataDir)
 {
     MessageBoxPrompter prompter;
     Engine engine(dataDir, makeDesktopSecretStore());
-    if (!startEngineForWindow(engine, prompter))
+    switch (startEngineForWindow(engine, prompter)) {
+    case WindowStart::Started:
+        break;
+    case WindowStart::Failed:
         return 1;
+    case WindowStart::InUse:
+        return 2;
+    case WindowStart::RaisedRunning:
+        return 0;
+    }
 
     LogindPowerActions power;
     std::unique_ptr<MainWindow> window;
@@ -63,6 +77,7 @@ int runDesktop(const QString &dataDir)
     if (!window->start())
         return 1;
     window->show();
+    listenForSecondStarts(*window, engine.dataDir());
     return QApplication::exec();
 }
 

@@ -7,12 +7,19 @@ namespace rs {
 class Engine;
 class WindowPrompter;
 
-// What the start of the engine means for the window: on a failure its message is shown (for a database failure
-// as a question whose Yes opens the help page) and false is returned; the window must then not be shown.
-bool startEngineForWindow(Engine &engine, WindowPrompter &prompter);
+enum class WindowStart {
+    Started,
+    Failed,         // the message was shown (for a database failure as a question whose Yes opens the help page)
+    InUse,          // another program uses the data folder and no window of it answered: the message was shown
+    RaisedRunning,  // the window that uses the data folder came to the front in place of a second one
+};
+
+// What the start of the engine means for the window; the window is shown only after Started.
+WindowStart startEngineForWindow(Engine &engine, WindowPrompter &prompter);
 
 // The desktop program: engine start-up with its messages, the main window, the message loop. Needs a
-// QApplication. Returns the program's exit status.
+// QApplication. Returns the program's exit status: 2 when another program uses the data folder, 0 when the window
+// that uses it was brought to the front instead.
 int runDesktop(const QString &dataDir);
 
 } // namespace rs

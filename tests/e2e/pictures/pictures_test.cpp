@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -62,11 +63,11 @@ protected:
     {
         return m_data.filePath(dirName == 1 ? u"out/images"_s : u"out/goods"_s);
     }
-    // The description pictures of the save file out/goods.csv: below the data folder, "<save file>_描述图片", a
-    // folder per product titled after it.
+    // The description pictures of the save file out/goods.csv: beside it, "<save file>_描述图片", a folder per
+    // product titled after it.
     QString descFolder(const QString &title = {}) const
     {
-        const QString base = absoluteData() + u"/goods_描述图片"_s;
+        const QString base = absoluteData() + u"/out/goods_描述图片"_s;
         return title.isEmpty() ? base : base + u'/' + title;
     }
     // The lines of the run, without the line ends.
@@ -441,6 +442,100 @@ INSTANTIATE_TEST_SUITE_P(Folders, EmptyFolders, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int> &info_) {
                              return std::string(info_.param == 0 ? "BesideTheSaveFile" : "Images");
                          });
+
+// --save names a file in another folder: with "随【CSV文件保存位置】的改变而改变" on, the description pictures go
+// beside it and the path is saved as the window's save-file box saves it; off, they stay below DescImagePath (by
+// default the data folder).
+struct FollowCase
+{
+    const char *name;
+    bool follow;
+};
+
+void PrintTo(const FollowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DescriptionFolder : public PictureRun, public ::testing::WithParamInterface<FollowCase>
+{
+};
+
+TEST_P(DescriptionFolder, FollowsTheSaveFileToItsFolderWhileTheSettingSaysSo)
+{
+    const bool follow = GetParam().follow;
+    writeSettings({{u"SAVEIMAGE/DescImagePathAsCSV"_s, follow ? u"1"_s : u"0"_s}});
+    TempDir elsewhere;
+    const QString otherFolder = QDir(elsewhere.path()).absolutePath();
+    const QString save = otherFolder + u"/shop.csv"_s;
+    listPages({u"pica"_s});
+    const CommandResult run = runProgram({u"products"_s, u"--save"_s, save});
+    ASSERT_TRUE(run.finished && run.exitCode == 0) << run.dump().toStdString();
+
+    const QString beside = otherFolder + u"/shop_描述图片"_s;
+    const QString inData = absoluteData() + u"/shop_描述图片"_s;
+    const QString used = follow ? beside : inData;
+    EXPECT_FALSE(QFileInfo::exists(follow ? inData : beside));
+    const QString picture = used + u"/pictures-a/pa-own.png"_s;
+    EXPECT_EQ(fileBytes(picture).left(8), QByteArray("\x89PNG\r\n\x1a\n")) << run.dump().toStdString();
+    const SaveRows file = readSaveRows(save);
+    ASSERT_TRUE(file.ok()) << file.error.toStdString();
+    ASSERT_EQ(file.rows.size(), 1) << run.dump().toStdString();
+    const QString description = file.rows.first().value(u"宝贝描述"_s);
+    EXPECT_TRUE(description.contains(picture)) << description.toStdString();
+
+    QSettings ini(m_data.filePath(u"settings/settings.ini"_s), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(u"SAVEIMAGE/DescImagePath"_s).toString(), follow ? otherFolder + u'/' : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DescriptionFolder,
+                         ::testing::Values(FollowCase{"Following", true}, FollowCase{"Fixed", false}),
+                         [](const ::testing::TestParamInfo<FollowCase> &info_) {
+                             return std::string(info_.param.name);
+                         });
+
+// --- What a killed run left -------------------------------------------------------------------------------------
+
+// A run killed while it saved pictures leaves the empty files that reserved their names and the temporary files
+// their bytes went to. The next run start removes those, in its picture folders only, and nothing else.
+TEST_F(PictureRun, AStartRemovesWhatAKilledRunLeftOfItsPicturesAndNothingElse)
+{
+    struct Planted
+    {
+        QString path;
+        QByteArray bytes;
+        bool removed;
+    };
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0 not much of a picture \xFF\xD9");
+    const QList<Planted> planted = {
+        {u"out/goods/0123abcd.tbi"_s, {}, true},
+        {u"out/goods/4567cdef.tbi.Xy12Z9"_s, jpeg.left(6), true},
+        {u"out/goods_描述图片/pictures-a/pa-old.png"_s, {}, true},
+        {u"out/goods_描述图片/pictures-a/pa-old.jpg.a1B2c3"_s, jpeg.left(6), true},
+        {u"out/goods_描述图片/pictures-a/qt_temp.Zz9Yy8"_s, jpeg.left(6), true},
+        {u"out/goods/earlier.tbi"_s, jpeg, false},
+        {u"out/goods/notes.txt"_s, {}, false},
+        {u"out/goods/0123abcd.tbi.bak"_s, jpeg, false},
+        {u"out/goods_描述图片/pictures-a/notes.txt.a1B2c3"_s, "x", false},
+        // The save file's own folder is no picture folder.
+        {u"out/stray.jpg"_s, {}, false},
+        {u"out/stray.jpg.a1B2c3"_s, "x", false},
+    };
+    for (const Planted &file : planted) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_data.filePath(file.path)).path()));
+        QFile out(m_data.filePath(file.path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(file.bytes), file.bytes.size());
+    }
+
+    const CommandResult run = runPages({u"pica"_s});
+    const SaveRows rows = readSaveRows(saveFile());
+    ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
+    ASSERT_EQ(rows.rows.size(), 1) << run.dump().toStdString();
+    for (const Planted &file : planted)
+        EXPECT_EQ(QFile::exists(m_data.filePath(file.path)), !file.removed) << file.path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(descFolder(u"pictures-a"_s) + u"/pa-own.png"_s)) << run.dump().toStdString();
+}
 
 } // namespace
 } // namespace rs::test

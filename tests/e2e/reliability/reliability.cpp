@@ -101,7 +101,7 @@ QMap<QString, QString> ReliabilityTest::defaultSettings() const
 
 QString ReliabilityTest::descPictureFolder() const
 {
-    return QDir(m_data.path()).absolutePath() + u"/goods_描述图片"_s;
+    return QDir(m_data.path()).absolutePath() + u"/out/goods_描述图片"_s;
 }
 
 QStringList ReliabilityTest::savedLinks(QString *error) const
@@ -171,7 +171,7 @@ void ReliabilityTest::expectFilesInTheirFolders(TornPictures torn) const
     };
     const QString root = QDir(m_data.path()).canonicalPath();
     const QString mainFolder = root + u"/out/goods"_s;
-    const QString descFolder = root + u"/goods_描述图片"_s;
+    const QString descFolder = root + u"/out/goods_描述图片"_s;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -186,7 +186,8 @@ void ReliabilityTest::expectFilesInTheirFolders(TornPictures torn) const
         if (folder == root + u"/settings"_s || folder == root + u"/stage"_s)
             continue;
         if (folder == root) {
-            EXPECT_TRUE(info.fileName().startsWith(u"DB.MDB"_s)) << relative.toStdString();
+            EXPECT_TRUE(info.fileName().startsWith(u"DB.MDB"_s) || info.fileName() == u"ruoshan.lock"_s)
+                << relative.toStdString();
             continue;
         }
         if (path == root + u"/out/goods.csv"_s)
@@ -208,6 +209,22 @@ void ReliabilityTest::expectFilesInTheirFolders(TornPictures torn) const
         }
         ADD_FAILURE() << "a file outside the folders of its kind: " << relative.toStdString();
     }
+}
+
+QStringList ReliabilityTest::unfinishedPictures() const
+{
+    static const QRegularExpression temporary(
+        u"\\.(tbi|jpg|jpeg|png|gif|bmp)\\.[A-Za-z0-9]{6}$|^qt_temp\\.[A-Za-z0-9]{6}$"_s);
+    QStringList found;
+    for (const QString &folder : {mainPictureFolder(), descPictureFolder()}) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (info.size() == 0 || temporary.match(info.fileName()).hasMatch())
+                found.append(info.absoluteFilePath());
+        }
+    }
+    return found;
 }
 
 } // namespace rs::test

@@ -55,6 +55,8 @@ protected:
     // saved at the kill are left over then).
     enum class TornPictures { Forbidden, AllowedWhenNoRowNamesThem };
     void expectFilesInTheirFolders(TornPictures torn = TornPictures::Forbidden) const;
+    // The files in the picture folders that are empty or carry the temporary name of a picture being saved.
+    QStringList unfinishedPictures() const;
 };
 
 } // namespace rs::test

@@ -200,8 +200,9 @@ TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnce)
         ASSERT_TRUE(done) << "no run ended on its own";
         EXPECT_TRUE(babyLinks().isEmpty());
         expectWrittenExactly(shop);
-        // A picture being saved when the program was killed stays torn, but no row names it.
-        expectFilesInTheirFolders(TornPictures::AllowedWhenNoRowNamesThem);
+        // What the kills left of the pictures being saved, the resumed run's start removed.
+        EXPECT_EQ(unfinishedPictures(), QStringList{});
+        expectFilesInTheirFolders();
     }
     RecordProperty("rows_written_before_their_product_left_the_list", repairedRows);
 }
