@@ -8,6 +8,13 @@
 
 using namespace Qt::StringLiterals;
 
+// The set-up of a measurement must succeed: a benchmark over a half-filled table measures nothing.
+static void must(const rs::Result<void> &result)
+{
+    if (!result)
+        qFatal("%s", qPrintable(result.error()));
+}
+
 // Inserting 100,000 product links into baby: one prepared statement, one transaction per batch of
 // state.range(0) rows, on a fresh database each time.
 static void BM_InsertBaby(benchmark::State &state)
@@ -47,7 +54,7 @@ static void BM_InsertBaby(benchmark::State &state)
         }
 
         state.PauseTiming();
-        db.close();
+        must(db.close());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Rows);
@@ -69,20 +76,20 @@ static void BM_OpenCategoryView(benchmark::State &state)
         for (const QString &table : {u"AliCat"_s, u"TbCat"_s}) {
             const QString sql = u"INSERT INTO %1(cID, cName, pID, isLower, cLevel) VALUES(?, ?, ?, ?, ?)"_s.arg(table);
             for (int top = 1; top <= 20; ++top) {
-                db.exec(sql, {top, u"top %1"_s.arg(top), 0, 0, 0});
+                must(db.exec(sql, {top, u"top %1"_s.arg(top), 0, 0, 0}));
                 for (int mid = 0; mid < 10; ++mid) {
                     const int midId = top * 100 + mid;
-                    db.exec(sql, {midId, u"mid %1"_s.arg(midId), top, 0, 1});
+                    must(db.exec(sql, {midId, u"mid %1"_s.arg(midId), top, 0, 1}));
                     for (int leaf = 0; leaf < 10; ++leaf) {
                         const int leafId = midId * 100 + leaf;
-                        db.exec(sql, {leafId, u"leaf %1"_s.arg(leafId), midId, 1, 2});
+                        must(db.exec(sql, {leafId, u"leaf %1"_s.arg(leafId), midId, 1, 2}));
                     }
                 }
             }
         }
         for (int i = 0; i < 2000; ++i)
-            db.exec(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {231 + i, 231 + (i * 7) % 2000});
-        transaction.commit();
+            must(db.exec(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {231 + i, 231 + (i * 7) % 2000}));
+        must(transaction.commit());
     }
     rs::View &view = dm.view(rs::ViewName::AdqAliTbCat);
     dm.setChainingOff(true);

@@ -1,6 +1,8 @@
 #include "product/parser/productrecord.h"
 #include "product/savefile/productrow.h"
 #include "product/savefile/savefilewriter.h"
+#include "run/rungate.h"
+#include "run/runthreads.h"
 
 #include <QTemporaryDir>
 
@@ -63,16 +65,18 @@ void BM_WriteRows(benchmark::State &state)
             return;
         }
         qint64 written = 0;
+        rs::RunGate gate;
+        rs::RunThreads threads(gate);
         rs::SaveFileWriter writer(std::move(opened.file),
-                                  {[&written](const QList<qint64> &ids) { written += ids.size(); }, {}});
-        writer.start();
+                                  {[&written](const QList<qint64> &ids) { written += ids.size(); }});
+        writer.start(threads);
         for (int i = 0; i < rows; ++i) {
             rs::PendingRow row{i, rs::FormatProductRow(typicalRecord(i), options)};
             bytes += row.Text.size() * 2;
             writer.append(std::move(row));
         }
         writer.closeInput();
-        writer.wait();
+        threads.wait();
         if (written != rows)
             state.SkipWithError("rows missing");
     }

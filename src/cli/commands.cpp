@@ -35,7 +35,7 @@ ListArguments parseListArguments(const QStringList &arguments)
         const QString &argument = arguments.at(i);
         if (argument == u"--keyword"_s || argument == u"--save"_s) {
             if (i + 1 >= arguments.size()) {
-                parsed.error() = argument + u" 缺少参数"_s;
+                parsed.error = argument + u" 缺少参数"_s;
                 return parsed;
             }
             (argument == u"--keyword"_s ? parsed.keyword : parsed.saveFile) = arguments.at(++i);
@@ -43,16 +43,15 @@ ListArguments parseListArguments(const QStringList &arguments)
             parsed.address = argument;
             haveAddress = true;
         } else {
-            parsed.error() = u"多余的参数："_s + argument;
+            parsed.error = u"多余的参数："_s + argument;
             return parsed;
         }
     }
     if (!haveAddress)
-        parsed.error() = u"缺少要下载的阿里巴巴地址"_s;
+        parsed.error = u"缺少要下载的阿里巴巴地址"_s;
     return parsed;
 }
 
-// A data folder in use refuses the run; anything else breaks it.
 // Starts the engine and keeps the rows left by an earlier run, pending and labelled with the save file (the
 // requested one, else the proposed one). ExitCompleted, or the status to end with.
 int startEngine(Engine &engine, ConsoleHost &console, const QString &requestedSaveFile, QString &saveFile)
@@ -74,8 +73,8 @@ int runList(const QStringList &arguments, const QString &dataDir)
 {
     ConsoleHost console;
     const ListArguments parsed = parseListArguments(arguments);
-    if (!parsed.error().isEmpty()) {
-        console.error(parsed.error() + u"\n"_s + usageText());
+    if (!parsed.error.isEmpty()) {
+        console.error(parsed.error + u"\n"_s + usageText());
         return ExitRefused;
     }
 
@@ -129,7 +128,7 @@ ProductsArguments parseProductsArguments(const QStringList &arguments)
         const QString &argument = arguments.at(i);
         if (argument == u"--save"_s || argument == u"--keyword"_s) {
             if (i + 1 >= arguments.size()) {
-                parsed.error() = argument + u" 缺少参数"_s;
+                parsed.error = argument + u" 缺少参数"_s;
                 return parsed;
             }
             (argument == u"--save"_s ? parsed.saveFile : parsed.keyword) = arguments.at(++i);
@@ -138,12 +137,12 @@ ProductsArguments parseProductsArguments(const QStringList &arguments)
         } else if (argument == u"--append"_s) {
             parsed.existing = RunControl::ExistingSaveFile::Append;
         } else {
-            parsed.error() = u"多余的参数："_s + argument;
+            parsed.error = u"多余的参数："_s + argument;
             return parsed;
         }
     }
-    if (parsed.saveFile.isEmpty() && parsed.error().isEmpty())
-        parsed.error() = u"请输入保存文件！"_s;
+    if (parsed.saveFile.isEmpty() && parsed.error.isEmpty())
+        parsed.error = u"请输入保存文件！"_s;
     return parsed;
 }
 
@@ -151,8 +150,8 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
 {
     ConsoleHost console;
     const ProductsArguments parsed = parseProductsArguments(arguments);
-    if (!parsed.error().isEmpty()) {
-        console.error(parsed.error() + u"\n"_s + usageText());
+    if (!parsed.error.isEmpty()) {
+        console.error(parsed.error + u"\n"_s + usageText());
         return ExitRefused;
     }
 

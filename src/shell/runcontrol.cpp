@@ -93,7 +93,7 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
         const InsertOutcome stored =
             ProductStore(m_engine.data().db()).InsertProduct(pendingTitle(), address, saveFile);
         if (!stored)
-            m_prompter.error(stored.error());
+            m_prompter.error(stored.error);
         else
             m_host.listChanged(stored.lastId);
         return ListStart::SingleProductStored;
@@ -252,7 +252,8 @@ bool RunControl::settleSaveFileName(QString &saveFile)
     const QString corrected = correctedSaveFile(saveFile);
     if (corrected != saveFile) {
         saveFile = corrected;
-        ProductStore(m_engine.data().db()).RelabelAll(saveFile, false);
+        if (const Result<void> relabelled = ProductStore(m_engine.data().db()).RelabelAll(saveFile, false); !relabelled)
+            m_prompter.error(relabelled.error());
         m_host.listChanged(0);
     }
     return true;
@@ -397,7 +398,8 @@ void RunControl::onProductsDone()
 {
     if (m_mode != RunMode::Product)
         return;
-    ProductStore(m_engine.data().db()).ReleaseClaims();
+    // Claims that stay are released when the program next adopts the leftover rows.
+    static_cast<void>(ProductStore(m_engine.data().db()).ReleaseClaims());
     m_host.listChanged(0);
     writeProductSummary();
     QDir().rmdir(m_mainImageFolder); // only when empty

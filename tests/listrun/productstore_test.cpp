@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         const DatabaseStartup started = m_data.startUp(path());
-        ASSERT_TRUE(started.ok()) << started.error().toStdString();
+        ASSERT_TRUE(started.ok()) << started.error.toStdString();
     }
 
     QString path() const { return m_dir.filePath(u"DB.MDB"_s); }
@@ -35,7 +35,7 @@ protected:
         for (const auto &[title, link] : products)
             list.append({title, link});
         const InsertOutcome stored = store().insertPage(list, saveFile);
-        ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
+        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
     }
 
     QList<std::pair<qint64, QString>> idsAndLinks()
@@ -74,7 +74,7 @@ TEST_F(ProductStoreTest, InsertedRowsCarryTheStoredTitleAndTheSaveFileBase)
 {
     const InsertOutcome stored =
         store().insertPage({{u"It's `新`"_s, u"http://detail.1688.com/offer/1.html"_s}, {u"b"_s, u"l2"_s}}, SaveFile);
-    ASSERT_TRUE(stored.ok());
+    ASSERT_TRUE(stored.ok);
     EXPECT_EQ(stored.lastId, 2);
     Statement row = m_data.db().prepare(u"SELECT 宝贝名称, 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);
     ASSERT_TRUE(row.next());
@@ -91,8 +91,8 @@ TEST_F(ProductStoreTest, APageThatFailsHalfwayLeavesNoRows)
     insert({{u"before"_s, u"l0"_s}});
     const InsertOutcome stored =
         store().insertPage({{u"a"_s, u"l1"_s}, {u"b"_s, u"bad"_s}, {u"c"_s, u"l3"_s}}, SaveFile);
-    EXPECT_FALSE(stored.ok());
-    EXPECT_TRUE(stored.error().startsWith(u"添加产品列表失败: "_s)) << stored.error().toStdString();
+    EXPECT_FALSE(stored.ok);
+    EXPECT_TRUE(stored.error.startsWith(u"添加产品列表失败: "_s)) << stored.error.toStdString();
     EXPECT_EQ(stored.lastId, 0);
     EXPECT_EQ(store().countAll(), 1);
 
@@ -161,7 +161,7 @@ TEST_F(ProductStoreTest, ClaimNextTakesPendingMatchingRowsInIdOrder)
     QStringList claimed;
     for (;;) {
         const ClaimOutcome next = store().ClaimNext(SaveFile, u"女装 T恤,连衣裙"_s);
-        ASSERT_NE(next.status, ClaimOutcome::Status::Failed) << next.error().toStdString();
+        ASSERT_NE(next.status, ClaimOutcome::Status::Failed) << next.error.toStdString();
         if (next.status == ClaimOutcome::Status::NothingLeft) {
             EXPECT_EQ(next.id, 0);
             EXPECT_TRUE(next.link.isEmpty());
@@ -188,7 +188,7 @@ TEST_F(ProductStoreTest, ClaimPendingTakesABatchOfMatchingRowsInIdOrder)
     QList<StoredProduct> products;
     for (int i = 1; i <= 7; ++i)
         products.append({i % 3 == 0 ? u"鞋"_s : u"女装 T恤"_s, u"l%1"_s.arg(i)});
-    ASSERT_TRUE(store().insertPage(products, SaveFile).ok());
+    ASSERT_TRUE(store().insertPage(products, SaveFile).ok);
     insert({{u"女装 T恤"_s, u"other"_s}}, u"/tmp/other.csv"_s);
 
     const auto links = [](const QList<ClaimOutcome> &claimed) {
@@ -225,7 +225,7 @@ TEST_F(ProductStoreTest, ConcurrentClaimsNeverHandOutARowTwice)
     QList<StoredProduct> products;
     for (int i = 0; i < Rows; ++i)
         products.append({u"t"_s, u"l%1"_s.arg(i)});
-    ASSERT_TRUE(store().insertPage(products, SaveFile).ok());
+    ASSERT_TRUE(store().insertPage(products, SaveFile).ok);
 
     std::vector<std::vector<qint64>> claims(Workers);
     std::atomic<int> failures = 0;

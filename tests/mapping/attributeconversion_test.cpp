@@ -149,9 +149,9 @@ TEST_F(ConversionTest, PropertiesWithSimilarIdsAreNotMistakenForEachOther)
     MappingStore store(m_db);
     const Result<qint64> pair = store.AddAttributeMapping(aliSize, tbSize, m_pair);
     for (qint64 tb : sizes)
-        store.AddValueMapping(all, tb, pair.value());
-    store.AddValueMapping(some, sizes[0], pair.value());
-    store.AddValueMapping(some, sizes[1], pair.value());
+        ASSERT_TRUE(store.AddValueMapping(all, tb, pair.value()).ok());
+    ASSERT_TRUE(store.AddValueMapping(some, sizes[0], pair.value()).ok());
+    ASSERT_TRUE(store.AddValueMapping(some, sizes[1], pair.value()).ok());
     const ProductRecord record =
         convert(attributeRow(u"颜色"_s, u"红色"_s) + attributeRow(u"尺码"_s, u"均码、大码"_s));
     EXPECT_EQ(record.PropertyText, u"20:201;2:1;2:2;"_s);

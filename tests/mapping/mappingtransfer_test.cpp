@@ -133,7 +133,7 @@ TEST_F(MappingImportTest, AddsToThePairsOrMovesThemWhereTheFileSaysOtherwise)
 TEST_F(MappingImportTest, ReplaceRemovesEveryPairFirst)
 {
     ASSERT_TRUE(PairLeafCategories(m_db, 1001, 5001).ok());
-    ASSERT_TRUE(m_db.exec(u"insert into SaleAli(sCat, sCatID, atcID) values('x', 1, 99)"_s).ok);
+    ASSERT_TRUE(m_db.exec(u"insert into SaleAli(sCat, sCatID, atcID) values('x', 1, 99)"_s).ok());
     const MappingImport imported = ImportMapping(m_db, {pair(5002, 21, {})}, true);
     ASSERT_TRUE(imported.ok()) << imported.error.toStdString();
     EXPECT_EQ(pairs(), QStringList{u"5002 21 -"_s});
@@ -143,7 +143,7 @@ TEST_F(MappingImportTest, ReplaceRemovesEveryPairFirst)
 TEST_F(MappingImportTest, ExportNamesPairsBySiteIdsAndSkipsThoseWhoseRowsAreGone)
 {
     ASSERT_TRUE(PairLeafCategories(m_db, 1001, 5001).ok());
-    ASSERT_TRUE(m_db.exec(u"insert into AliTbCat(acID, tcID) values(12345, 1)"_s).ok);
+    ASSERT_TRUE(m_db.exec(u"insert into AliTbCat(acID, tcID) values(12345, 1)"_s).ok());
     const MappingExport exported = ExportMapping(m_db);
     ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
     ASSERT_EQ(exported.categories.size(), 1);

@@ -174,7 +174,7 @@ TEST_F(MediaRun, SharedPictureOnManyWorkersAtOnceIsStillDownloadedOnce)
             Product p = product(QString::number(200 + w));
             ProductAttempt a = attempt(port, p, w + 1);
             QString d = img(u"together.jpg"_s);
-            steps->DownloadDescriptionImages(a, p.record, d);
+            EXPECT_TRUE(steps->DownloadDescriptionImages(a, p.record, d).Ok);
             results[w] = d;
             closeThreadConnection(m_db);
         });

@@ -59,7 +59,7 @@ TEST_F(ListView, HundredThousandRowsOpenWithoutReadingThemAll)
 TEST_F(ListView, KeywordFiltersLiveAndClaimedRowsAreSkyBlue)
 {
     addRows(12);
-    m_engine->data().db().exec(u"UPDATE baby SET IsDL = -1 WHERE 宝贝名称 = '产品 2'"_s);
+    ASSERT_TRUE(m_engine->data().db().exec(u"UPDATE baby SET IsDL = -1 WHERE 宝贝名称 = '产品 2'"_s).ok());
     child<QLineEdit>(u"keywordLineEdit"_s)->setText(u"产品 1"_s); // 1, 10, 11, 12
     EXPECT_EQ(m_view->footerCount(), 4);
     child<QLineEdit>(u"keywordLineEdit"_s)->clear();
@@ -128,7 +128,7 @@ TEST_P(ListExport, WritesBothColumnsInTheChosenFormat)
 {
     const ExportCase &c = GetParam();
     addRows(2);
-    m_engine->data().db().exec(u"UPDATE baby SET 宝贝名称 = 'A,\"B\" <&> 中文' WHERE 宝贝名称 = '产品 1'"_s);
+    ASSERT_TRUE(m_engine->data().db().exec(u"UPDATE baby SET 宝贝名称 = 'A,\"B\" <&> 中文' WHERE 宝贝名称 = '产品 1'"_s).ok());
     m_view->refresh();
     m_prompter.saveFiles.enqueue({m_dir.filePath(QString::fromUtf16(c.fileName)), c.filterIndex});
     m_view->exportAction()->trigger();

@@ -31,13 +31,13 @@ protected:
         ASSERT_TRUE(openWindow());
         Database &db = m_engine->data().db();
         const auto category = [&db](Site site, qint64 cid, const QString &name) {
-            return StoreCategory(db, site, cid, 0, 1, true, name).id;
+            return StoreCategory(db, site, cid, 0, 1, true, name).valueOr(0);
         };
         const auto attribute = [&db](Site site, qint64 catRow, qint64 pid, const QString &name) {
-            return StoreAttribute(db, site, catRow, pid, name, false, 1, 0, 0).id;
+            return StoreAttribute(db, site, catRow, pid, name, false, 1, 0, 0).valueOr(0);
         };
         const auto value = [&db](Site site, qint64 attributeRow, qint64 vid, const QString &name) {
-            ASSERT_GT(StoreAttributeValue(db, site, attributeRow, vid, name).id, 0);
+            ASSERT_GT(StoreAttributeValue(db, site, attributeRow, vid, name).valueOr(0), 0);
         };
         for (const Site site : {Site::Alibaba, Site::Taobao}) {
             const qint64 offset = site == Site::Alibaba ? 0 : 4000;

@@ -52,7 +52,7 @@ TEST_P(Leftovers, AreKeptAsPendingRowsOfTheNewSaveFileOrDeleted)
 {
     ASSERT_TRUE(openWindow());
     addRows(3);
-    m_engine->data().db().exec(u"UPDATE baby SET IsDL = -1, FileName = 'old'"_s);
+    ASSERT_TRUE(m_engine->data().db().exec(u"UPDATE baby SET IsDL = -1, FileName = 'old'"_s).ok());
     closeWindow();
 
     m_prompter.questionAnswers.enqueue(GetParam().keep);

@@ -226,7 +226,8 @@ bool MainWindow::start()
     if (const Result<void> adopted = m_engine.adoptLeftovers(saveFile()); !adopted)
         m_prompter.error(adopted.error());
     reopenView();
-    m_engine.data().openViews();
+    // A view that cannot open shows no rows; each grid opens it again when it is refreshed.
+    static_cast<void>(m_engine.data().openViews());
     m_started = true;
     return true;
 }
@@ -510,7 +511,8 @@ void MainWindow::closeNow(QCloseEvent *event)
 {
     m_closing = true;
     m_listView->closeView();
-    m_engine.data().CloseDatabase();
+    // The program ends: nothing is left to do about a connection that does not close cleanly.
+    static_cast<void>(m_engine.data().CloseDatabase());
     if (m_trayIcon)
         m_trayIcon->hide();
     event->accept();

@@ -183,7 +183,7 @@ TEST_P(MappedCategory, FillsTheTaobaoColumnsFromTheStoredMapping)
     EXPECT_FALSE(run.mentions(u"没有对应的淘宝类目"_s)) << run.dump().toStdString();
 
     const SaveRows file = readSaveRows(saveFile());
-    ASSERT_TRUE(file.ok()) << file.error().toStdString();
+    ASSERT_TRUE(file.ok()) << file.error.toStdString();
     ASSERT_EQ(file.rows.size(), 2) << run.dump().toStdString();
     expectColumns(file, u"conva"_s, c.a);
     expectColumns(file, u"convb"_s, c.b);
@@ -234,7 +234,7 @@ TEST_F(ConversionRun, UnmappedCategoryIsReportedOncePerRunAndLeavesTheTaobaoColu
         EXPECT_EQ(run.linesWith(u"没有对应的淘宝类目"_s).size(), 2) << run.dump().toStdString();
 
         const SaveRows file = readSaveRows(saveFile());
-        ASSERT_TRUE(file.ok()) << file.error().toStdString();
+        ASSERT_TRUE(file.ok()) << file.error.toStdString();
         ASSERT_EQ(file.rows.size(), 5) << run.dump().toStdString();
         for (const QString &name : unmapped)
             expectColumns(file, name, {});

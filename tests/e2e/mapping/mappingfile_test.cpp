@@ -59,7 +59,7 @@ protected:
     QStringList pairs() const
     {
         Database db;
-        EXPECT_TRUE(db.open(databasePath()).ok);
+        EXPECT_TRUE(db.open(databasePath()).ok());
         Statement rows =
             db.prepare(u"SELECT ac.cID || '>' || tc.cID || ' ' || ifnull(ap.pID || '>' || tp.pID, '-') || ' ' || "
                        u"ifnull(av.vID || '>' || tv.vID, '-') "
@@ -83,7 +83,7 @@ protected:
     void exec(const QString &sql)
     {
         Database db;
-        ASSERT_TRUE(db.open(databasePath()).ok);
+        ASSERT_TRUE(db.open(databasePath()).ok());
         const Result<void> done = db.exec(sql);
         ASSERT_TRUE(done.ok()) << done.error().toStdString() << " / " << sql.toStdString();
     }

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         const rs::DatabaseStartup startup = m_dm.startUp(m_dir.filePath(u"DB.MDB"_s));
-        ASSERT_TRUE(startup.ok()) << startup.error().toStdString();
+        ASSERT_TRUE(startup.ok()) << startup.error.toStdString();
     }
 
     qint64 insert(const QString &sql, std::initializer_list<QVariant> values)
@@ -253,7 +253,7 @@ TEST_F(ChainingTest, ProductListViewRunsTheStatementItIsGiven)
     EXPECT_EQ(list.value(list.rowOfKey(second), u"IsDL").toLongLong(), -1);
 
     const rs::ScratchSelection selection = m_dm.SelectionToScratch(list, {list.rowOfKey(second)});
-    ASSERT_TRUE(selection.ok());
+    ASSERT_TRUE(selection.ok);
     EXPECT_EQ(selection.fragment, u" and ID in (select ID from DataID)"_s);
     EXPECT_EQ(m_dm.db().scalar(u"SELECT ID FROM DataID"_s).toLongLong(), second);
 }
