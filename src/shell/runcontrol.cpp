@@ -181,6 +181,9 @@ void RunControl::stop()
     }
     logEverywhere(logTime() + u"  正在终止程序..."_s);
     const int givenUp = m_productRun->failedCount();
+    // A worker waiting for the user's category choice would never end otherwise.
+    if (m_categoryQuestion)
+        m_categoryQuestion->runStopping();
     m_productRun->stop();
     logEverywhere(logTime() + u" : 成功..."_s);
     const ProductRunCounts counts = m_productRun->counts();
@@ -298,6 +301,8 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
         AttributeConversion::Config{m_engine.databasePath(), values->updateInfo.autoKeyPro},
         m_categoryQuestion ? *m_categoryQuestion : *m_unanswered);
     m_conversion->startRun();
+    if (m_categoryQuestion)
+        m_categoryQuestion->runStarting();
     m_steps = std::make_unique<ProgramSteps>(*m_conversion, *m_media);
     auto run = std::make_unique<ProductRun>(config, m_host, *m_steps);
     if (!run->start(&error)) {
