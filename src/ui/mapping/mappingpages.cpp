@@ -4,6 +4,7 @@
 #include "mapping/mappingstore.h"
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/mappinggrid.h"
+#include "ui/mapping/pairchooser.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -151,26 +152,51 @@ CategoryMappingPage::CategoryMappingPage(DataModule &data, WindowPrompter &promp
     m_attributeGrid->setObjectName(u"categoryAttributePairGrid"_s);
 
     auto *categoryButtons = navigator(m_categoryGrid, u"category"_s);
+    categoryButtons->addWidget(button(this, u"addPairButton"_s, u"&A新增"_s, [this] { Q_EMIT addPairRequested(); }));
+    categoryButtons->addWidget(button(this, u"changePairButton"_s, u"&E修改"_s, [this] { changeCurrentPair(); }));
+    connect(m_categoryGrid, &MappingGrid::rowActivated, this, &CategoryMappingPage::changeCurrentPair);
     categoryButtons->addWidget(
         button(this, u"deleteSelectedCategoriesButton"_s, u"&D删除所选"_s, [this] { deleteSelectedCategories(); }));
     categoryButtons->addWidget(
         button(this, u"deleteAllCategoriesButton"_s, u"&D删除全部"_s, [this] { deleteAllCategories(); }));
     categoryButtons->addWidget(
         button(this, u"refreshCategoriesButton"_s, u"&R刷新"_s, [this] { refreshCategories(); }));
+    categoryButtons->addWidget(
+        button(this, u"aliTreeButton"_s, u"&A阿里类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Alibaba); }));
+    categoryButtons->addWidget(
+        button(this, u"tbTreeButton"_s, u"&T淘宝类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Taobao); }));
 
+    m_chooser = new PairChooser(data, prompter, this);
+    m_chooser->attachAttributeGrid(m_attributeGrid);
     auto *attributeButtons = navigator(m_attributeGrid, u"attribute"_s);
+    attributeButtons->addWidget(
+        button(this, u"addAttributeButton"_s, u"&A新  增"_s, [this] { m_attributeGrid->appendBlankRow(); }));
     attributeButtons->addWidget(
         button(this, u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, [this] { deleteSelectedAttributes(); }));
     attributeButtons->addWidget(
         button(this, u"deleteAllAttributesButton"_s, u"&D删除全部"_s, [this] { deleteAllAttributes(); }));
     attributeButtons->addWidget(
         button(this, u"refreshAttributesButton"_s, u"&R刷  新"_s, [this] { refreshAttributes(); }));
+    attributeButtons->addWidget(button(this, u"aliAttributesButton"_s, u"&A阿里属性>>"_s,
+                                       [this] { Q_EMIT attributesRequested(Site::Alibaba); }));
+    attributeButtons->addWidget(
+        button(this, u"tbAttributesButton"_s, u"&R淘宝属性>>"_s, [this] { Q_EMIT attributesRequested(Site::Taobao); }));
 
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(framed(u"类目对应关系"_s, m_categoryGrid, categoryButtons));
     splitter->addWidget(framed(u"属性对应关系"_s, m_attributeGrid, attributeButtons));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
+}
+
+void CategoryMappingPage::changeCurrentPair()
+{
+    const View &pairs = m_categoryGrid->view();
+    if (!pairs.isOpen() || pairs.rowCount() == 0) {
+        m_prompter.information(u"没有记录可以修改"_s);
+        return;
+    }
+    Q_EMIT changePairRequested();
 }
 
 void CategoryMappingPage::deleteSelectedCategories()
@@ -219,15 +245,26 @@ AttributeMappingPage::AttributeMappingPage(DataModule &data, WindowPrompter &pro
     m_valueGrid = new MappingGrid(data.view(ViewName::AdqAliTbVal), valueColumns());
     m_valueGrid->setObjectName(u"valuePairGrid"_s);
 
+    m_chooser = new PairChooser(data, prompter, this);
+    m_chooser->attachAttributeGrid(m_attributeGrid);
+    m_chooser->attachValueGrid(m_valueGrid);
     auto *attributeButtons = navigator(m_attributeGrid, u"attribute"_s);
+    attributeButtons->addWidget(
+        button(this, u"addAttributeButton"_s, u"&A新  增"_s, [this] { m_attributeGrid->appendBlankRow(); }));
     attributeButtons->addWidget(
         button(this, u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, [this] { deleteSelectedAttributes(); }));
     attributeButtons->addWidget(
         button(this, u"deleteAllAttributesButton"_s, u"&D删除全部"_s, [this] { deleteAllAttributes(); }));
     attributeButtons->addWidget(
         button(this, u"refreshAttributesButton"_s, u"&R刷  新"_s, [this] { refreshAttributes(); }));
+    attributeButtons->addWidget(button(this, u"aliAttributesButton"_s, u"&A阿里属性>>"_s,
+                                       [this] { Q_EMIT attributesRequested(Site::Alibaba); }));
+    attributeButtons->addWidget(
+        button(this, u"tbAttributesButton"_s, u"&R淘宝属性>>"_s, [this] { Q_EMIT attributesRequested(Site::Taobao); }));
 
     auto *valueButtons = navigator(m_valueGrid, u"value"_s);
+    valueButtons->addWidget(
+        button(this, u"addValueButton"_s, u"&A新  增"_s, [this] { m_valueGrid->appendBlankRow(); }));
     valueButtons->addWidget(
         button(this, u"deleteSelectedValuesButton"_s, u"&E删除所选"_s, [this] { deleteSelectedValues(); }));
     valueButtons->addWidget(button(this, u"deleteAllValuesButton"_s, u"&D删除全部"_s, [this] { deleteAllValues(); }));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "mapping/catalogstore.h"
+
 #include <QWidget>
 
 namespace rs {
 
 class DataModule;
 class MappingGrid;
+class PairChooser;
 class WindowPrompter;
 
 // The management view of the correspondences between the two sites, on the main window's hidden pages. The grids
@@ -30,11 +33,24 @@ public:
     void deleteAllAttributes();
     void refreshAttributes();
 
+    // "&E修改" and the double click: the change window of the current pair, when there is one.
+    void changeCurrentPair();
+    PairChooser *chooser() const { return m_chooser; }
+
+Q_SIGNALS:
+    void addPairRequested();
+    void changePairRequested();
+    // The tree window of a site, for browsing.
+    void treeRequested(rs::Site site);
+    // The attribute window of a site.
+    void attributesRequested(rs::Site site);
+
 private:
     DataModule &m_data;
     WindowPrompter &m_prompter;
     MappingGrid *m_categoryGrid;
     MappingGrid *m_attributeGrid;
+    PairChooser *m_chooser;
 };
 
 // "属性名和值转换": the attribute pairs of the current category pair, with the value pairs of the current one.
@@ -55,11 +71,18 @@ public:
     void deleteAllValues();
     void refreshValues();
 
+    PairChooser *chooser() const { return m_chooser; }
+
+Q_SIGNALS:
+    // The attribute window of a site.
+    void attributesRequested(rs::Site site);
+
 private:
     DataModule &m_data;
     WindowPrompter &m_prompter;
     MappingGrid *m_attributeGrid;
     MappingGrid *m_valueGrid;
+    PairChooser *m_chooser;
 };
 
 // "销售属性别名": the sale attribute aliases of the current category pair; shown only.
