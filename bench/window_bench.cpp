@@ -58,9 +58,9 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QTimer>
 
 #include <QPlainTextEdit>
 
