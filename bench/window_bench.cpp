@@ -35,6 +35,12 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/welcomedialog.h"
 #include "ui/main/windowprompter.h"
+#include "ui/mapping/categorypairaddwindow.h"
+#include "ui/mapping/categorypairchangewindow.h"
+#include "ui/mapping/categorytreeview.h"
+#include "ui/mapping/conversionwindow.h"
+#include "ui/mapping/mappingeditors.h"
+#include "ui/mapping/pairpicker.h"
 #include "ui/options/optiondialog.h"
 #include "ui/options/optiondialogs.h"
 #include "ui/options/otheroptionsdialog.h"
@@ -55,6 +61,8 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <QPlainTextEdit>
 
@@ -382,6 +390,34 @@ int screens(const QString &dataDir, const QString &folder)
     for (const auto &kind : kinds) {
         OptionDialog *shown = options.show(kind.kind);
         dialog(shown, QString::fromLatin1(kind.name));
+    }
+
+    auto *mapping = window.findChild<MappingEditors *>();
+    mapping->openTree(Site::Alibaba, PickMode::Browse);
+    dialog(mapping->treeWindow(Site::Alibaba), u"mapping-ali-tree"_s);
+    mapping->openAdd();
+    mapping->treeWindow(Site::Taobao)->open(PickMode::ForAdd, mapping->addWindow());
+    dialog(mapping->treeWindow(Site::Taobao), u"mapping-tb-tree-pick"_s);
+    dialog(mapping->addWindow(), u"mapping-add-pair"_s);
+    mapping->changeWindow()->open();
+    dialog(mapping->changeWindow(), u"mapping-change-pair"_s);
+    ConversionWindow *conversion = mapping->conversionWindow();
+    // Pages two and three need a leaf chosen on page one.
+    conversion->treeView()->fill();
+    for (QTreeWidgetItemIterator it(conversion->treeView()->tree(), QTreeWidgetItemIterator::NoChildren); *it;) {
+        conversion->treeView()->tree()->setCurrentItem(*it);
+        break;
+    }
+    for (int page = 0; page < conversion->pages()->count(); ++page) {
+        conversion->pages()->setCurrentIndex(page);
+        picture(conversion, folder, u"conversion-page-%1"_s.arg(page + 1));
+    }
+    conversion->hide();
+    for (const auto &[kind, view, name] :
+         {std::tuple{PairPicker::Kind::Attribute, ViewName::AdqAliPro, u"picker-attribute"_s},
+          std::tuple{PairPicker::Kind::Value, ViewName::AdqTbVal, u"picker-value"_s}}) {
+        PairPicker picker(kind, engine.data().view(view), &window);
+        dialog(&picker, name);
     }
     return 0;
 }

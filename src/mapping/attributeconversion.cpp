@@ -397,6 +397,9 @@ ParseOutcome AttributeConversion::convert(Database &db, const QString &pageText,
             }
             if (ask) {
                 const CategoryAnswer answer = m_question.AskCategory(aliCategoryId, currentTitle);
+                // The product keeps its place in the list for the next run.
+                if (answer.stopped)
+                    return ParseOutcome::failure(u"下载已停止，商品未转换"_s, false);
                 record.TaobaoCategoryId = answer.tbCid;
                 tbCatRow = answer.tbCatRowId;
             }

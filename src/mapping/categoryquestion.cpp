@@ -12,6 +12,8 @@ CategoryAnswer ConversionExchange::ask(const QString &aliCid, const QString &pro
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return {{}, {}, true};
         m_open = true;
         m_askedAliCid = aliCid;
         m_askedProductText = productText;
@@ -22,7 +24,7 @@ CategoryAnswer ConversionExchange::ask(const QString &aliCid, const QString &pro
         notify();
     std::unique_lock lock(m_mutex);
     m_closed.wait(lock, [this] { return !m_open; });
-    return {m_chosenTbCid, m_chosenTbCatId};
+    return {m_chosenTbCid, m_chosenTbCatId, m_stopped};
 }
 
 bool ConversionExchange::ConversionOpen() const
@@ -47,11 +49,37 @@ void ConversionExchange::close(const QString &chosenTbCid, const QString &chosen
 {
     {
         std::lock_guard lock(m_mutex);
+        if (!m_open)
+            return;
         m_chosenTbCid = chosenTbCid;
         m_chosenTbCatId = chosenTbCatId;
         m_open = false;
     }
     m_closed.notify_all();
+}
+
+void ConversionExchange::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_open = false;
+        m_chosenTbCid.clear();
+        m_chosenTbCatId.clear();
+    }
+    m_closed.notify_all();
+}
+
+void ConversionExchange::startRun()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopped = false;
+}
+
+bool ConversionExchange::stopped() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopped;
 }
 
 QString unmappedCategoryLine(const QString &aliCid)

@@ -11,11 +11,13 @@ namespace rs {
 class RunHost;
 
 // The Taobao category the user chose for an Alibaba category: its cID and its TbCat row ID ("0" when the cID has
-// no row); both empty when the user chose none.
+// no row); both empty when the user chose none. stopped: the run stopped while the question waited, so the product
+// must not be written.
 struct CategoryAnswer final
 {
     QString tbCid;
     QString tbCatRowId;
+    bool stopped = false;
 };
 
 // Asks the user which Taobao category an Alibaba category corresponds to. Called on a product worker's thread; the
@@ -25,6 +27,11 @@ class CategoryQuestion
 public:
     virtual ~CategoryQuestion() = default;
     virtual CategoryAnswer AskCategory(const QString &aliCid, const QString &productText) = 0;
+
+    // A product run starts: questions are asked again.
+    virtual void runStarting() {}
+    // The run stops: a question still waiting ends without a choice, and so does every later one of this run.
+    virtual void runStopping() {}
 };
 
 // The values a waiting product worker and the conversion window exchange. The worker publishes the question and
@@ -39,13 +46,21 @@ public:
     bool ConversionOpen() const;
     QString AskedAliCid() const;
     QString AskedProductText() const;
-    // The choice, written before the waiting worker is released; empty texts for no choice.
+    // The choice, written before the waiting worker is released; empty texts for no choice. Nothing happens when
+    // no worker waits (a stop released it already).
     void close(const QString &chosenTbCid, const QString &chosenTbCatId);
+
+    // Run side. stop() releases the waiting worker without a choice and answers every later question at once
+    // without one, until startRun().
+    void stop();
+    void startRun();
+    bool stopped() const;
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_closed;
     bool m_open = false;
+    bool m_stopped = false;
     QString m_askedAliCid;
     QString m_askedProductText;
     QString m_chosenTbCid;
@@ -64,6 +79,8 @@ public:
     {
         return m_exchange.ask(aliCid, productText, m_notify);
     }
+    void runStarting() override { m_exchange.startRun(); }
+    void runStopping() override { m_exchange.stop(); }
 
 private:
     ConversionExchange &m_exchange;

@@ -232,6 +232,61 @@ Result<void> MappingStore::MatchValues(qint64 attributePairId, qint64 aliAttribu
     return {};
 }
 
+Result<qint64> MappingStore::ChooseAttribute(qint64 attributePairId, Site side, qint64 attributeRow,
+                                             qint64 categoryPairId, bool rematchValues)
+{
+    const QString column = side == Site::Alibaba ? u"apID"_s : u"tpID"_s;
+    if (attributePairId == 0) {
+        const Result<void> insert =
+            m_db.exec(u"Insert Into AliTbPro(%1,atcID) values(?,?)"_s.arg(column), {attributeRow, categoryPairId});
+        if (!insert)
+            return fail(AttributePairFailed + insert.error());
+        return m_db.lastInsertId();
+    }
+    Statement old = m_db.prepare(u"Select apID, tpID From AliTbPro where ID = ?"_s);
+    old.bind(1, attributePairId);
+    if (!old.next())
+        return fail(AttributePairFailed + (old.ok() ? u"属性对应关系 %1 不存在"_s.arg(attributePairId) : old.error()));
+    qint64 aliRow = old.integer(0);
+    qint64 tbRow = old.integer(1);
+    qint64 &chosen = side == Site::Alibaba ? aliRow : tbRow;
+    if (chosen == attributeRow)
+        return attributePairId;
+    chosen = attributeRow;
+
+    Transaction transaction(m_db);
+    if (!transaction.ok())
+        return fail(AttributePairFailed + transaction.error());
+    Result<void> result =
+        m_db.exec(u"Update AliTbPro set %1 = ? where ID = ?"_s.arg(column), {attributeRow, attributePairId});
+    if (result)
+        result = ClearValueMappings(attributePairId);
+    if (result && rematchValues && aliRow != 0 && tbRow != 0)
+        result = MatchValues(attributePairId, aliRow, tbRow);
+    if (result)
+        result = transaction.commit();
+    if (!result)
+        return fail(AttributePairFailed + result.error());
+    return attributePairId;
+}
+
+Result<qint64> MappingStore::ChooseValue(qint64 valuePairId, Site side, qint64 valueRow, qint64 attributePairId)
+{
+    const QString column = side == Site::Alibaba ? u"avID"_s : u"tvID"_s;
+    if (valuePairId == 0) {
+        const Result<void> insert =
+            m_db.exec(u"Insert Into AliTbVal(%1,atpID) values(?,?)"_s.arg(column), {valueRow, attributePairId});
+        if (!insert)
+            return fail(ValuePairFailed + insert.error());
+        return m_db.lastInsertId();
+    }
+    const Result<void> update =
+        m_db.exec(u"Update AliTbVal set %1 = ? where ID = ?"_s.arg(column), {valueRow, valuePairId});
+    if (!update)
+        return fail(ValuePairFailed + update.error());
+    return valuePairId;
+}
+
 Result<void> MappingStore::ClearMappingDetails(qint64 pairId)
 {
     Transaction transaction(m_db);

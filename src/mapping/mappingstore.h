@@ -2,6 +2,7 @@
 
 #include "foundation/database/database.h"
 #include "foundation/database/schema.h"
+#include "mapping/catalogstore.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,15 @@ public:
     Result<void> MatchAttributes(qint64 pairId, qint64 aliRow, qint64 tbRow);
     // Pairs every Alibaba value of an attribute with every Taobao value whose name matches.
     Result<void> MatchValues(qint64 attributePairId, qint64 aliAttributeRow, qint64 tbAttributeRow);
+
+    // A choice in an attribute pair grid: the Alibaba (or Taobao) attribute row of the attribute pair
+    // attributePairId, or of a new pair of the category pair categoryPairId when attributePairId is 0. Choosing
+    // another attribute for an existing pair removes its value pairs; with rematchValues the values of the pair are
+    // then matched anew. Gives the attribute pair's ID.
+    Result<qint64> ChooseAttribute(qint64 attributePairId, Site side, qint64 attributeRow, qint64 categoryPairId,
+                                  bool rematchValues);
+    // The same for a value of the value pair valuePairId, or of a new pair of the attribute pair attributePairId.
+    Result<qint64> ChooseValue(qint64 valuePairId, Site side, qint64 valueRow, qint64 attributePairId);
 
     // Removes the attribute pairs of a category pair with their value pairs.
     Result<void> ClearMappingDetails(qint64 pairId);

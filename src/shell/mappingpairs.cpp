@@ -22,4 +22,26 @@ Result<void> MappingPairs::deleteValuePairs(bool all, const ScratchSelection &se
         .DeleteValueMappings(all, selection, m_data.CurrentViewId(m_data.view(ViewName::AdqAliTbPro)));
 }
 
+Result<qint64> MappingPairs::addCategoryPair(qint64 aliCid, qint64 tbCid)
+{
+    return MappingStore(m_data.db()).AddCategoryMapping(aliCid, tbCid);
+}
+
+Result<void> MappingPairs::changeCategoryPair(qint64 pairId, qint64 aliCid, qint64 tbCid)
+{
+    return MappingStore(m_data.db()).ChangeCategoryMapping(pairId, aliCid, tbCid);
+}
+
+Result<qint64> MappingPairs::chooseAttribute(qint64 attributePairId, Site side, qint64 attributeRow,
+                                             qint64 categoryPairId, bool rematchValues)
+{
+    return MappingStore(m_data.db())
+        .ChooseAttribute(attributePairId, side, attributeRow, categoryPairId, rematchValues);
+}
+
+Result<qint64> MappingPairs::chooseValue(qint64 valuePairId, Site side, qint64 valueRow, qint64 attributePairId)
+{
+    return MappingStore(m_data.db()).ChooseValue(valuePairId, side, valueRow, attributePairId);
+}
+
 } // namespace rs

@@ -184,6 +184,9 @@ void RunControl::stop()
     }
     logEverywhere(logTime() + u"  正在终止程序..."_s);
     m_givenUpAtStop = m_productRun->failedCount();
+    // A worker waiting for the user's category choice would never end otherwise.
+    if (m_categoryQuestion)
+        m_categoryQuestion->runStopping();
     m_productRun->stop();
 }
 
@@ -316,6 +319,8 @@ void RunControl::startConversionSteps(const SettingsValues &values)
         AttributeConversion::Config{m_engine.databasePath(), values.updateInfo.autoKeyPro},
         m_categoryQuestion ? *m_categoryQuestion : *m_unanswered);
     m_conversion->startRun();
+    if (m_categoryQuestion)
+        m_categoryQuestion->runStarting();
     m_steps = std::make_unique<ProgramSteps>(*m_conversion, *m_media);
 }
 

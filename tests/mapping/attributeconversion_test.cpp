@@ -211,6 +211,18 @@ TEST_F(ConversionTest, UnmappedCategoryIsAskedOncePerRun)
     EXPECT_EQ(m_question.asked.size(), 3);
 }
 
+TEST_F(ConversionTest, QuestionEndedByAStopFailsTheProductWithoutRetry)
+{
+    category(Site::Alibaba, 2002, u"半身裙"_s);
+    m_question.answer = {u"5002"_s, u"0"_s, true};
+    AttributeConversion conversion({m_path, false}, m_question);
+    ProductRecord record;
+    const ParseOutcome outcome = conversion.convert(m_db, {}, u"2002"_s, u"标题"_s, record);
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_FALSE(outcome.RetryAllowed);
+    EXPECT_TRUE(record.TaobaoCategoryId.isEmpty());
+}
+
 TEST_F(ConversionTest, HeadlessQuestionLogsTheCategoryAsNotMapped)
 {
     RecordingHost host;
@@ -251,6 +263,39 @@ TEST(ConversionExchangeTest, WorkerWaitsForTheWindowsChoice)
     EXPECT_EQ(answer.tbCid, u"5001"_s);
     EXPECT_EQ(answer.tbCatRowId, u"7"_s);
     EXPECT_FALSE(exchange.ConversionOpen());
+}
+
+TEST(ConversionExchangeTest, StopReleasesTheWaitingWorkerAndAnswersLaterQuestionsAtOnce)
+{
+    ConversionExchange exchange;
+    std::promise<void> opened;
+    auto worker =
+        std::async(std::launch::async, [&] { return exchange.ask(u"1001"_s, u"商品"_s, [&] { opened.set_value(); }); });
+    opened.get_future().wait();
+    exchange.stop();
+    const CategoryAnswer released = worker.get();
+    EXPECT_TRUE(released.stopped);
+    EXPECT_TRUE(released.tbCid.isEmpty());
+    EXPECT_TRUE(released.tbCatRowId.isEmpty());
+    EXPECT_FALSE(exchange.ConversionOpen());
+
+    // The window closing afterwards changes nothing, and a later question of the same run opens no window.
+    exchange.close(u"5001"_s, u"7"_s);
+    bool notified = false;
+    const CategoryAnswer later = exchange.ask(u"1002"_s, u"商品"_s, [&] { notified = true; });
+    EXPECT_TRUE(later.stopped);
+    EXPECT_TRUE(later.tbCid.isEmpty());
+    EXPECT_FALSE(notified);
+
+    exchange.startRun();
+    std::promise<void> reopened;
+    auto next = std::async(std::launch::async,
+                           [&] { return exchange.ask(u"1003"_s, u"商品"_s, [&] { reopened.set_value(); }); });
+    reopened.get_future().wait();
+    exchange.close(u"5003"_s, u"9"_s);
+    const CategoryAnswer answered = next.get();
+    EXPECT_FALSE(answered.stopped);
+    EXPECT_EQ(answered.tbCid, u"5003"_s);
 }
 
 } // namespace

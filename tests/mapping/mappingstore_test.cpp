@@ -256,5 +256,65 @@ TEST_F(MappingStoreTest, StoringAgainKeepsRowIds)
     EXPECT_EQ(m_db.scalar(u"select vName from AliVal"_s).toString(), u"大红"_s);
 }
 
+// A grid choice: a new attribute pair takes one side; choosing another attribute for an existing pair drops its
+// value pairs, and with rematching pairs the new attribute's values by name.
+TEST_F(MappingStoreTest, ChoosingAnAttributeInAGridReplacesTheValuePairs)
+{
+    const qint64 colour = attribute(Site::Alibaba, m_aliCat, 1, u"颜色"_s);
+    value(Site::Alibaba, colour, 11, u"红色"_s);
+    const qint64 shade = attribute(Site::Alibaba, m_aliCat, 2, u"色系"_s);
+    value(Site::Alibaba, shade, 21, u"蓝色"_s);
+    const qint64 tbColour = attribute(Site::Taobao, m_tbCat, 20, u"颜色"_s);
+    value(Site::Taobao, tbColour, 201, u"红色"_s);
+    value(Site::Taobao, tbColour, 202, u"蓝色"_s);
+    MappingStore store(m_db);
+    const Result<qint64> pair = store.AddCategoryMapping(1001, 5001);
+    ASSERT_TRUE(pair.ok()) << pair.error().toStdString();
+    const qint64 attributePair = m_db.scalar(u"select ID from AliTbPro"_s).toLongLong();
+    ASSERT_EQ(count(u"select count(*) from AliTbVal"_s), 1);
+
+    struct Case
+    {
+        bool rematch;
+        qint64 expectedValuePairs;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        ASSERT_TRUE(store.ChooseAttribute(attributePair, Site::Alibaba, colour, pair.value(), false).ok());
+        ASSERT_TRUE(store.ClearValueMappings(attributePair).ok());
+        ASSERT_TRUE(store.MatchValues(attributePair, colour, tbColour).ok());
+        const Result<qint64> chosen = store.ChooseAttribute(attributePair, Site::Alibaba, shade, pair.value(), c.rematch);
+        ASSERT_TRUE(chosen.ok()) << chosen.error().toStdString();
+        EXPECT_EQ(chosen.value(), attributePair);
+        EXPECT_EQ(m_db.scalar(u"select apID from AliTbPro where ID = ?"_s, {attributePair}).toLongLong(), shade);
+        EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), c.expectedValuePairs) << "rematch " << c.rematch;
+    }
+    // The same attribute again changes nothing.
+    ASSERT_TRUE(store.ChooseAttribute(attributePair, Site::Alibaba, shade, pair.value(), false).ok());
+    EXPECT_EQ(count(u"select count(*) from AliTbVal"_s), 1);
+
+    const Result<qint64> added = store.ChooseAttribute(0, Site::Taobao, tbColour, pair.value(), true);
+    ASSERT_TRUE(added.ok()) << added.error().toStdString();
+    EXPECT_NE(added.value(), attributePair);
+    EXPECT_EQ(m_db.scalar(u"select apID from AliTbPro where ID = ?"_s, {added.value()}).toLongLong(), 0);
+    EXPECT_EQ(m_db.scalar(u"select tpID from AliTbPro where ID = ?"_s, {added.value()}).toLongLong(), tbColour);
+    EXPECT_EQ(m_db.scalar(u"select atcID from AliTbPro where ID = ?"_s, {added.value()}).toLongLong(), pair.value());
+}
+
+TEST_F(MappingStoreTest, ChoosingAValueInAGridSetsOneSideOfItsPair)
+{
+    MappingStore store(m_db);
+    const Result<qint64> added = store.ChooseValue(0, Site::Alibaba, 31, 7);
+    ASSERT_TRUE(added.ok()) << added.error().toStdString();
+    const Result<qint64> changed = store.ChooseValue(added.value(), Site::Taobao, 41, 7);
+    ASSERT_TRUE(changed.ok()) << changed.error().toStdString();
+    EXPECT_EQ(changed.value(), added.value());
+    Statement row = m_db.prepare(u"select avID, tvID, atpID from AliTbVal where ID = ?"_s);
+    row.bind(1, added.value());
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.integer(0), 31);
+    EXPECT_EQ(row.integer(1), 41);
+    EXPECT_EQ(row.integer(2), 7);
+}
+
 } // namespace
 } // namespace rs::test

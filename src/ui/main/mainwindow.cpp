@@ -10,7 +10,10 @@
 #include "ui/main/logtabs.h"
 #include "ui/main/runbuttons.h"
 #include "ui/main/windowprompter.h"
+#include "ui/mapping/conversionwindow.h"
+#include "ui/mapping/mappingeditors.h"
 #include "ui/mapping/mappingpages.h"
+#include "ui/mapping/mappingwindows.h"
 #include "ui/options/optiondialogs.h"
 #include "ui/options/optionspage.h"
 #include "ui/options/otheroptionsdialog.h"
@@ -75,6 +78,19 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
                                         {saleAliasPage, u"销售属性别名"_s}})
         m_pageTabWidget->setTabVisible(m_pageTabWidget->addTab(page, caption), false);
     m_pageTabWidget->setCurrentIndex(DownloadPage);
+    // The options page's "类目属性对应管理" is the one way to them.
+    connect(m_optionsPage, &OptionsPage::mappingManagementRequested, this,
+            [this, pages = QList<QWidget *>{categoryMappingPage, attributeMappingPage, saleAliasPage}] {
+                for (QWidget *page : pages)
+                    m_pageTabWidget->setTabVisible(m_pageTabWidget->indexOf(page), true);
+                m_pageTabWidget->setCurrentWidget(pages.first());
+            });
+    auto *mappingWindows = new PendingMappingWindows(prompter, this);
+    auto *mappingEditors = new MappingEditors(engine.data(), engine.mappingPairs(), prompter, *mappingWindows, this);
+    mappingEditors->attach(categoryMappingPage, attributeMappingPage);
+    ConversionWindow *conversionWindow = mappingEditors->conversionWindow();
+    m_control.setCategoryQuestion(&conversionWindow->question());
+    connect(&m_control, &RunControl::productRunEnded, conversionWindow, &ConversionWindow::abandon);
 
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);

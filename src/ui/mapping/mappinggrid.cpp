@@ -1,6 +1,7 @@
 #include "ui/mapping/mappinggrid.h"
 
 #include "foundation/database/view.h"
+#include "ui/mapping/choicedelegate.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -20,6 +21,7 @@ ViewColumns::ViewColumns(View &view, QList<QPair<QString, QString>> columns, QOb
     mapColumns();
     connect(&m_view, &QAbstractItemModel::modelAboutToBeReset, this, &ViewColumns::beginResetModel);
     connect(&m_view, &QAbstractItemModel::modelReset, this, [this] {
+        m_blankRow = false;
         mapColumns();
         endResetModel();
     });
@@ -35,9 +37,23 @@ void ViewColumns::mapColumns()
         m_sourceColumns.append(m_view.columnOf(column.first));
 }
 
+void ViewColumns::appendBlankRow()
+{
+    if (m_blankRow)
+        return;
+    beginInsertRows({}, m_view.rowCount(), m_view.rowCount());
+    m_blankRow = true;
+    endInsertRows();
+}
+
+bool ViewColumns::isBlankRow(int row) const
+{
+    return m_blankRow && row == m_view.rowCount();
+}
+
 int ViewColumns::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_view.rowCount();
+    return parent.isValid() ? 0 : m_view.rowCount() + (m_blankRow ? 1 : 0);
 }
 
 int ViewColumns::columnCount(const QModelIndex &parent) const
@@ -47,7 +63,7 @@ int ViewColumns::columnCount(const QModelIndex &parent) const
 
 QVariant ViewColumns::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_sourceColumns.size())
+    if (!index.isValid() || index.column() >= m_sourceColumns.size() || isBlankRow(index.row()))
         return {};
     const int source = m_sourceColumns.at(index.column());
     if (source < 0)
@@ -121,6 +137,31 @@ void MappingGrid::clearSelection()
 void MappingGrid::refreshFooter()
 {
     m_footerLabel->setText(u"总计数：%1"_s.arg(view().rowCount()));
+}
+
+void MappingGrid::appendBlankRow()
+{
+    m_columns->appendBlankRow();
+    m_table->setCurrentIndex(m_columns->index(view().rowCount(), 0));
+    refreshFooter();
+}
+
+int MappingGrid::currentRow() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void MappingGrid::setChoiceColumns(const QList<int> &columns)
+{
+    auto *delegate = new ChoiceDelegate(this);
+    for (int column : columns)
+        m_table->setItemDelegateForColumn(column, delegate);
+    connect(delegate, &ChoiceDelegate::choiceRequested, this, [this](const QModelIndex &index) {
+        const QRect cell = m_table->visualRect(index);
+        Q_EMIT choiceRequested(index.row(), index.column(),
+                               QRect(m_table->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+    });
 }
 
 void MappingGrid::first()

@@ -24,6 +24,10 @@ public:
 
     View &view() const { return m_view; }
 
+    // One empty row after the view's rows, for a pair that is being added; gone when the view is re-run.
+    void appendBlankRow();
+    bool isBlankRow(int row) const;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -35,6 +39,7 @@ private:
     View &m_view;
     QList<QPair<QString, QString>> m_columns;
     QList<int> m_sourceColumns; // -1 while the view lacks the column
+    bool m_blankRow = false;
 };
 
 // A grid over a shared view: its current row and the view's current row follow each other (so the view's details
@@ -53,6 +58,14 @@ public:
     void clearSelection();
     void refreshFooter();
 
+    // "&A新  增": an empty row at the end becomes current.
+    void appendBlankRow();
+    bool isBlankRow(int row) const { return m_columns->isBlankRow(row); }
+    // The grid's current row (the blank row included); -1 when none.
+    int currentRow() const;
+    // Cells of these columns are chosen from a list (choiceRequested).
+    void setChoiceColumns(const QList<int> &columns);
+
     // The navigator's moves.
     void first();
     void prior();
@@ -61,6 +74,8 @@ public:
 
 Q_SIGNALS:
     void rowActivated(int row);
+    // The drop-down button of a choice cell; cell is the cell's place on the screen.
+    void choiceRequested(int row, int column, const QRect &cell);
 
 private:
     void showCurrent(int row);

@@ -5,6 +5,7 @@
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/gridsection.h"
 #include "ui/mapping/mappinggrid.h"
+#include "ui/mapping/pairchooser.h"
 
 #include <QGroupBox>
 #include <QSplitter>
@@ -125,58 +126,93 @@ private:
     WindowPrompter &m_prompter;
 };
 
-QGroupBox *categorySection(const PairActions &actions, MappingGrid *grid)
+QList<GridAction> categoryPairActions(const PairActions &actions, MappingGrid *grid)
 {
     const Remove remove = &MappingPairs::deleteCategoryPairs;
-    return gridSection(u"类目对应关系"_s, grid, u"category"_s,
-                       {{u"deleteSelectedCategoriesButton"_s, u"&D删除所选"_s, actions.deleteSelected(grid, remove)},
-                        {u"deleteAllCategoriesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
-                        {u"refreshCategoriesButton"_s, u"&R刷新"_s, actions.refresh(grid)}});
+    return {{u"deleteSelectedCategoriesButton"_s, u"&D删除所选"_s, actions.deleteSelected(grid, remove)},
+            {u"deleteAllCategoriesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
+            {u"refreshCategoriesButton"_s, u"&R刷新"_s, actions.refresh(grid)}};
 }
 
-// The attribute pairs of the current category pair: on both pages, under different titles.
-QGroupBox *attributeSection(const QString &title, const PairActions &actions, MappingGrid *grid)
+// The attribute pairs of the current category pair, on both pages: a new row, the deletions and the refresh.
+QList<GridAction> attributePairActions(const PairActions &actions, MappingGrid *grid)
 {
     const Remove remove = &MappingPairs::deleteAttributePairs;
-    return gridSection(title, grid, u"attribute"_s,
-                       {{u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, actions.deleteSelected(grid, remove)},
-                        {u"deleteAllAttributesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
-                        {u"refreshAttributesButton"_s, u"&R刷  新"_s, actions.refresh(grid)}});
+    return {{u"addAttributeButton"_s, u"&A新  增"_s, [grid] { grid->appendBlankRow(); }},
+            {u"deleteSelectedAttributesButton"_s, u"&E删除所选"_s, actions.deleteSelected(grid, remove)},
+            {u"deleteAllAttributesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
+            {u"refreshAttributesButton"_s, u"&R刷  新"_s, actions.refresh(grid)}};
 }
 
-QGroupBox *valueSection(const PairActions &actions, MappingGrid *grid)
+QList<GridAction> valuePairActions(const PairActions &actions, MappingGrid *grid)
 {
     const Remove remove = &MappingPairs::deleteValuePairs;
-    return gridSection(u"属性值对应关系"_s, grid, u"value"_s,
-                       {{u"deleteSelectedValuesButton"_s, u"&E删除所选"_s, actions.deleteSelected(grid, remove)},
-                        {u"deleteAllValuesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
-                        {u"refreshValuesButton"_s, u"&R刷  新"_s, actions.refresh(grid)}});
+    return {{u"addValueButton"_s, u"&A新  增"_s, [grid] { grid->appendBlankRow(); }},
+            {u"deleteSelectedValuesButton"_s, u"&E删除所选"_s, actions.deleteSelected(grid, remove)},
+            {u"deleteAllValuesButton"_s, u"&D删除全部"_s, actions.deleteAll(grid, remove)},
+            {u"refreshValuesButton"_s, u"&R刷  新"_s, actions.refresh(grid)}};
+}
+
+// The buttons that open the attribute windows of the two sites.
+template <typename Page> QList<GridAction> attributeWindowActions(Page *page)
+{
+    return {{u"aliAttributesButton"_s, u"&A阿里属性>>"_s, [page] { Q_EMIT page->attributesRequested(Site::Alibaba); }},
+            {u"tbAttributesButton"_s, u"&R淘宝属性>>"_s, [page] { Q_EMIT page->attributesRequested(Site::Taobao); }}};
 }
 
 } // namespace
 
 CategoryMappingPage::CategoryMappingPage(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
                                          QWidget *parent)
-    : QWidget(parent), m_categoryGrid(grid(data, ViewName::AdqAliTbCat, categoryColumns(), u"categoryPairGrid"_s)),
-      m_attributeGrid(grid(data, ViewName::AdqAliTbPro, attributeColumns(), u"categoryAttributePairGrid"_s))
+    : QWidget(parent), m_prompter(prompter),
+      m_categoryGrid(grid(data, ViewName::AdqAliTbCat, categoryColumns(), u"categoryPairGrid"_s)),
+      m_attributeGrid(grid(data, ViewName::AdqAliTbPro, attributeColumns(), u"categoryAttributePairGrid"_s)),
+      m_chooser(new PairChooser(data, pairs, prompter, this))
 {
+    m_chooser->attachAttributeGrid(m_attributeGrid);
+    connect(m_categoryGrid, &MappingGrid::rowActivated, this, &CategoryMappingPage::changeCurrentPair);
+
     const PairActions actions(data, pairs, prompter);
+    const QList<GridAction> categoryActions =
+        QList<GridAction>{{u"addPairButton"_s, u"&A新增"_s, [this] { Q_EMIT addPairRequested(); }},
+                          {u"changePairButton"_s, u"&E修改"_s, [this] { changeCurrentPair(); }}} +
+        categoryPairActions(actions, m_categoryGrid) +
+        QList<GridAction>{
+            {u"aliTreeButton"_s, u"&A阿里类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Alibaba); }},
+            {u"tbTreeButton"_s, u"&T淘宝类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Taobao); }}};
     auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(categorySection(actions, m_categoryGrid));
-    splitter->addWidget(attributeSection(u"属性对应关系"_s, actions, m_attributeGrid));
+    splitter->addWidget(gridSection(u"类目对应关系"_s, m_categoryGrid, u"category"_s, categoryActions));
+    splitter->addWidget(gridSection(u"属性对应关系"_s, m_attributeGrid, u"attribute"_s,
+                                    attributePairActions(actions, m_attributeGrid) + attributeWindowActions(this)));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
+}
+
+void CategoryMappingPage::changeCurrentPair()
+{
+    const View &pairs = m_categoryGrid->view();
+    if (!pairs.isOpen() || pairs.rowCount() == 0) {
+        m_prompter.information(u"没有记录可以修改"_s);
+        return;
+    }
+    Q_EMIT changePairRequested();
 }
 
 AttributeMappingPage::AttributeMappingPage(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
                                            QWidget *parent)
     : QWidget(parent), m_attributeGrid(grid(data, ViewName::AdqAliTbPro, attributeColumns(), u"attributePairGrid"_s)),
-      m_valueGrid(grid(data, ViewName::AdqAliTbVal, valueColumns(), u"valuePairGrid"_s))
+      m_valueGrid(grid(data, ViewName::AdqAliTbVal, valueColumns(), u"valuePairGrid"_s)),
+      m_chooser(new PairChooser(data, pairs, prompter, this))
 {
+    m_chooser->attachAttributeGrid(m_attributeGrid);
+    m_chooser->attachValueGrid(m_valueGrid);
+
     const PairActions actions(data, pairs, prompter);
     auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(attributeSection(u"属性名对应关系"_s, actions, m_attributeGrid));
-    splitter->addWidget(valueSection(actions, m_valueGrid));
+    splitter->addWidget(gridSection(u"属性名对应关系"_s, m_attributeGrid, u"attribute"_s,
+                                    attributePairActions(actions, m_attributeGrid) + attributeWindowActions(this)));
+    splitter->addWidget(
+        gridSection(u"属性值对应关系"_s, m_valueGrid, u"value"_s, valuePairActions(actions, m_valueGrid)));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mapping/catalogstore.h"
+
 #include <QWidget>
 
 namespace rs {
@@ -7,6 +9,7 @@ namespace rs {
 class DataModule;
 class MappingGrid;
 class MappingPairs;
+class PairChooser;
 class WindowPrompter;
 
 // The management view of the correspondences between the two sites, on the main window's hidden pages. The grids
@@ -24,9 +27,23 @@ public:
     MappingGrid *categoryGrid() const { return m_categoryGrid; }
     MappingGrid *attributeGrid() const { return m_attributeGrid; }
 
+    // "&E修改" and the double click: the change window of the current pair, when there is one.
+    void changeCurrentPair();
+    PairChooser *chooser() const { return m_chooser; }
+
+Q_SIGNALS:
+    void addPairRequested();
+    void changePairRequested();
+    // The tree window of a site, for browsing.
+    void treeRequested(rs::Site site);
+    // The attribute window of a site.
+    void attributesRequested(rs::Site site);
+
 private:
+    WindowPrompter &m_prompter;
     MappingGrid *m_categoryGrid;
     MappingGrid *m_attributeGrid;
+    PairChooser *m_chooser;
 };
 
 // "属性名和值转换": the attribute pairs of the current category pair, with the value pairs of the current one.
@@ -40,9 +57,16 @@ public:
     MappingGrid *attributeGrid() const { return m_attributeGrid; }
     MappingGrid *valueGrid() const { return m_valueGrid; }
 
+    PairChooser *chooser() const { return m_chooser; }
+
+Q_SIGNALS:
+    // The attribute window of a site.
+    void attributesRequested(rs::Site site);
+
 private:
     MappingGrid *m_attributeGrid;
     MappingGrid *m_valueGrid;
+    PairChooser *m_chooser;
 };
 
 // "销售属性别名": the sale attribute aliases of the current category pair; shown only.

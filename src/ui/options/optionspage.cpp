@@ -168,6 +168,10 @@ QWidget *OptionsPage::buildProductGroup()
     layout->addLayout(row({m_salePropsCheckBox, salePrice, saleQuantity, saleOptions}));
     layout->addLayout(row({new QLabel(u"价格基准："_s), m_retailPriceRadioButton, m_tradePriceRadioButton}));
     layout->addLayout(row({new QLabel(u"宝贝数量："_s), m_baseNumberLineEdit, price, quantity, customFields}));
+    auto *mapping = new QPushButton(u"类目属性对应管理"_s);
+    mapping->setObjectName(u"mappingManagementButton"_s);
+    connect(mapping, &QPushButton::clicked, this, &OptionsPage::mappingManagementRequested);
+    layout->addLayout(row({mapping}));
     return group;
 }
 

@@ -37,6 +37,8 @@ Q_SIGNALS:
     void proxyRequested();
     void otherOptionsRequested();
     void optionDialogRequested(rs::OptionDialogKind kind);
+    // "类目属性对应管理": the pages of the category and attribute pairs.
+    void mappingManagementRequested();
 
 private:
     void loadControls(const SettingsValues &values) override;
