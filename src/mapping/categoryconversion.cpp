@@ -52,8 +52,9 @@ CategoryConversion::Saved CategoryConversion::save(std::optional<qint64> chosenT
         return saved;
 
     if (chosenRow != m_tbRow) {
+        // Store errors of the save are not shown: the pair may then stay incomplete, the worker gets the choice.
         if (m_pairId != 0)
-            store.ClearMappingDetails(m_pairId);
+            static_cast<void>(store.ClearMappingDetails(m_pairId));
         m_tbRow = chosenRow;
     }
     if (!store.SaveCategoryMapping(m_pairId, m_aliRow, m_tbRow))

@@ -27,6 +27,14 @@ namespace rs::test {
 
 namespace {
 
+// A row of the set-up that must be stored: its ID.
+qint64 stored(Result<qint64> result)
+{
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    return result.valueOr(0);
+}
+
+
 // Records the download windows asked for; an arrival is announced by the test.
 class FakeMappingWindows final : public MappingWindows
 {
@@ -50,24 +58,25 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(openWindow());
         Database &db = m_engine->data().db();
-        StoreCategory(db, Site::Alibaba, 2000, 0, 0, false, u"女装"_s);
-        const qint64 aliDress = StoreCategory(db, Site::Alibaba, 2001, 2000, 1, true, u"连衣裙"_s).id;
-        StoreCategory(db, Site::Alibaba, 2002, 2000, 1, true, u"半身裙"_s);
-        StoreCategory(db, Site::Alibaba, 2100, 0, 0, false, u"男装"_s);
-        StoreCategory(db, Site::Alibaba, 2101, 2100, 1, true, u"POLO衫"_s);
-        StoreAttributeValue(db, Site::Alibaba,
-                            StoreAttribute(db, Site::Alibaba, aliDress, 1, u"颜色"_s, false, 1, 0, 0).id, 11,
-                            u"红色"_s);
-        StoreCategory(db, Site::Taobao, 5000, 0, 0, false, u"女装"_s);
-        const qint64 tbDress = StoreCategory(db, Site::Taobao, 5001, 5000, 1, true, u"连衣裙"_s).id;
-        StoreCategory(db, Site::Taobao, 5002, 5000, 1, true, u"半身裙"_s);
-        StoreCategory(db, Site::Taobao, 5003, 5000, 1, true, u"连衣裙套装"_s);
-        StoreCategory(db, Site::Taobao, 5100, 0, 0, false, u"男装"_s);
-        StoreCategory(db, Site::Taobao, 5101, 5100, 1, true, u"T恤"_s);
-        StoreAttributeValue(db, Site::Taobao,
-                            StoreAttribute(db, Site::Taobao, tbDress, 20, u"颜色"_s, false, 1, 0, 0).id, 201,
-                            u"红色"_s);
-        m_conversion = std::make_unique<ConversionWindow>(m_engine->data(), m_prompter, m_windows);
+        stored(StoreCategory(db, Site::Alibaba, 2000, 0, 0, false, u"女装"_s));
+        const qint64 aliDress = stored(StoreCategory(db, Site::Alibaba, 2001, 2000, 1, true, u"连衣裙"_s));
+        stored(StoreCategory(db, Site::Alibaba, 2002, 2000, 1, true, u"半身裙"_s));
+        stored(StoreCategory(db, Site::Alibaba, 2100, 0, 0, false, u"男装"_s));
+        stored(StoreCategory(db, Site::Alibaba, 2101, 2100, 1, true, u"POLO衫"_s));
+        stored(StoreAttributeValue(db, Site::Alibaba,
+                            stored(StoreAttribute(db, Site::Alibaba, aliDress, 1, u"颜色"_s, false, 1, 0, 0)), 11,
+                            u"红色"_s));
+        stored(StoreCategory(db, Site::Taobao, 5000, 0, 0, false, u"女装"_s));
+        const qint64 tbDress = stored(StoreCategory(db, Site::Taobao, 5001, 5000, 1, true, u"连衣裙"_s));
+        stored(StoreCategory(db, Site::Taobao, 5002, 5000, 1, true, u"半身裙"_s));
+        stored(StoreCategory(db, Site::Taobao, 5003, 5000, 1, true, u"连衣裙套装"_s));
+        stored(StoreCategory(db, Site::Taobao, 5100, 0, 0, false, u"男装"_s));
+        stored(StoreCategory(db, Site::Taobao, 5101, 5100, 1, true, u"T恤"_s));
+        stored(StoreAttributeValue(db, Site::Taobao,
+                            stored(StoreAttribute(db, Site::Taobao, tbDress, 20, u"颜色"_s, false, 1, 0, 0)), 201,
+                            u"红色"_s));
+        m_conversion =
+            std::make_unique<ConversionWindow>(m_engine->data(), m_engine->mappingPairs(), m_prompter, m_windows);
     }
 
     void TearDown() override
@@ -263,8 +272,8 @@ TEST_F(ConversionWindowTest, MissingAttributesStartTheirDownloadsAndKeepTheWindo
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 0);
     Database &db = m_engine->data().db();
     const qint64 skirt = db.scalar(u"select ID from TbCat where cID = 5002"_s).toLongLong();
-    StoreAttributeValue(db, Site::Taobao, StoreAttribute(db, Site::Taobao, skirt, 30, u"颜色"_s, false, 1, 0, 0).id,
-                        301, u"红色"_s);
+    stored(StoreAttributeValue(db, Site::Taobao, stored(StoreAttribute(db, Site::Taobao, skirt, 30, u"颜色"_s, false, 1, 0, 0)),
+                        301, u"红色"_s));
     Q_EMIT m_windows.attributesArrived();
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 1);
     EXPECT_EQ(m_engine->data().view(ViewName::AdqAliTbPro).rowCount(), 1);
@@ -328,17 +337,17 @@ TEST_F(ConversionRunTest, EachUnmappedCategoryIsAskedOnceAndItsRowsCarryTheConve
     // Alibaba 7998 T恤 and 7999 衬衫 and Taobao 女装 > T恤, 衬衫, all with 材质 (棉) and 颜色 (红色, 蓝色).
     Database &db = m_engine->data().db();
     const auto attributes = [&db](Site site, qint64 categoryRow, qint64 firstId) {
-        const qint64 material = StoreAttribute(db, site, categoryRow, 20021, u"材质"_s, false, 1, 0, 0).id;
-        StoreAttributeValue(db, site, material, firstId, u"棉"_s);
-        const qint64 colour = StoreAttribute(db, site, categoryRow, 1627207, u"颜色"_s, false, 1, 0, 0).id;
-        StoreAttributeValue(db, site, colour, firstId + 1, u"红色"_s);
-        StoreAttributeValue(db, site, colour, firstId + 2, u"蓝色"_s);
+        const qint64 material = stored(StoreAttribute(db, site, categoryRow, 20021, u"材质"_s, false, 1, 0, 0));
+        stored(StoreAttributeValue(db, site, material, firstId, u"棉"_s));
+        const qint64 colour = stored(StoreAttribute(db, site, categoryRow, 1627207, u"颜色"_s, false, 1, 0, 0));
+        stored(StoreAttributeValue(db, site, colour, firstId + 1, u"红色"_s));
+        stored(StoreAttributeValue(db, site, colour, firstId + 2, u"蓝色"_s));
     };
-    attributes(Site::Alibaba, StoreCategory(db, Site::Alibaba, 7998, 0, 0, true, u"T恤"_s).id, 11);
-    attributes(Site::Alibaba, StoreCategory(db, Site::Alibaba, 7999, 0, 0, true, u"衬衫"_s).id, 21);
-    StoreCategory(db, Site::Taobao, 50000000, 0, 0, false, u"女装"_s);
-    attributes(Site::Taobao, StoreCategory(db, Site::Taobao, 50000671, 50000000, 1, true, u"T恤"_s).id, 28300);
-    attributes(Site::Taobao, StoreCategory(db, Site::Taobao, 50000672, 50000000, 1, true, u"衬衫"_s).id, 28400);
+    attributes(Site::Alibaba, stored(StoreCategory(db, Site::Alibaba, 7998, 0, 0, true, u"T恤"_s)), 11);
+    attributes(Site::Alibaba, stored(StoreCategory(db, Site::Alibaba, 7999, 0, 0, true, u"衬衫"_s)), 21);
+    stored(StoreCategory(db, Site::Taobao, 50000000, 0, 0, false, u"女装"_s));
+    attributes(Site::Taobao, stored(StoreCategory(db, Site::Taobao, 50000671, 50000000, 1, true, u"T恤"_s)), 28300);
+    attributes(Site::Taobao, stored(StoreCategory(db, Site::Taobao, 50000672, 50000000, 1, true, u"衬衫"_s)), 28400);
 
     m_window->setSaveFile(m_dir.filePath(u"goods.csv"_s));
     addPages({u"conve"_s, u"convf"_s, u"convc"_s, u"convd"_s});
@@ -395,7 +404,8 @@ TEST_F(ConversionRunTest, StopWhileTheWindowWaitsEndsTheRunAndKeepsTheProductInT
     ASSERT_TRUE(waitFor([this] { return m_conversion->isVisible(); })) << mainLog().toStdString();
 
     child<QPushButton>(u"stopButton"_s)->click();
-    EXPECT_EQ(m_window->runControl().runMode(), RunMode::Idle);
+    // A stop returns at once; the run ends when its workers have.
+    EXPECT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; })) << mainLog().toStdString();
     EXPECT_FALSE(m_conversion->isVisible());
     EXPECT_FALSE(m_conversion->exchange().ConversionOpen());
     EXPECT_EQ(rowCount(), 1);

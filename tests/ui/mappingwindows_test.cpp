@@ -32,6 +32,14 @@ namespace rs::test {
 
 namespace {
 
+// A row of the set-up that must be stored: its ID.
+qint64 stored(Result<qint64> result)
+{
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    return result.valueOr(0);
+}
+
+
 // Both catalogues hold 女装 > 半身裙, 连衣裙 and 男装 > T恤 (Alibaba 2000..., Taobao 5000...). Alibaba 连衣裙 has
 // 颜色 (红色, 蓝色) and 尺寸 (S); Taobao 连衣裙 has 颜色 (红色, 蓝色), 尺码 (S, M) and below 颜色 the child 深浅;
 // Taobao 半身裙 has 颜色 (红色).
@@ -45,30 +53,30 @@ protected:
         Database &db = m_engine->data().db();
         for (const Site site : {Site::Alibaba, Site::Taobao}) {
             const qint64 base = site == Site::Alibaba ? 2000 : 5000;
-            StoreCategory(db, site, base, 0, 0, false, u"女装"_s);
-            StoreCategory(db, site, base + 1, base, 1, true, u"连衣裙"_s);
-            StoreCategory(db, site, base + 2, base, 1, true, u"半身裙"_s);
-            StoreCategory(db, site, base + 100, 0, 0, false, u"男装"_s);
-            StoreCategory(db, site, base + 101, base + 100, 1, true, u"T恤"_s);
+            stored(StoreCategory(db, site, base, 0, 0, false, u"女装"_s));
+            stored(StoreCategory(db, site, base + 1, base, 1, true, u"连衣裙"_s));
+            stored(StoreCategory(db, site, base + 2, base, 1, true, u"半身裙"_s));
+            stored(StoreCategory(db, site, base + 100, 0, 0, false, u"男装"_s));
+            stored(StoreCategory(db, site, base + 101, base + 100, 1, true, u"T恤"_s));
         }
         const qint64 aliDress = row(u"AliCat"_s, 2001);
-        const qint64 aliColour = StoreAttribute(db, Site::Alibaba, aliDress, 1, u"颜色"_s, false, 1, 0, 0).id;
-        StoreAttributeValue(db, Site::Alibaba, aliColour, 11, u"红色"_s);
-        StoreAttributeValue(db, Site::Alibaba, aliColour, 12, u"蓝色"_s);
-        const qint64 aliSize = StoreAttribute(db, Site::Alibaba, aliDress, 2, u"尺寸"_s, false, 1, 0, 0).id;
-        StoreAttributeValue(db, Site::Alibaba, aliSize, 21, u"S"_s);
+        const qint64 aliColour = stored(StoreAttribute(db, Site::Alibaba, aliDress, 1, u"颜色"_s, false, 1, 0, 0));
+        stored(StoreAttributeValue(db, Site::Alibaba, aliColour, 11, u"红色"_s));
+        stored(StoreAttributeValue(db, Site::Alibaba, aliColour, 12, u"蓝色"_s));
+        const qint64 aliSize = stored(StoreAttribute(db, Site::Alibaba, aliDress, 2, u"尺寸"_s, false, 1, 0, 0));
+        stored(StoreAttributeValue(db, Site::Alibaba, aliSize, 21, u"S"_s));
         const qint64 tbDress = row(u"TbCat"_s, 5001);
-        const qint64 tbColour = StoreAttribute(db, Site::Taobao, tbDress, 20, u"颜色"_s, false, 1, 0, 0).id;
-        StoreAttributeValue(db, Site::Taobao, tbColour, 201, u"红色"_s);
-        StoreAttributeValue(db, Site::Taobao, tbColour, 202, u"蓝色"_s);
-        const qint64 tbSize = StoreAttribute(db, Site::Taobao, tbDress, 21, u"尺码"_s, false, 1, 0, 0).id;
-        StoreAttributeValue(db, Site::Taobao, tbSize, 211, u"S"_s);
-        StoreAttributeValue(db, Site::Taobao, tbSize, 212, u"M"_s);
-        StoreAttribute(db, Site::Taobao, tbDress, 22, u"深浅"_s, false, 1, tbColour, 0);
+        const qint64 tbColour = stored(StoreAttribute(db, Site::Taobao, tbDress, 20, u"颜色"_s, false, 1, 0, 0));
+        stored(StoreAttributeValue(db, Site::Taobao, tbColour, 201, u"红色"_s));
+        stored(StoreAttributeValue(db, Site::Taobao, tbColour, 202, u"蓝色"_s));
+        const qint64 tbSize = stored(StoreAttribute(db, Site::Taobao, tbDress, 21, u"尺码"_s, false, 1, 0, 0));
+        stored(StoreAttributeValue(db, Site::Taobao, tbSize, 211, u"S"_s));
+        stored(StoreAttributeValue(db, Site::Taobao, tbSize, 212, u"M"_s));
+        stored(StoreAttribute(db, Site::Taobao, tbDress, 22, u"深浅"_s, false, 1, tbColour, 0));
         const qint64 tbSkirt = row(u"TbCat"_s, 5002);
-        StoreAttributeValue(db, Site::Taobao,
-                            StoreAttribute(db, Site::Taobao, tbSkirt, 23, u"颜色"_s, false, 1, 0, 0).id, 231,
-                            u"红色"_s);
+        stored(StoreAttributeValue(db, Site::Taobao,
+                            stored(StoreAttribute(db, Site::Taobao, tbSkirt, 23, u"颜色"_s, false, 1, 0, 0)), 231,
+                            u"红色"_s));
 
         m_editors = m_window->findChild<MappingEditors *>();
         m_categoryPage = m_window->findChild<CategoryMappingPage *>();

@@ -148,7 +148,7 @@ void ConversionWindow::ask()
     setPairPagesVisible(m_conversion.aliKnown());
     m_tipLabel->setVisible(!m_conversion.aliKnown());
     if (m_conversion.pairId() != 0)
-        m_data.RequeryView(m_data.view(ViewName::AdqAliTbCat), m_conversion.pairId());
+        showPair();
 
     if (m_conversion.pairedTbCid() != 0)
         m_treeView->selectCid(m_conversion.pairedTbCid());
@@ -219,7 +219,7 @@ bool ConversionWindow::save()
     m_chosenTbCatId = saved.chosenTbCatId;
     if (!m_conversion.aliKnown())
         return true;
-    m_data.RequeryView(m_data.view(ViewName::AdqAliTbCat), m_conversion.pairId());
+    showPair();
 
     const qint64 aliCid = m_askedAliCid.toLongLong();
     const qint64 tbCid = m_chosenTbCid.toLongLong();
@@ -266,13 +266,20 @@ void ConversionWindow::onAttributesArrived()
     if (!isVisible() || !m_conversion.aliKnown() || m_conversion.tbRow() == 0)
         return;
     if (m_conversion.attributesArrived())
-        m_data.RequeryView(m_data.view(ViewName::AdqAliTbCat), m_conversion.pairId());
+        showPair();
 }
 
 void ConversionWindow::done(int result)
 {
     QDialog::done(result);
     m_exchange.close(m_chosenTbCid, m_chosenTbCatId);
+}
+
+// The attribute views follow the pair through the category pair view. A view that cannot be re-run keeps what it
+// showed: like the save's own store errors, that is not shown.
+void ConversionWindow::showPair()
+{
+    static_cast<void>(m_data.RequeryView(m_data.view(ViewName::AdqAliTbCat), m_conversion.pairId()));
 }
 
 } // namespace rs

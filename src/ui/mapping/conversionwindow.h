@@ -56,6 +56,7 @@ public:
     void done(int result) override;
 
 private:
+    void showPair();
     void onNodeSelected(const CategoryNode *node);
     void onPageChanged(int index);
     bool canLeavePageOne();
