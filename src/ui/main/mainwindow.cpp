@@ -10,6 +10,7 @@
 #include "ui/main/logtabs.h"
 #include "ui/main/runbuttons.h"
 #include "ui/main/windowprompter.h"
+#include "ui/mapping/downloadwindows.h"
 #include "ui/mapping/mappingpages.h"
 #include "ui/options/optiondialogs.h"
 #include "ui/options/optionspage.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     resize(1000, 720);
 
+    m_downloadWindows = new DownloadWindows(engine, prompter, this, [this] { minimiseToTray(); });
     m_optionsPage = new OptionsPage(engine.settings(), prompter);
     m_optionsPage->setObjectName(u"optionsPage"_s);
     m_pageTabWidget = named<QTabWidget>(u"pageTabWidget"_s);
@@ -111,6 +113,8 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     connect(m_optionsPage, &OptionsPage::restored, this, [this] { setSaveFile(m_engine.defaultSaveFile()); });
     connect(m_optionsPage, &OptionsPage::proxyRequested, this, &MainWindow::showProxyDialog);
     connect(m_optionsPage, &OptionsPage::otherOptionsRequested, this, &MainWindow::showOtherOptions);
+    connect(m_optionsPage, &OptionsPage::categoryUpdateRequested, m_downloadWindows,
+            &DownloadWindows::openCategoryUpdate);
     connect(m_optionsPage, &OptionsPage::optionDialogRequested, this,
             [this](OptionDialogKind kind) { showOptionDialog(kind, m_engine.settings(), m_prompter, this); });
     applyRunState();

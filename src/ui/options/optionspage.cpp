@@ -168,6 +168,11 @@ QWidget *OptionsPage::buildProductGroup()
     layout->addLayout(row({m_salePropsCheckBox, salePrice, saleQuantity, saleOptions}));
     layout->addLayout(row({new QLabel(u"价格基准："_s), m_retailPriceRadioButton, m_tradePriceRadioButton}));
     layout->addLayout(row({new QLabel(u"宝贝数量："_s), m_baseNumberLineEdit, price, quantity, customFields}));
+    auto *aliCategories = named<QPushButton>(u"aliCategoryUpdateButton"_s, u"更新阿里巴巴类目..."_s);
+    auto *tbCategories = named<QPushButton>(u"tbCategoryUpdateButton"_s, u"更新淘宝类目..."_s);
+    connect(aliCategories, &QPushButton::clicked, this, [this] { Q_EMIT categoryUpdateRequested(Site::Alibaba); });
+    connect(tbCategories, &QPushButton::clicked, this, [this] { Q_EMIT categoryUpdateRequested(Site::Taobao); });
+    layout->addLayout(row({new QLabel(u"类目："_s), aliCategories, tbCategories}));
     return group;
 }
 
