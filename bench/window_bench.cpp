@@ -21,6 +21,7 @@
 // scripts/bench-window prepares the data folders, starts the site and runs listview, events and hang.
 
 #include "listing/productstore.h"
+#include "mapping/catalogstore.h"
 #include "shell/engine.h"
 #include "ui/finish/countdowndialog.h"
 #include "ui/finish/poweractions.h"
@@ -35,6 +36,9 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/welcomedialog.h"
 #include "ui/main/windowprompter.h"
+#include "ui/mapping/attributewindow.h"
+#include "ui/mapping/categoryupdatewindow.h"
+#include "ui/mapping/downloadwindows.h"
 #include "ui/options/optiondialog.h"
 #include "ui/options/optiondialogs.h"
 #include "ui/options/otheroptionsdialog.h"
@@ -382,6 +386,29 @@ int screens(const QString &dataDir, const QString &folder)
     for (const auto &kind : kinds) {
         OptionDialog *shown = options.show(kind.kind);
         dialog(shown, QString::fromLatin1(kind.name));
+    }
+
+    // The download windows; the attribute windows show a category with a dependent attribute and its values.
+    Database &db = engine.data().db();
+    DownloadWindows &downloads = window.downloadWindows();
+    for (const Site site : {Site::Alibaba, Site::Taobao}) {
+        const QString prefix = site == Site::Alibaba ? u"ali"_s : u"tb"_s;
+        StoreCategory(db, site, 16, 0, 0, false, u"女装/女士精品"_s);
+        const qint64 shirt = StoreCategory(db, site, 162104, 16, 1, true, u"衬衫"_s).id;
+        const qint64 brand = StoreAttribute(db, site, shirt, 20000, u"品牌"_s, true, 1, 0, 0).id;
+        const qint64 ours = StoreAttributeValue(db, site, brand, 201, u"若山"_s).id;
+        StoreAttributeValue(db, site, brand, 202, u"别家"_s);
+        StoreAttribute(db, site, shirt, 30, u"型号"_s, false, 1, brand, ours);
+        StoreAttribute(db, site, shirt, 50, u"风格"_s, false, 2, 0, 0);
+
+        downloads.openCategoryUpdate(site);
+        CategoryUpdateWindow *categories = downloads.categoryUpdateWindow(site);
+        categories->resize(1280, 800);
+        dialog(categories, prefix + u"-category-update"_s);
+        downloads.openAttributes(site, 162104, false);
+        AttributeWindow *attributes = downloads.attributeWindow(site);
+        attributes->resize(1280, 800);
+        dialog(attributes, prefix + u"-attributes"_s);
     }
     return 0;
 }
