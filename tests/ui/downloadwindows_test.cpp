@@ -304,6 +304,20 @@ TEST_F(DownloadWindowsTest, TaobaoWindowClosedAndShownAgainWhileItsDownloadGoesO
     EXPECT_TRUE(mainLog(window).contains(u"成功 3 个，失败 0 个"_s));
 }
 
+TEST_F(DownloadWindowsTest, MinimiseHidesTheProgramWhileTheDownloadGoesOn)
+{
+    ASSERT_TRUE(openWindow());
+    CategoryUpdateWindow *window = openCategoryWindow(Site::Alibaba);
+    enterMember(window);
+    hang(u"categoryId=0&"_s);
+    button(window, u"DownBabyBtn"_s)->click();
+    button(window, u"MinBtn"_s)->click();
+    EXPECT_TRUE(m_prompter.texts(u"question"_s).isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(window->isDownloading());
+}
+
 // Each control of the options writes its group at once, numbers held to their limits.
 TEST_F(DownloadWindowsTest, OptionsWrittenOnChangeWithinTheirLimits)
 {

@@ -81,6 +81,11 @@ void CategoryUpdateWindow::closeEvent(QCloseEvent *event)
             return;
         }
         stop();
+        // A stop whose progress could not be written leaves the download and the window as they are.
+        if (!m_buttons->isIdle()) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
 }

@@ -28,7 +28,8 @@ CategoryUpdateWindow *DownloadWindows::categoryUpdateWindow(Site site)
     if (!window) {
         window = new CategoryUpdateWindow(m_engine, m_prompter, site, m_owner);
         connect(window, &CategoryUpdateWindow::categoryTreeChanged, this, &DownloadWindows::categoryTreeChanged);
-        connect(window, &CategoryUpdateWindow::minimiseRequested, this, [this] { m_minimise(); });
+        connect(window, &CategoryUpdateWindow::minimiseRequested, this,
+                [this, site] { minimise(m_categoryWindows[index(site)]); });
     }
     return window;
 }
@@ -40,9 +41,18 @@ AttributeWindow *DownloadWindows::attributeWindow(Site site)
         window = new AttributeWindow(m_engine, m_prompter, site, m_owner);
         connect(window, &AttributeWindow::attributesReady, this, &DownloadWindows::attributesReady);
         connect(window, &AttributeWindow::attributesReady, this, &MappingWindows::attributesArrived);
-        connect(window, &AttributeWindow::minimiseRequested, this, [this] { m_minimise(); });
+        connect(window, &AttributeWindow::minimiseRequested, this,
+                [this, site] { minimise(m_attributeWindows[index(site)]); });
     }
     return window;
+}
+
+void DownloadWindows::minimise(QWidget *window)
+{
+    // The whole program goes to the notification area; a download of the window goes on.
+    if (window)
+        window->hide();
+    m_minimise();
 }
 
 void DownloadWindows::openCategoryUpdate(Site site)

@@ -39,6 +39,7 @@ Q_SIGNALS:
 
 private:
     static int index(Site site) { return site == Site::Alibaba ? 0 : 1; }
+    void minimise(QWidget *window);
 
     Engine &m_engine;
     WindowPrompter &m_prompter;
