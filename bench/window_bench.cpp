@@ -21,6 +21,7 @@
 // scripts/bench-window prepares the data folders, starts the site and runs listview, events and hang.
 
 #include "listing/productstore.h"
+#include "mapping/catalogstore.h"
 #include "shell/engine.h"
 #include "ui/finish/countdowndialog.h"
 #include "ui/finish/poweractions.h"
@@ -41,6 +42,9 @@
 #include "ui/mapping/conversionwindow.h"
 #include "ui/mapping/mappingeditors.h"
 #include "ui/mapping/pairpicker.h"
+#include "ui/mapping/attributewindow.h"
+#include "ui/mapping/categoryupdatewindow.h"
+#include "ui/mapping/downloadwindows.h"
 #include "ui/options/optiondialog.h"
 #include "ui/options/optiondialogs.h"
 #include "ui/options/otheroptionsdialog.h"
@@ -418,6 +422,35 @@ int screens(const QString &dataDir, const QString &folder)
           std::tuple{PairPicker::Kind::Value, ViewName::AdqTbVal, u"picker-value"_s}}) {
         PairPicker picker(kind, engine.data().view(view), &window);
         dialog(&picker, name);
+    }
+
+    // The download windows; the attribute windows show a category with a dependent attribute and its values.
+    Database &db = engine.data().db();
+    DownloadWindows &downloads = window.downloadWindows();
+    for (const Site site : {Site::Alibaba, Site::Taobao}) {
+        const QString prefix = site == Site::Alibaba ? u"ali"_s : u"tb"_s;
+        // A screen over rows that were not stored would show nothing: the set-up must hold.
+        const auto stored = [](Result<qint64> result) {
+            if (!result)
+                qFatal("%s", qPrintable(result.error()));
+            return result.value();
+        };
+        stored(StoreCategory(db, site, 16, 0, 0, false, u"女装/女士精品"_s));
+        const qint64 shirt = stored(StoreCategory(db, site, 162104, 16, 1, true, u"衬衫"_s));
+        const qint64 brand = stored(StoreAttribute(db, site, shirt, 20000, u"品牌"_s, true, 1, 0, 0));
+        const qint64 ours = stored(StoreAttributeValue(db, site, brand, 201, u"若山"_s));
+        stored(StoreAttributeValue(db, site, brand, 202, u"别家"_s));
+        stored(StoreAttribute(db, site, shirt, 30, u"型号"_s, false, 1, brand, ours));
+        stored(StoreAttribute(db, site, shirt, 50, u"风格"_s, false, 2, 0, 0));
+
+        downloads.openCategoryUpdate(site);
+        CategoryUpdateWindow *categories = downloads.categoryUpdateWindow(site);
+        categories->resize(1280, 800);
+        dialog(categories, prefix + u"-category-update"_s);
+        downloads.openAttributes(site, 162104, false);
+        AttributeWindow *attributes = downloads.attributeWindow(site);
+        attributes->resize(1280, 800);
+        dialog(attributes, prefix + u"-attributes"_s);
     }
     return 0;
 }

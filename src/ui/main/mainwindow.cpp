@@ -12,6 +12,7 @@
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/conversionwindow.h"
 #include "ui/mapping/mappingeditors.h"
+#include "ui/mapping/downloadwindows.h"
 #include "ui/mapping/mappingpages.h"
 #include "ui/mapping/mappingwindows.h"
 #include "ui/options/optiondialogs.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     resize(1000, 720);
 
+    m_downloadWindows = new DownloadWindows(engine, prompter, this, [this] { minimiseToTray(); });
     m_optionsPage = new OptionsPage(engine.settings(), prompter);
     m_optionsPage->setObjectName(u"optionsPage"_s);
     m_pageTabWidget = named<QTabWidget>(u"pageTabWidget"_s);
@@ -85,9 +87,11 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
                     m_pageTabWidget->setTabVisible(m_pageTabWidget->indexOf(page), true);
                 m_pageTabWidget->setCurrentWidget(pages.first());
             });
-    auto *mappingWindows = new PendingMappingWindows(prompter, this);
-    auto *mappingEditors = new MappingEditors(engine.data(), engine.mappingPairs(), prompter, *mappingWindows, this);
+    auto *mappingEditors =
+        new MappingEditors(engine.data(), engine.mappingPairs(), prompter, *m_downloadWindows, this);
     mappingEditors->attach(categoryMappingPage, attributeMappingPage);
+    connect(m_downloadWindows, &DownloadWindows::categoryTreeChanged, mappingEditors,
+            [mappingEditors](Site site) { mappingEditors->treeWindow(site)->refill(); });
     ConversionWindow *conversionWindow = mappingEditors->conversionWindow();
     m_control.setCategoryQuestion(&conversionWindow->question());
     connect(&m_control, &RunControl::productRunEnded, conversionWindow, &ConversionWindow::abandon);
@@ -126,6 +130,8 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     connect(m_optionsPage, &OptionsPage::restored, this, [this] { setSaveFile(m_engine.defaultSaveFile()); });
     connect(m_optionsPage, &OptionsPage::proxyRequested, this, &MainWindow::showProxyDialog);
     connect(m_optionsPage, &OptionsPage::otherOptionsRequested, this, &MainWindow::showOtherOptions);
+    connect(m_optionsPage, &OptionsPage::categoryUpdateRequested, m_downloadWindows,
+            &DownloadWindows::openCategoryUpdate);
     connect(m_optionsPage, &OptionsPage::optionDialogRequested, this,
             [this](OptionDialogKind kind) { showOptionDialog(kind, m_engine.settings(), m_prompter, this); });
     applyRunState();

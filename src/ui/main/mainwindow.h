@@ -15,6 +15,7 @@ class QTabWidget;
 namespace rs {
 
 class AddressComboBox;
+class DownloadWindows;
 class Engine;
 class LogTabs;
 class OptionsPage;
@@ -40,6 +41,8 @@ public:
     bool start();
 
     RunControl &runControl() { return m_control; }
+    // The category and attribute download windows.
+    DownloadWindows &downloadWindows() { return *m_downloadWindows; }
     WindowHost &host() { return m_host; }
     QString saveFile() const;
     void setSaveFile(const QString &fileName);
@@ -102,6 +105,7 @@ private:
     QPushButton *m_pauseButton;
     QPushButton *m_stopButton;
     QPushButton *m_minimiseButton;
+    DownloadWindows *m_downloadWindows;
     QPushButton *m_quitButton;
     OptionsPage *m_optionsPage;
     QSystemTrayIcon *m_trayIcon = nullptr;

@@ -6,8 +6,6 @@
 
 namespace rs {
 
-class WindowPrompter;
-
 // The download windows that the mapping windows open: the category download of a site and the attribute window
 // of a category.
 class MappingWindows : public QObject
@@ -26,23 +24,6 @@ public:
 Q_SIGNALS:
     // An attribute download has ended: the conversion window pairs the attributes again.
     void attributesArrived();
-};
-
-// Until the download windows are part of the window: says so and opens nothing.
-class PendingMappingWindows final : public MappingWindows
-{
-    Q_OBJECT
-
-public:
-    PendingMappingWindows(WindowPrompter &prompter, QObject *parent = nullptr)
-        : MappingWindows(parent), m_prompter(prompter)
-    {
-    }
-    void openCategoryUpdate(Site site) override;
-    void openAttributes(Site site, qint64 cid, bool startDownload) override;
-
-private:
-    WindowPrompter &m_prompter;
 };
 
 } // namespace rs

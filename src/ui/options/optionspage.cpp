@@ -172,6 +172,11 @@ QWidget *OptionsPage::buildProductGroup()
     mapping->setObjectName(u"mappingManagementButton"_s);
     connect(mapping, &QPushButton::clicked, this, &OptionsPage::mappingManagementRequested);
     layout->addLayout(row({mapping}));
+    auto *aliCategories = named<QPushButton>(u"aliCategoryUpdateButton"_s, u"更新阿里巴巴类目..."_s);
+    auto *tbCategories = named<QPushButton>(u"tbCategoryUpdateButton"_s, u"更新淘宝类目..."_s);
+    connect(aliCategories, &QPushButton::clicked, this, [this] { Q_EMIT categoryUpdateRequested(Site::Alibaba); });
+    connect(tbCategories, &QPushButton::clicked, this, [this] { Q_EMIT categoryUpdateRequested(Site::Taobao); });
+    layout->addLayout(row({new QLabel(u"类目："_s), aliCategories, tbCategories}));
     return group;
 }
 

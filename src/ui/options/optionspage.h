@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapping/catalogstore.h"
 #include "ui/options/optiondialogkind.h"
 #include "ui/options/settingsform.h"
 
@@ -36,6 +37,8 @@ Q_SIGNALS:
     void restored();
     void proxyRequested();
     void otherOptionsRequested();
+    // The download window of a site's whole category tree.
+    void categoryUpdateRequested(rs::Site site);
     void optionDialogRequested(rs::OptionDialogKind kind);
     // "类目属性对应管理": the pages of the category and attribute pairs.
     void mappingManagementRequested();
