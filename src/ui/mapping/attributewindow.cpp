@@ -134,9 +134,9 @@ void AttributeWindow::reopenAttributes(qint64 currentId)
     DataModule &data = m_engine.data();
     View &view = data.view(attributeView(m_site));
     view.setParameter(m_categoryRow);
-    const DbResult opened = currentId > 0 ? data.RequeryView(view, currentId) : data.ReopenView(view, 0, false);
-    if (!opened.ok)
-        m_prompter.systemError(opened.error, windowTitle());
+    const Result<void> opened = currentId > 0 ? data.RequeryView(view, currentId) : data.ReopenView(view, 0, false);
+    if (!opened)
+        m_prompter.systemError(opened.error(), windowTitle());
     m_attributeGrid->refreshFooter();
     m_valueGrid->refreshFooter();
 }
