@@ -3,6 +3,8 @@
 #include "shell/engine.h"
 #include "shell/messages.h"
 #include "ui/finish/logindpoweractions.h"
+#include "ui/finish/sessionmanagerpoweractions.h"
+#include "ui/locale/qttranslations.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/messageboxprompter.h"
 
@@ -34,12 +36,14 @@ bool startEngineForWindow(Engine &engine, WindowPrompter &prompter)
 
 int runDesktop(const QString &dataDir)
 {
+    installQtChineseTranslations(*qApp);
     MessageBoxPrompter prompter;
     Engine engine(dataDir, makeDesktopSecretStore());
     if (!startEngineForWindow(engine, prompter))
         return 1;
 
-    LogindPowerActions power;
+    LogindPowerActions logind;
+    SessionManagerPowerActions power(logind);
     std::unique_ptr<MainWindow> window;
     try {
         window = std::make_unique<MainWindow>(engine, prompter, power);
@@ -60,6 +64,7 @@ int runDesktop(const QString &dataDir)
         return 1;
     }
     prompter.setParent(window.get());
+    power.setLog([&window](const QString &line) { window->host().appendLog(0, line); });
     if (!window->start())
         return 1;
     window->show();
