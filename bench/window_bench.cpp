@@ -22,6 +22,7 @@
 #include "shell/engine.h"
 #include "ui/finish/countdowndialog.h"
 #include "ui/finish/poweractions.h"
+#include "ui/help/helpviewer.h"
 #include "ui/listing/addresscombobox.h"
 #include "ui/listing/addressmanagerdialog.h"
 #include "ui/listing/listexport.h"
@@ -56,6 +57,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <QPlainTextEdit>
 
@@ -381,6 +383,11 @@ int screens(const QString &dataDir, const QString &folder)
     });
     modalPicture(folder, u"message-ok-cancel"_s, [&] { boxes.okCancel(u"确定要执行该操作吗？"_s); });
     modalPicture(folder, u"message-error"_s, [&] { boxes.error(u"导出失败！原因：权限不够"_s); });
+    // The help window of a desktop that cannot open the help pages.
+    HelpViewer help(&window);
+    help.setAttribute(Qt::WA_DeleteOnClose, false);
+    help.showPage(QUrl(helpPageUrl(u"help/Help.asp#AgentDownload"_s)));
+    dialog(&help, u"help"_s);
 
     OptionDialogs options(engine.settings(), prompter, &window);
     const struct

@@ -4,8 +4,10 @@
 #include "ui/main/messageboxprompter.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -76,6 +78,9 @@ TEST_F(QtChinese, FileDialogsAndStandardButtonsOfTheWindowSpeakChinese)
             continue;
         EXPECT_TRUE(hasChinese(text)) << text.toStdString();
     }
+
+    // The "类型" column of the file dialogs.
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(m_dir.path())), u"文件夹"_s);
 
     QMessageBox box(QMessageBox::Question, u"t"_s, u"x"_s,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save, m_window.get());

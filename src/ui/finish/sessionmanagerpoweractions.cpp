@@ -58,8 +58,9 @@ QList<SessionManager> knownSessionManagers()
     };
 }
 
-SessionManagerPowerActions::SessionManagerPowerActions(PowerActions &fallback, const QDBusConnection &sessionBus)
-    : m_fallback(fallback), m_bus(sessionBus)
+SessionManagerPowerActions::SessionManagerPowerActions(PowerActions &fallback,
+                                                       std::optional<QDBusConnection> sessionBus)
+    : m_fallback(fallback), m_bus(std::move(sessionBus))
 {
 }
 
@@ -76,7 +77,8 @@ bool SessionManagerPowerActions::logOff()
 bool SessionManagerPowerActions::end(Ending ending)
 {
     const QString what = ending == Ending::LogOff ? u"注销用户"_s : u"重启计算机"_s;
-    QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    const QDBusConnection connection = m_bus ? *m_bus : QDBusConnection::sessionBus();
+    QDBusConnectionInterface *bus = connection.isConnected() ? connection.interface() : nullptr;
     for (const SessionManager &manager : knownSessionManagers()) {
         if (!bus || !bus->isServiceRegistered(manager.service).value())
             continue;
@@ -85,7 +87,7 @@ bool SessionManagerPowerActions::end(Ending ending)
                                                            logOff ? manager.logOffMethod : manager.rebootMethod);
         call.setArguments(logOff ? manager.logOffArguments : manager.rebootArguments);
         log(u"正在通过桌面会话管理器（"_s + manager.name + u"）"_s + what + u"..."_s);
-        const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMs);
+        const QDBusMessage reply = connection.call(call, QDBus::Block, CallTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         log(u"桌面会话管理器（"_s + manager.name + u"）未能"_s + what + u"："_s + reply.errorMessage());

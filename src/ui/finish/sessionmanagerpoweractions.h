@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace rs {
 
@@ -36,8 +37,10 @@ class SessionManagerPowerActions final : public PowerActions
 public:
     using Log = std::function<void(const QString &line)>;
 
+    // Without `sessionBus`, the desktop's session bus, connected when a session is to end (not at start: where
+    // there is none, looking for it can start a bus of its own).
     explicit SessionManagerPowerActions(PowerActions &fallback,
-                                        const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
+                                        std::optional<QDBusConnection> sessionBus = std::nullopt);
     // Where the lines go (the window's main log); without one they go nowhere.
     void setLog(Log log) { m_log = std::move(log); }
 
@@ -54,7 +57,7 @@ private:
     void log(const QString &text) const;
 
     PowerActions &m_fallback;
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     Log m_log;
 };
 
