@@ -25,15 +25,18 @@
 #include "shell/engine.h"
 #include "ui/finish/countdowndialog.h"
 #include "ui/finish/poweractions.h"
+#include "ui/help/helpviewer.h"
 #include "ui/listing/addresscombobox.h"
 #include "ui/listing/addressmanagerdialog.h"
 #include "ui/listing/listexport.h"
 #include "ui/listing/manualentrydialog.h"
 #include "ui/listing/productlistmodel.h"
 #include "ui/listing/productlistview.h"
+#include "ui/locale/qttranslations.h"
 #include "ui/main/closepromptdialog.h"
 #include "ui/main/logtabs.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/messageboxprompter.h"
 #include "ui/main/welcomedialog.h"
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/categorypairaddwindow.h"
@@ -56,6 +59,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +71,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 
 #include <QPlainTextEdit>
 
@@ -322,9 +327,24 @@ void picture(QWidget *widget, const QString &folder, const QString &name)
         std::printf("      %s\n", qPrintable(line));
 }
 
+// Pictures the dialog that `open` shows modally (a file dialog or a message box as the program shows them), then
+// closes it.
+void modalPicture(const QString &folder, const QString &name, const std::function<void()> &open)
+{
+    QTimer::singleShot(0, [folder, name] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        picture(dialog, folder, name);
+        dialog->done(0);
+    });
+    open();
+}
+
 int screens(const QString &dataDir, const QString &folder)
 {
     QDir().mkpath(folder);
+    installQtChineseTranslations(*qApp);
     BenchWindow bench(dataDir);
     MainWindow *started = bench.start();
     if (!started)
@@ -366,6 +386,27 @@ int screens(const QString &dataDir, const QString &folder)
     dialog(&closePrompt, u"close-prompt"_s);
     CountdownDialog countdown(u"关闭计算机"_s, 10, &window);
     dialog(&countdown, u"countdown"_s);
+
+    // The standard dialogs, in Qt's own Chinese.
+    MessageBoxPrompter boxes(&window);
+    modalPicture(folder, u"file-save"_s, [&] {
+        boxes.saveFileName(window.saveFile(), {u"逗号分隔符文件 (*.csv)"_s, u"All Files (*.*)"_s});
+    });
+    modalPicture(folder, u"file-open"_s, [&] { boxes.openFileName(dataDir, u"文本文档(*.txt);;所有文件 (*.*)"_s); });
+    modalPicture(folder, u"file-export"_s, [&] { boxes.exportFileName(exportFilters()); });
+    modalPicture(folder, u"message-information"_s, [&] { boxes.information(u"导出成功！"_s); });
+    modalPicture(folder, u"message-question"_s,
+                 [&] { boxes.question(u"请输入正确的阿里巴巴地址，是否查看软件支持下载的地址格式？"_s); });
+    modalPicture(folder, u"message-question-cancel"_s, [&] {
+        boxes.questionWithCancel(u"保存文件已存在，是否追加到该文件？\r\n\r\n选是：追加\r\n选否：覆盖"_s);
+    });
+    modalPicture(folder, u"message-ok-cancel"_s, [&] { boxes.okCancel(u"确定要执行该操作吗？"_s); });
+    modalPicture(folder, u"message-error"_s, [&] { boxes.error(u"导出失败！原因：权限不够"_s); });
+    // The help window of a desktop that cannot open the help pages.
+    HelpViewer help(&window);
+    help.setAttribute(Qt::WA_DeleteOnClose, false);
+    help.showPage(QUrl(helpPageUrl(u"help/Help.asp#AgentDownload"_s)));
+    dialog(&help, u"help"_s);
 
     OptionDialogs options(engine.settings(), prompter, &window);
     const struct
@@ -469,11 +510,11 @@ int exports(const QString &folder)
         {u"007"_s, u"=1+1"_s},
         {u"😀 表情与繁體字"_s, u"http://detail.1688.com/offer/1000005.html"_s},
     };
-    for (const ExportFormat format :
-         {ExportFormat::Xls, ExportFormat::Rtf, ExportFormat::Htm, ExportFormat::Csv, ExportFormat::Txt}) {
+    for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Rtf, ExportFormat::Htm, ExportFormat::Csv,
+                                      ExportFormat::Txt, ExportFormat::Xlsx}) {
         QString error;
         const QString fileName = QDir(folder).filePath(u"list."_s + exportExtension(format));
-        if (!writeTable(fileName, format, header, rows, &error)) {
+        if (!writeTable(fileName, format, header, rows, FormulaCells::Guarded, &error)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(fileName), qPrintable(error));
             return 1;
         }

@@ -19,7 +19,7 @@ struct FetcherSettings
     // Deadline of a file download, seconds.
     int imageTimeout = 120;
 
-    // 0 no proxy, 1 the system's proxy (the environment's http_proxy), 2 the proxy below.
+    // 0 no proxy, 1 the desktop's proxy for each address (libproxy), 2 the proxy below.
     int useProxy = 0;
     QString proxyHost;
     QString proxyPort; // decimal text as typed; anything else counts as port 0

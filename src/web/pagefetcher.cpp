@@ -283,8 +283,9 @@ void PageFetcher::PrepareClient()
 void PageFetcher::ApplyProxy()
 {
     switch (m_settings.useProxy) {
-    case 1:
-        m_proxy = parseSystemProxyList(systemProxyList());
+    case 1: // chosen for each address when its request is sent
+        m_proxy = {};
+        m_systemProxies.clear();
         break;
     case 2: {
         m_proxy = {};
@@ -301,7 +302,11 @@ void PageFetcher::ApplyProxy()
         m_proxy = {};
         break;
     }
+    setCurlProxy();
+}
 
+void PageFetcher::setCurlProxy()
+{
     CURL *easy = m_handles->easy;
     if (!easy)
         return;
@@ -314,8 +319,9 @@ void PageFetcher::ApplyProxy()
     const QByteArray password = m_proxy.password.toUtf8();
     curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, m_proxy.user.isEmpty() ? nullptr : user.constData());
     curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, m_proxy.password.isEmpty() ? nullptr : password.constData());
-    // The custom proxy takes every request; the system's proxy keeps the environment's exceptions (no_proxy).
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, m_settings.useProxy == 2 ? "" : nullptr);
+    // The proxy chosen is taken as it is: the system's exceptions (no_proxy, the desktop's ignored hosts) have
+    // already been applied by libproxy, and the custom proxy takes every request.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
 }
 
 void PageFetcher::setTimeoutSlot(int slot, int seconds)
@@ -461,6 +467,10 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
         return refused;
     }
 
+    if (m_settings.useProxy == 1) {
+        m_proxy = m_systemProxies.proxyFor(address);
+        setCurlProxy();
+    }
     const QByteArray url = address.toUtf8();
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);

@@ -3,6 +3,7 @@
 #include "web/cookiestore.h"
 #include "web/fetchersettings.h"
 #include "web/proxysetting.h"
+#include "web/systemproxy.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,8 +53,10 @@ public:
     // Sets up the client: redirects followed without limit, "Pragma: no-cache", then ApplyProxy. The constructor
     // calls it; call it again after setSettings() for changed options to take effect.
     void PrepareClient();
-    // Sets the proxy from the settings' useProxy choice.
+    // Sets the proxy from the settings' useProxy choice. The system's proxy (choice 1) is asked for each address
+    // as its request is sent.
     void ApplyProxy();
+    // The proxy of the request sent last (before any, the one ApplyProxy set).
     const ProxyEndpoint &proxy() const { return m_proxy; }
 
     void setSettings(const FetcherSettings &settings) { m_settings = settings; }
@@ -107,6 +110,8 @@ private:
     // The failure of the request as the caller sees it; empty when it succeeded.
     QString failureText(const TransferWait &wait, int curlCode, int status) const;
     int slotSeconds(int timeoutSlot) const;
+    // Puts m_proxy on the handle.
+    void setCurlProxy();
     bool stopRequested() const;
 
     // The request on the handle.
@@ -127,6 +132,7 @@ private:
     FetcherSettings m_settings;
     const std::atomic<bool> *m_stop = nullptr;
     ProxyEndpoint m_proxy;
+    SystemProxies m_systemProxies;
     CookieStore m_cookies;
     bool m_captureCookies = false;
     QByteArray m_cookieHeader;

@@ -1,7 +1,6 @@
 #include "web/proxysetting.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 
 using namespace Qt::StringLiterals;
 
@@ -45,14 +44,6 @@ ProxyEndpoint parseSystemProxyList(const QString &list)
     if (proxy.host.isEmpty())
         return {};
     return proxy;
-}
-
-QString systemProxyList()
-{
-    QString list = qEnvironmentVariable("http_proxy");
-    if (list.isEmpty())
-        list = qEnvironmentVariable("HTTP_PROXY");
-    return list;
 }
 
 } // namespace rs

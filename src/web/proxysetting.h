@@ -20,7 +20,8 @@ struct ProxyEndpoint
 // entry gives no proxy; an unreadable port gives port 0.
 ProxyEndpoint parseSystemProxyList(const QString &list);
 
-// The system's proxy text on this platform: the environment's http_proxy (or HTTP_PROXY); empty when none is set.
-QString systemProxyList();
+// The proxy that the desktop's settings give for this address (through libproxy: GNOME, KDE, the environment, a
+// PAC file); no host for a direct connection.
+ProxyEndpoint systemProxyFor(const QString &address);
 
 } // namespace rs

@@ -1,8 +1,11 @@
 #include "ui/listing/listexport.h"
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +74,160 @@ TEST(ListExport, ColumnWidthsStayWithinBounds)
             widths.append(xml.attributes().value(u"ss:Width"_s).toInt());
     }
     EXPECT_EQ(widths, (QList<int>{60, 480}));
+}
+
+// --- Cells a spreadsheet would run as a formula ------------------------------------------------------------------
+
+struct FormulaCase
+{
+    const char *name;
+    ExportFormat format;
+    FormulaCells formulas;
+    QString cell;
+    QByteArray written; // the cell's bytes between the separators of its row
+};
+
+class FormulaGuard : public testing::TestWithParam<FormulaCase>
+{
+};
+
+TEST_P(FormulaGuard, GuardsOnlyCellsThatStartLikeAFormulaAndOnlyWhenAsked)
+{
+    const FormulaCase &c = GetParam();
+    const QByteArray bytes = formatTable(c.format, {u"a"_s, u"b"_s}, {{c.cell, u"end"_s}}, c.formulas);
+    const QByteArray separator = c.format == ExportFormat::Csv ? "," : "\t";
+    EXPECT_TRUE(bytes.endsWith("\r\n"_ba + c.written + separator + "end\r\n"_ba)) << bytes.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListExport, FormulaGuard,
+    testing::Values(FormulaCase{"csvEquals", ExportFormat::Csv, FormulaCells::Guarded, u"=1+1"_s, "\"'=1+1\""},
+                    FormulaCase{"csvPlus", ExportFormat::Csv, FormulaCells::Guarded, u"+86 电话"_s,
+                                "\"'+86 \xe7\x94\xb5\xe8\xaf\x9d\""},
+                    FormulaCase{"csvMinusWithQuote", ExportFormat::Csv, FormulaCells::Guarded, u"-2\"x\""_s,
+                                "\"'-2\"\"x\"\"\""},
+                    FormulaCase{"csvAt", ExportFormat::Csv, FormulaCells::Guarded, u"@SUM(A1)"_s, "\"'@SUM(A1)\""},
+                    FormulaCase{"csvInsideIsText", ExportFormat::Csv, FormulaCells::Guarded, u"a=1+1"_s, "a=1+1"},
+                    FormulaCase{"csvLeadingZero", ExportFormat::Csv, FormulaCells::Guarded, u"007"_s, "007"},
+                    FormulaCase{"csvEmpty", ExportFormat::Csv, FormulaCells::Guarded, QString(), ""},
+                    FormulaCase{"csvAsWritten", ExportFormat::Csv, FormulaCells::AsWritten, u"=1+1"_s, "=1+1"},
+                    FormulaCase{"txtEquals", ExportFormat::Txt, FormulaCells::Guarded, u"=HYPERLINK(\"x\")"_s,
+                                "'=HYPERLINK(\"x\")"},
+                    FormulaCase{"txtTabInside", ExportFormat::Txt, FormulaCells::Guarded, u"-a\tb"_s, "'-a b"},
+                    FormulaCase{"txtAsWritten", ExportFormat::Txt, FormulaCells::AsWritten, u"@x"_s, "@x"}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// --- xlsx ---------------------------------------------------------------------------------------------------------
+
+// One member of a zip file, read with minizip: a reader independent of the writer.
+QByteArray zipMember(const QString &zipPath, const QString &member)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(zipPath).constData());
+    if (!zip)
+        return {};
+    QByteArray bytes;
+    if (unzLocateFile(zip, member.toUtf8().constData(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[65536];
+        int read = 0;
+        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, read);
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return bytes;
+}
+
+// A shared string's text: OOXML writes characters that XML cannot carry as "_xHHHH_".
+QString xstring(QString text)
+{
+    static const QRegularExpression escaped(u"_x([0-9A-Fa-f]{4})_"_s);
+    QRegularExpressionMatch match;
+    qsizetype from = 0;
+    while ((match = escaped.match(text, from)).hasMatch()) {
+        const QChar c(static_cast<char16_t>(match.captured(1).toUShort(nullptr, 16)));
+        text.replace(match.capturedStart(), match.capturedLength(), c);
+        from = match.capturedStart() + 1;
+    }
+    return text;
+}
+
+struct SheetCell
+{
+    QString type;
+    QString style;
+    QString value;
+};
+
+// The cells of a worksheet row by row, with the shared strings resolved.
+QList<QList<SheetCell>> sheetCells(const QByteArray &sheet, const QByteArray &sharedStrings)
+{
+    QStringList strings;
+    QXmlStreamReader sst(sharedStrings);
+    while (!sst.atEnd()) {
+        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t")
+            strings.append(xstring(sst.readElementText()));
+    }
+    QList<QList<SheetCell>> rows;
+    QXmlStreamReader xml(sheet);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row") {
+            rows.append(QList<SheetCell>());
+        } else if (xml.name() == u"c") {
+            SheetCell cell{xml.attributes().value(u"t"_s).toString(), xml.attributes().value(u"s"_s).toString(), {}};
+            while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"v")
+                    cell.value = xml.readElementText();
+            }
+            if (cell.type == u"s")
+                cell.value = strings.value(cell.value.toInt());
+            rows.last().append(cell);
+        }
+    }
+    return rows;
+}
+
+TEST(ListExport, XlsxWorkbookKeepsEveryCellAsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"list.xlsx"_s);
+    QString error;
+    ASSERT_TRUE(writeTable(path, ExportFormat::Xlsx, Header, Rows, FormulaCells::AsWritten, &error))
+        << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "PK\x03\x04");
+
+    const QList<QList<SheetCell>> rows =
+        sheetCells(zipMember(path, u"xl/worksheets/sheet1.xml"_s), zipMember(path, u"xl/sharedStrings.xml"_s));
+    QList<QStringList> read;
+    for (const QList<SheetCell> &row : rows) {
+        read.append(QStringList());
+        for (const SheetCell &cell : row) {
+            // A shared string is a text cell: "007" stays with its zero, "=1+1" is never computed.
+            EXPECT_EQ(cell.type, u"s"_s) << cell.value.toStdString();
+            EXPECT_FALSE(cell.style.isEmpty());
+            read.last().append(cell.value);
+        }
+    }
+    EXPECT_EQ(read, QList<QStringList>{Header} + Rows);
+    // The cells carry the text number format ("@", built-in number 49), so that an edited cell stays text too.
+    const QByteArray styles = zipMember(path, u"xl/styles.xml"_s);
+    EXPECT_TRUE(styles.contains("numFmtId=\"49\"")) << styles.toStdString();
+}
+
+TEST(ListExport, XlsxTooLongCellIsCutToTheSpreadsheetLimit)
+{
+    const QString longTitle = QString(40000, u'长');
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.xlsx"_s);
+    ASSERT_TRUE(writeTable(path, ExportFormat::Xlsx, Header, {{longTitle, u"x"_s}}, FormulaCells::AsWritten));
+    const QList<QList<SheetCell>> rows =
+        sheetCells(zipMember(path, u"xl/worksheets/sheet1.xml"_s), zipMember(path, u"xl/sharedStrings.xml"_s));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).value(0).value, longTitle.left(32767));
 }
 
 } // namespace

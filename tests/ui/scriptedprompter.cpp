@@ -45,6 +45,11 @@ WindowPrompter::SaveChoice ScriptedPrompter::saveFileName(const QString &, const
     return saveFiles.isEmpty() ? SaveChoice{} : saveFiles.dequeue();
 }
 
+WindowPrompter::ExportChoice ScriptedPrompter::exportFileName(const QStringList &filters)
+{
+    return exportFiles.isEmpty() ? WindowPrompter::exportFileName(filters) : exportFiles.dequeue();
+}
+
 WindowPrompter::CloseChoice ScriptedPrompter::closePrompt()
 {
     shown.append({QStringLiteral("closePrompt"), {}, {}});

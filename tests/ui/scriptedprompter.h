@@ -33,6 +33,8 @@ public:
     bool okCancel(const QString &text) override;
     QString openFileName(const QString &start, const QString &filter) override;
     SaveChoice saveFileName(const QString &start, const QStringList &filters) override;
+    // From exportFiles; when none is scripted, from saveFiles with the formula guard on.
+    ExportChoice exportFileName(const QStringList &filters) override;
     CloseChoice closePrompt() override;
     WelcomeChoice welcomeNotice() override;
     bool countdown(const QString &taskName, int seconds) override;
@@ -48,6 +50,7 @@ public:
     QQueue<bool> okCancelAnswers;
     QQueue<QString> openFiles;
     QQueue<SaveChoice> saveFiles;
+    QQueue<ExportChoice> exportFiles;
     QQueue<CloseChoice> closeChoices;
     QQueue<WelcomeChoice> welcomeChoices;
     QQueue<bool> countdownAnswers;

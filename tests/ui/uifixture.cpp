@@ -103,7 +103,7 @@ bool WindowTest::openWindow()
     m_engine = std::make_unique<Engine>(m_dir.path(), std::make_shared<SessionSecretStore>());
     if (!m_engine->start().ok())
         return false;
-    m_window = std::make_unique<MainWindow>(*m_engine, m_prompter, m_power);
+    m_window = std::make_unique<MainWindow>(*m_engine, m_prompter, m_windowPower ? *m_windowPower : m_power);
     if (!m_window->start())
         return false;
     m_window->show();

@@ -70,6 +70,7 @@ protected:
     TempDir m_dir;
     ScriptedPrompter m_prompter;
     FakePowerActions m_power;
+    PowerActions *m_windowPower = nullptr; // what the window gets, when not m_power
     QMap<QString, QString> m_settings;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<MainWindow> m_window;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include <optional>
 
@@ -107,28 +108,115 @@ TEST_F(ProxyChoice, SecretsStayOutOfErrorTexts)
     }
 }
 
-TEST_F(ProxyChoice, SystemProxyListFromEnvironment)
+// The system's proxy comes from libproxy, here from its environment reader (PX_CONFIG_ORDER keeps a desktop's
+// own settings out of the test), asked for each address.
+class SystemProxy : public ProxyChoice
 {
-    const QByteArray port = QByteArray::number(site().proxyPort());
-    const EnvVar noProxy("no_proxy", QByteArray());
-    const EnvVar upperNoProxy("NO_PROXY", QByteArray());
-    for (const QByteArray &list :
-         {"https=127.0.0.1:1;http=127.0.0.1:"_ba + port, "http=127.0.0.1:"_ba + port + ";https=127.0.0.1:1"_ba,
-          "127.0.0.1:"_ba + port, "http://127.0.0.1:"_ba + port + "/"_ba}) {
-        const EnvVar proxy("http_proxy", list);
+protected:
+    FetcherSettings systemChoice() const
+    {
         FetcherSettings settings = viaSite();
         settings.useProxy = 1;
         settings.proxyPort = u"1"_s; // the custom proxy must not be used
-        PageFetcher fetcher(settings);
-        EXPECT_EQ(fetcher.proxy().host, u"127.0.0.1"_s) << list.constData();
+        return settings;
+    }
+    // An address on the site itself, reached without a proxy.
+    QString directAddress() const
+    {
+        return u"http://127.0.0.1:"_s + QString::number(site().proxyPort()) + u"/_gen/page?size=10"_s;
+    }
+
+    const EnvVar m_order{"PX_CONFIG_ORDER", "config_envvar"_ba};
+    const EnvVar m_http{"http_proxy", QByteArray()};
+    const EnvVar m_upperHttp{"HTTP_PROXY", QByteArray()};
+    const EnvVar m_https{"https_proxy", QByteArray()};
+    const EnvVar m_noProxy{"no_proxy", QByteArray()};
+    const EnvVar m_upperNoProxy{"NO_PROXY", QByteArray()};
+};
+
+TEST_F(SystemProxy, EnvironmentProxyIsUsedPerAddress)
+{
+    const QByteArray port = QByteArray::number(site().proxyPort());
+    for (const QByteArray &value : {"http://127.0.0.1:"_ba + port + "/"_ba, "http://127.0.0.1:"_ba + port}) {
+        const EnvVar proxy("http_proxy", value);
+        const EnvVar noProxy("no_proxy", "127.0.0.1,localhost"_ba);
+        PageFetcher fetcher(systemChoice());
+        ASSERT_TRUE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok) << value.constData();
+        EXPECT_TRUE(site().lastRequest().proxied);
+        EXPECT_EQ(fetcher.proxy().host, u"127.0.0.1"_s);
         EXPECT_EQ(fetcher.proxy().port, site().proxyPort());
         EXPECT_TRUE(fetcher.proxy().user.isEmpty());
-        EXPECT_TRUE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok) << list.constData();
+
+        // The same client, an address the environment exempts: straight to the server.
+        ASSERT_TRUE(fetcher.FetchPage(directAddress()).ok);
+        EXPECT_FALSE(site().lastRequest().proxied);
+        EXPECT_FALSE(fetcher.proxy().isSet());
     }
-    const EnvVar proxy("http_proxy", "proxyhost"_ba);
-    FetcherSettings settings = viaSite();
-    settings.useProxy = 1;
-    EXPECT_FALSE(PageFetcher(settings).proxy().isSet());
+}
+
+TEST_F(SystemProxy, EnvironmentProxyCarriesItsCredentials)
+{
+    site().requireProxyAuth(u"agent"_s, u"p@ss"_s);
+    const EnvVar proxy("http_proxy", "http://agent:p%40ss@127.0.0.1:"_ba + QByteArray::number(site().proxyPort()));
+    PageFetcher fetcher(systemChoice());
+    const FetchResult result = fetcher.FetchPage(u"http://www.1688.com/"_s);
+    ASSERT_TRUE(result.ok) << result.errorText.toStdString();
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(site().lastRequest().headers.value(u"proxy-authorization"_s).toLatin1(), basic(u"agent"_s, u"p@ss"_s));
+}
+
+TEST_F(SystemProxy, WithoutASystemProxyRequestsGoDirect)
+{
+    PageFetcher fetcher(systemChoice());
+    ASSERT_TRUE(fetcher.FetchPage(directAddress()).ok);
+    EXPECT_FALSE(site().lastRequest().proxied);
+    EXPECT_FALSE(fetcher.proxy().isSet());
+}
+
+// libproxy is asked once per host for a client (a PAC file takes milliseconds a question); preparing the client
+// again asks anew.
+TEST_F(SystemProxy, ClientAsksOncePerHostUntilPreparedAgain)
+{
+    const EnvVar toSite("http_proxy", "http://127.0.0.1:"_ba + QByteArray::number(site().proxyPort()));
+    PageFetcher fetcher(systemChoice());
+    ASSERT_TRUE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok);
+    const EnvVar nowhere("http_proxy", "http://127.0.0.1:1"_ba);
+    EXPECT_TRUE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok);
+    EXPECT_TRUE(site().lastRequest().proxied);
+    EXPECT_FALSE(fetcher.FetchPage(u"http://detail.1688.com/offer/1000001.html"_s).ok); // another host: asked
+    fetcher.PrepareClient();
+    EXPECT_FALSE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok);
+    EXPECT_EQ(fetcher.proxy().port, 1);
+}
+
+TEST_F(SystemProxy, PacFileChoosesTheProxyForEachAddress)
+{
+    TempDir dir;
+    const QString port = QString::number(site().proxyPort());
+    QFile pac(dir.filePath(u"proxy.pac"_s));
+    ASSERT_TRUE(pac.open(QIODevice::WriteOnly));
+    pac.write((u"function FindProxyForURL(url, host) {\n"
+               u"  if (host == \"www.1688.com\") return \"PROXY 127.0.0.1:"_s +
+               port +
+               u"\";\n"
+               // A SOCKS proxy is passed over for the next entry.
+               u"  if (dnsDomainIs(host, \"detail.1688.com\")) return \"SOCKS5 127.0.0.1:1; PROXY 127.0.0.1:"_s +
+               port +
+               u"\";\n"
+               u"  return \"DIRECT\";\n}\n"_s)
+                  .toUtf8());
+    pac.close();
+    const EnvVar proxy("http_proxy", "pac+"_ba + QUrl::fromLocalFile(pac.fileName()).toEncoded());
+
+    PageFetcher fetcher(systemChoice());
+    ASSERT_TRUE(fetcher.FetchPage(u"http://www.1688.com/"_s).ok);
+    EXPECT_TRUE(site().lastRequest().proxied);
+    ASSERT_TRUE(fetcher.FetchPage(u"http://detail.1688.com/offer/1000001.html"_s).ok);
+    EXPECT_TRUE(site().lastRequest().proxied);
+    EXPECT_EQ(fetcher.proxy().port, site().proxyPort());
+    ASSERT_TRUE(fetcher.FetchPage(directAddress()).ok);
+    EXPECT_FALSE(site().lastRequest().proxied);
+    EXPECT_FALSE(fetcher.proxy().isSet());
 }
 
 TEST_F(ProxyChoice, NoProxyIgnoresEnvironmentAndCustomIgnoresExceptions)
@@ -342,10 +430,13 @@ TEST_F(ConnectivityTest, UsesTheAccessChosenInTheDialog)
     access.proxyPort = u"1"_s;
     EXPECT_FALSE(TestConnectivity(access, 5).ok);
 
-    const EnvVar proxy("http_proxy", "http=127.0.0.1:"_ba + QByteArray::number(site().proxyPort()));
+    // The system's proxy, through libproxy as the fetcher takes it.
+    const EnvVar order("PX_CONFIG_ORDER", "config_envvar"_ba);
+    const EnvVar proxy("http_proxy", "http://127.0.0.1:"_ba + QByteArray::number(site().proxyPort()));
     const EnvVar noProxy("no_proxy", QByteArray());
     access.useProxy = 1;
     EXPECT_TRUE(TestConnectivity(access, 5).ok);
+    EXPECT_TRUE(site().lastRequest().proxied);
 
     access.useProxy = 0;
     access.testPage = u"http://127.0.0.1:"_s + QString::number(site().proxyPort()) + u"/_gen/status?code=200"_s;

@@ -1,4 +1,5 @@
 #include "web/proxysetting.h"
+#include "web/systemproxy.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,49 @@ INSTANTIATE_TEST_SUITE_P(
                     ProxyCase{"environmentUrl", u"http://proxy.lan:3128/"_s, u"proxy.lan"_s, 3128},
                     ProxyCase{"environmentCredentials", u"http://agent:p%40ss@proxy.lan:3128"_s, u"proxy.lan"_s, 3128,
                               u"agent"_s, u"p@ss"_s}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+struct AnswerCase
+{
+    const char *name;
+    QStringList proxies;
+    QString host;
+    int port;
+    QString user = {};
+    QString password = {};
+};
+
+class DesktopProxyAnswer : public testing::TestWithParam<AnswerCase>
+{
+};
+
+TEST_P(DesktopProxyAnswer, FirstUsableEntryWins)
+{
+    const AnswerCase &c = GetParam();
+    const ProxyEndpoint proxy = firstHttpProxy(c.proxies);
+    EXPECT_EQ(proxy.host, c.host);
+    EXPECT_EQ(proxy.port, c.port);
+    EXPECT_EQ(proxy.user, c.user);
+    EXPECT_EQ(proxy.password, c.password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DesktopProxyAnswer,
+    testing::Values(
+        AnswerCase{"http", {u"http://proxy.lan:3128"_s}, u"proxy.lan"_s, 3128},
+        AnswerCase{"direct", {u"direct://"_s}, QString(), 0},
+        AnswerCase{"directBeforeHttp", {u"direct://"_s, u"http://proxy.lan:3128"_s}, QString(), 0},
+        AnswerCase{"socksPassedOver", {u"socks5://s.lan:1080"_s, u"http://proxy.lan:8080"_s}, u"proxy.lan"_s, 8080},
+        AnswerCase{"onlySocks", {u"socks://s.lan:1080"_s}, QString(), 0},
+        AnswerCase{"credentials",
+                   {u"http://agent:p%40ss%3Aw@proxy.lan:3128"_s},
+                   u"proxy.lan"_s,
+                   3128,
+                   u"agent"_s,
+                   u"p@ss:w"_s},
+        AnswerCase{"defaultPort", {u"http://proxy.lan"_s}, u"proxy.lan"_s, 80},
+        AnswerCase{"ipv6", {u"http://[::1]:8080"_s}, u"[::1]"_s, 8080},
+        AnswerCase{"garbage", {u"::"_s, u"http://"_s}, QString(), 0}, AnswerCase{"none", {}, QString(), 0}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace

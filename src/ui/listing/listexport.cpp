@@ -1,5 +1,7 @@
 #include "ui/listing/listexport.h"
 
+#include "ui/listing/xlsxexport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -139,13 +141,30 @@ QString txtCell(QString cell)
     return cell.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
-QByteArray separated(const QStringList &header, const QList<QStringList> &rows, bool csv)
+bool runsAsFormula(const QString &cell)
+{
+    return !cell.isEmpty() && QStringView(u"=+-@").contains(cell.front());
+}
+
+QString textCell(const QString &cell, bool csv, FormulaCells formulas)
+{
+    if (formulas == FormulaCells::Guarded && runsAsFormula(cell)) {
+        const QString guarded = u'\'' + cell;
+        if (!csv)
+            return txtCell(guarded);
+        // Quoted even without a separator in it: some spreadsheets take the apostrophe as text only inside quotes.
+        return u'"' + QString(guarded).replace(u"\""_s, u"\"\""_s) + u'"';
+    }
+    return csv ? csvCell(cell) : txtCell(cell);
+}
+
+QByteArray separated(const QStringList &header, const QList<QStringList> &rows, bool csv, FormulaCells formulas)
 {
     QString out;
     const auto row = [&](const QStringList &cells) {
         QStringList line;
         for (const QString &cell : cells)
-            line.append(csv ? csvCell(cell) : txtCell(cell));
+            line.append(textCell(cell, csv, formulas));
         out += line.join(csv ? u","_s : u"\t"_s) + u"\r\n"_s;
     };
     row(header);
@@ -158,8 +177,8 @@ QByteArray separated(const QStringList &header, const QList<QStringList> &rows, 
 
 QStringList exportFilters()
 {
-    return {u"Excel 文件(*.xls)"_s, u"RTF文件(*.rtf)"_s, u"网页文件(*.htm)"_s, u"逗号分隔符文件(*.csv)"_s,
-            u"文本文档 (*.txt)"_s};
+    return {u"Excel 文件(*.xls)"_s,     u"RTF文件(*.rtf)"_s,   u"网页文件(*.htm)"_s,
+            u"逗号分隔符文件(*.csv)"_s, u"文本文档 (*.txt)"_s, u"Excel 工作簿(*.xlsx)"_s};
 }
 
 QString exportExtension(ExportFormat format)
@@ -173,6 +192,8 @@ QString exportExtension(ExportFormat format)
         return u"htm"_s;
     case ExportFormat::Csv:
         return u"csv"_s;
+    case ExportFormat::Xlsx:
+        return u"xlsx"_s;
     case ExportFormat::Txt:
         break;
     }
@@ -182,12 +203,13 @@ QString exportExtension(ExportFormat format)
 QString withExportExtension(const QString &fileName, ExportFormat format)
 {
     const QString extension = exportExtension(format);
-    if (fileName.right(3).compare(extension, Qt::CaseInsensitive) == 0)
+    if (fileName.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
         return fileName;
     return fileName + u'.' + extension;
 }
 
-QByteArray formatTable(ExportFormat format, const QStringList &header, const QList<QStringList> &rows)
+QByteArray formatTable(ExportFormat format, const QStringList &header, const QList<QStringList> &rows,
+                       FormulaCells formulas)
 {
     switch (format) {
     case ExportFormat::Xls:
@@ -197,19 +219,29 @@ QByteArray formatTable(ExportFormat format, const QStringList &header, const QLi
     case ExportFormat::Htm:
         return htmlTable(header, rows);
     case ExportFormat::Csv:
-        return separated(header, rows, true);
+        return separated(header, rows, true, formulas);
+    case ExportFormat::Xlsx:
+        return xlsxWorkbook(header, rows);
     case ExportFormat::Txt:
         break;
     }
-    return separated(header, rows, false);
+    return separated(header, rows, false, formulas);
 }
 
 bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header, const QList<QStringList> &rows,
-                QString *error)
+                FormulaCells formulas, QString *error)
 {
+    QByteArray bytes;
+    if (format == ExportFormat::Xlsx) {
+        bytes = xlsxWorkbook(header, rows, error);
+        if (bytes.isEmpty())
+            return false;
+    } else {
+        bytes = formatTable(format, header, rows, formulas);
+    }
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(formatTable(format, header, rows)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

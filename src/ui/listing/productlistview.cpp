@@ -184,10 +184,12 @@ void ProductListView::removeDuplicates(bool byLink)
 
 void ProductListView::exportList()
 {
-    const WindowPrompter::SaveChoice choice = m_prompter.saveFileName({}, exportFilters());
+    const QStringList filters = exportFilters();
+    const WindowPrompter::ExportChoice choice = m_prompter.exportFileName(filters);
     if (choice.fileName.isEmpty())
         return;
-    const auto format = static_cast<ExportFormat>(std::clamp(choice.filterIndex, 0, 4));
+    const auto format =
+        static_cast<ExportFormat>(std::clamp(choice.filterIndex, 0, static_cast<int>(filters.size()) - 1));
     const QString fileName = withExportExtension(choice.fileName, format);
 
     m_model->fetchAll();
@@ -196,7 +198,8 @@ void ProductListView::exportList()
     for (int row = 0; row < m_model->rowCount(); ++row)
         rows.append({m_model->rowAt(row).title, m_model->rowAt(row).link});
     QString error;
-    if (!writeTable(fileName, format, {u"产品名称"_s, u"产品链接"_s}, rows, &error)) {
+    const FormulaCells formulas = choice.guardFormulas ? FormulaCells::Guarded : FormulaCells::AsWritten;
+    if (!writeTable(fileName, format, {u"产品名称"_s, u"产品链接"_s}, rows, formulas, &error)) {
         m_prompter.error(u"导出失败！原因："_s + error);
         return;
     }

@@ -2,10 +2,11 @@
 
 #include "shell/messages.h"
 #include "ui/finish/countdowndialog.h"
+#include "ui/help/helpviewer.h"
+#include "ui/listing/exportfiledialog.h"
 #include "ui/main/closepromptdialog.h"
 #include "ui/main/welcomedialog.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -100,7 +101,7 @@ Prompter::Answer MessageBoxPrompter::questionWithCancel(const QString &text, con
 
 void MessageBoxPrompter::openHelp(const QString &page)
 {
-    QDesktopServices::openUrl(QUrl(helpPageUrl(page)));
+    openHelpPage(QUrl(helpPageUrl(page)), m_parent, m_desktopOpener ? m_desktopOpener : openWithDesktop);
 }
 
 void MessageBoxPrompter::systemError(const QString &text, const QString &caption)
@@ -125,6 +126,18 @@ WindowPrompter::SaveChoice MessageBoxPrompter::saveFileName(const QString &start
     choice.fileName = QFileDialog::getSaveFileName(m_parent, {}, start, filters.join(u";;"_s), &selected,
                                                    QFileDialog::DontConfirmOverwrite);
     choice.filterIndex = std::max<qsizetype>(0, filters.indexOf(selected));
+    return choice;
+}
+
+WindowPrompter::ExportChoice MessageBoxPrompter::exportFileName(const QStringList &filters)
+{
+    ExportFileDialog dialog(filters, m_parent);
+    ExportChoice choice;
+    if (dialog.exec() != QDialog::Accepted)
+        return choice;
+    choice.fileName = dialog.selectedFiles().value(0);
+    choice.filterIndex = dialog.filterIndex();
+    choice.guardFormulas = dialog.guardFormulas();
     return choice;
 }
 

@@ -3,7 +3,10 @@
 #include "ui/main/windowprompter.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 namespace rs {
 
@@ -14,6 +17,8 @@ class MessageBoxPrompter final : public WindowPrompter
 public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget *parent) { m_parent = parent; }
+    // How help pages reach the desktop (openWithDesktop); when it cannot open one, the program shows it itself.
+    void setDesktopOpener(std::function<bool(const QUrl &)> opener) { m_desktopOpener = std::move(opener); }
 
     void information(const QString &text, const QString &caption = {}) override;
     void error(const QString &text) override;
@@ -25,12 +30,14 @@ public:
     bool okCancel(const QString &text) override;
     QString openFileName(const QString &start, const QString &filter) override;
     SaveChoice saveFileName(const QString &start, const QStringList &filters) override;
+    ExportChoice exportFileName(const QStringList &filters) override;
     CloseChoice closePrompt() override;
     WelcomeChoice welcomeNotice() override;
     bool countdown(const QString &taskName, int seconds) override;
 
 private:
     QPointer<QWidget> m_parent;
+    std::function<bool(const QUrl &)> m_desktopOpener;
 };
 
 // The address of one of the help pages that ship with the program ("help/Help.asp#AddressFormat").

@@ -3,6 +3,8 @@
 #include "shell/engine.h"
 #include "shell/messages.h"
 #include "ui/finish/logindpoweractions.h"
+#include "ui/finish/sessionmanagerpoweractions.h"
+#include "ui/locale/qttranslations.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/messageboxprompter.h"
 #include "ui/main/secondstart.h"
@@ -40,6 +42,7 @@ WindowStart startEngineForWindow(Engine &engine, WindowPrompter &prompter)
 
 int runDesktop(const QString &dataDir)
 {
+    installQtChineseTranslations(*qApp);
     MessageBoxPrompter prompter;
     Engine engine(dataDir, makeDesktopSecretStore());
     switch (startEngineForWindow(engine, prompter)) {
@@ -53,7 +56,8 @@ int runDesktop(const QString &dataDir)
         return 0;
     }
 
-    LogindPowerActions power;
+    LogindPowerActions logind;
+    SessionManagerPowerActions power(logind);
     std::unique_ptr<MainWindow> window;
     try {
         window = std::make_unique<MainWindow>(engine, prompter, power);
@@ -74,6 +78,7 @@ int runDesktop(const QString &dataDir)
         return 1;
     }
     prompter.setParent(window.get());
+    power.setLog([&window](const QString &line) { window->host().appendLog(0, line); });
     if (!window->start())
         return 1;
     window->show();

@@ -30,6 +30,20 @@ public:
     // `filters` are the entries of the type list, in order.
     virtual SaveChoice saveFileName(const QString &start, const QStringList &filters) = 0;
 
+    struct ExportChoice
+    {
+        QString fileName; // empty: cancelled
+        int filterIndex = 0;
+        bool guardFormulas = true; // "防止表格公式"
+    };
+    // The export dialog of a list: a save dialog with the option "防止表格公式" (on when it opens). Without a dialog
+    // of its own, a prompter asks with saveFileName and guards.
+    virtual ExportChoice exportFileName(const QStringList &filters)
+    {
+        const SaveChoice choice = saveFileName({}, filters);
+        return {choice.fileName, choice.filterIndex, true};
+    }
+
     struct CloseChoice
     {
         bool accepted = false;     // "确定"
