@@ -85,7 +85,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(openWindow());
         addRows(1);
-        m_engine->data().db().exec(u"UPDATE baby SET 宝贝名称 = '=1+1'"_s);
+        ASSERT_TRUE(m_engine->data().db().exec(u"UPDATE baby SET 宝贝名称 = '=1+1'"_s).ok());
         m_view = m_window->findChild<ProductListView *>();
         m_view->refresh();
     }

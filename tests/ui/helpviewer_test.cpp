@@ -3,7 +3,7 @@
 #include "shell/engine.h"
 #include "ui/help/helpviewer.h"
 #include "ui/main/messageboxprompter.h"
-#include "ui/web/proxydialog.h"
+#include "ui/options/proxydialog.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,10 @@
 #include "uifixture.h"
 
 #include "shell/engine.h"
-#include "ui/web/proxydialog.h"
+#include "ui/options/proxydialog.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <QUrl>
 
@@ -89,14 +90,14 @@ TEST_F(SystemProxyDialog, TestGoesThroughTheProxyThatThePacFileNames)
     dialog.findChild<QRadioButton *>(u"systemRadioButton"_s)->setChecked(true);
 
     usePac(u"PROXY "_s + site().proxyHost() + u':' + QString::number(site().proxyPort()));
-    EXPECT_TRUE(runTest(dialog)) << dialog.statusText().toStdString();
-    EXPECT_EQ(dialog.statusText(), u"网络连接成功，软件可以正常使用！"_s);
+    EXPECT_TRUE(runTest(dialog)) << dialog.findChild<QLabel *>(u"statusLabel"_s)->text().toStdString();
+    EXPECT_EQ(dialog.findChild<QLabel *>(u"statusLabel"_s)->text(), u"网络连接成功，软件可以正常使用！"_s);
     EXPECT_TRUE(site().lastRequest().proxied);
 
     // The same choice with a PAC file that names a proxy nobody answers at.
     usePac(u"PROXY 127.0.0.1:1"_s);
     EXPECT_FALSE(runTest(dialog));
-    EXPECT_EQ(dialog.statusText(), u"网络连接失败，请尝试使用其它方式！"_s);
+    EXPECT_EQ(dialog.findChild<QLabel *>(u"statusLabel"_s)->text(), u"网络连接失败，请尝试使用其它方式！"_s);
 }
 
 } // namespace
