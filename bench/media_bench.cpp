@@ -15,9 +15,11 @@ QString description()
         "<span>Soft cotton fabric, breathable and comfortable to wear all day.</span></p>"_s;
     QString html;
     for (int i = 0; i < 40; ++i) {
-        const QString address = u"http://img0%1.taobaocdn.com/bao/uploaded/i%2/T1x%3.jpg"_s.arg(i % 4).arg(i).arg(i % 35);
+        const QString address =
+            u"http://img0%1.taobaocdn.com/bao/uploaded/i%2/T1x%3.jpg"_s.arg(i % 4).arg(i).arg(i % 35);
         if (i % 8 == 1)
-            html += u"<a href=\"http://shop.example.com/item%1\" target=\"_blank\"><img src=\"%2\" /></a>"_s.arg(i).arg(address);
+            html += u"<a href=\"http://shop.example.com/item%1\" target=\"_blank\"><img src=\"%2\" /></a>"_s.arg(i).arg(
+                address);
         else if (i % 8 == 5)
             html += u"<table><tr><td background=\"%1\" width=\"750\"></td></tr></table>"_s.arg(address);
         else

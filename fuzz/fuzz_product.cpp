@@ -79,8 +79,7 @@ void checkRow(const ProductRecord &record, const ProductRunOptions &options, Sav
     check(row.endsWith(u"\t\r\n"_s), "a product line ends with a tab, CR and LF", row);
     const QStringView body = QStringView(row).chopped(2);
     check(!body.contains(u'\r') && !body.contains(u'\n'), "a product line holds no other line break", row);
-    check(body.count(u'\t') == headerColumnCount(rowOptions.layout), "a product line has the layout's columns",
-          row);
+    check(body.count(u'\t') == headerColumnCount(rowOptions.layout), "a product line has the layout's columns", row);
 }
 
 void parse(QByteArrayView page, QByteArrayView description, const ProductRunOptions &options)

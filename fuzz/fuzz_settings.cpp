@@ -17,11 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 bool writeFile(const QString &path, QByteArrayView bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes.data(), bytes.size()) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
 // Every key of the program's table reads the same from the file in memory and from its text read anew.

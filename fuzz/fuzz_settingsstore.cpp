@@ -15,7 +15,6 @@ using namespace rs::fuzz;
 
 namespace {
 
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -31,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDir().mkpath(store.settingsDir());
     {
         QFile file(store.iniPath());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes.data(), bytes.size()) != bytes.size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes.data(), bytes.size()) != bytes.size())
             fail("settings.ini could not be written");
     }
     check(store.ReadSettings(SettingsGroup::WholeFile), "a readable settings.ini is read", store.lastError());

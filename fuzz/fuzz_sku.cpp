@@ -5,8 +5,8 @@
 #include "fetched.h"
 #include "fuzzsupport.h"
 
-#include "product/rules/saleattributes.h"
 #include "foundation/text/pattern.h"
+#include "product/rules/saleattributes.h"
 
 using namespace rs;
 using namespace rs::fuzz;

@@ -41,8 +41,8 @@ int runWindowModule(int argc, char **argv, const QString &dataDir)
     QLibrary module(path);
     const auto run = reinterpret_cast<RunWindow>(module.resolve("ruoshan_run_window"));
     if (!run) {
-        const QString text = u"无法加载程序窗口模块 "_s + QDir::toNativeSeparators(path) + u": "_s +
-                             module.errorString();
+        const QString text =
+            u"无法加载程序窗口模块 "_s + QDir::toNativeSeparators(path) + u": "_s + module.errorString();
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         return ExitRefused;
     }

@@ -60,8 +60,8 @@ int startEngine(Engine &engine, ConsoleHost &console, const QString &requestedSa
         console.error(startup.message);
         return startupFailureStatus(startup);
     }
-    saveFile = requestedSaveFile.isEmpty() ? engine.defaultSaveFile()
-                                           : QDir::current().absoluteFilePath(requestedSaveFile);
+    saveFile =
+        requestedSaveFile.isEmpty() ? engine.defaultSaveFile() : QDir::current().absoluteFilePath(requestedSaveFile);
     if (const Result<void> adopted = engine.adoptLeftovers(saveFile); !adopted) {
         console.error(adopted.error());
         return ExitBroken;

@@ -9,9 +9,9 @@ struct EngineStartup;
 // Exit statuses of the headless commands.
 enum ExitStatus : int {
     ExitCompleted = 0,
-    ExitBroken = 1,      // the database or the settings could not be opened
-    ExitRefused = 2,     // the run was not started (the reason is on standard error), also when another program
-                         // uses the data folder
+    ExitBroken = 1,  // the database or the settings could not be opened
+    ExitRefused = 2, // the run was not started (the reason is on standard error), also when another program
+                     // uses the data folder
     ExitInterrupted = 130,
 };
 

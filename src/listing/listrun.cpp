@@ -451,5 +451,4 @@ void ListRun::startNextPage(Worker &worker)
         worker.fetcher->startPage(PageAddress(m_pageLinkTemplate, m_kind, worker.aheadPage), 0);
 }
 
-
 } // namespace rs

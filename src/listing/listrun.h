@@ -107,7 +107,7 @@ private:
     QString m_pageLinkTemplate;
 
     mutable std::shared_mutex m_runLock; // guards the values below
-    int m_nextPage = 1; // the last page a page worker took
+    int m_nextPage = 1;                  // the last page a page worker took
     int m_listWorkerCount = 0;
     int m_listedTotal = 0;
     QStringList m_failedPages;

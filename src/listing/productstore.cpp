@@ -125,8 +125,9 @@ InsertOutcome ProductStore::insertPage(const QList<StoredProduct> &products, con
 Result<void> ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
 {
     // Rows that already carry the name (and no claim) are left untouched rather than written again.
-    return m_db.exec(resetClaims ? u"UPDATE baby SET IsDL = 0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0"_s
-                                 : u"UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"_s,
+    return m_db.exec(resetClaims
+                         ? u"UPDATE baby SET IsDL = 0, FileName = ?1 WHERE FileName IS NOT ?1 OR IsDL IS NOT 0"_s
+                         : u"UPDATE baby SET FileName = ?1 WHERE FileName IS NOT ?1"_s,
                      {SaveFileBase(saveFile)});
 }
 
@@ -184,8 +185,7 @@ bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword,
         return false;
     }
     // RETURNING gives the rows in the order the engine changed them.
-    std::sort(claimed.begin(), claimed.end(),
-              [](const ClaimOutcome &a, const ClaimOutcome &b) { return a.id < b.id; });
+    std::sort(claimed.begin(), claimed.end(), [](const ClaimOutcome &a, const ClaimOutcome &b) { return a.id < b.id; });
     return true;
 }
 

@@ -23,7 +23,7 @@ struct AliAttributeItem final
     QString fid; // empty: an item without an attribute number, which the download passes over
     QString name;
     bool required = false;
-    int inputType = 0; // 0 when the item gives none (typed by the seller)
+    int inputType = 0;        // 0 when the item gives none (typed by the seller)
     bool hasChildren = false; // the item lists dependent attributes: each value is read one level further down
     QList<AliAttributeValue> values;
 };
@@ -37,9 +37,9 @@ struct TbAttributeItem final
     QString parentPid; // "0": no parent attribute
     QString parentVid; // "0": no parent value
     QString pid;
-    QString name; // trimmed
+    QString name;                 // trimmed
     std::optional<bool> required; // nothing when the answer's "must" is no boolean text
-    int inputType = 1; // 0 typed (not an enumeration), 1 one choice, 2 several choices
+    int inputType = 1;            // 0 typed (not an enumeration), 1 one choice, 2 several choices
 };
 
 struct TbAttributeValue final

@@ -185,8 +185,8 @@ void Conversion::value(const QString &aliRow, int aliInputType, const QString &t
         for (const Entry &entry : entriesOf(m_record.PropertyText)) {
             if (parentPid.isEmpty() || entry.pid != parentPid)
                 continue;
-            const QString valueRow = first(u"Select ID From TbVal Where vID = ? and pID = ? Order by ID LIMIT 1"_s,
-                                           {entry.vid, parentRow});
+            const QString valueRow =
+                first(u"Select ID From TbVal Where vID = ? and pID = ? Order by ID LIMIT 1"_s, {entry.vid, parentRow});
             if (!valueRow.isEmpty())
                 childRow = first(u"Select ID From TbPro Where vID = ? and fID = ? Order by ID LIMIT 1"_s,
                                  {valueRow, parentRow});
@@ -200,8 +200,8 @@ void Conversion::value(const QString &aliRow, int aliInputType, const QString &t
 
     QStringList candidates;
     if (aliInputType != 0 && tbInputType != 0) {
-        QString aliValue = first(u"Select ID From AliVal Where pID = ? and vName = ? Order by ID LIMIT 1"_s,
-                                 {aliRow, text});
+        QString aliValue =
+            first(u"Select ID From AliVal Where pID = ? and vName = ? Order by ID LIMIT 1"_s, {aliRow, text});
         if (aliValue.isEmpty())
             aliValue = first(u"Select ID From AliVal Where pID = ? and vName like ? ESCAPE '\\' Order by ID LIMIT 1"_s,
                              {aliRow, likePattern(u"其他")});
@@ -217,7 +217,8 @@ void Conversion::value(const QString &aliRow, int aliInputType, const QString &t
 void Conversion::addProperty(const QString &tbRow, QStringList candidates, const QString &text)
 {
     if (candidates.isEmpty()) {
-        QString byName = first(u"Select ID From TbVal Where pID = ? and vName = ? Order by ID LIMIT 1"_s, {tbRow, text});
+        QString byName =
+            first(u"Select ID From TbVal Where pID = ? and vName = ? Order by ID LIMIT 1"_s, {tbRow, text});
         if (byName.isEmpty())
             byName = first(u"Select ID From TbVal Where pID = ? and vName like ? ESCAPE '\\' Order by ID LIMIT 1"_s,
                            {tbRow, likePattern(u"其他")});
@@ -312,8 +313,8 @@ void Conversion::keyProperties(const QString &tbCatRow)
     };
     QList<KeyProperty> keys;
     {
-        Statement statement = m_db.prepare(
-            u"Select ID,pID,InputType From TbPro Where isKey = -1 and fID = 0 and cID = ? Order by ID"_s);
+        Statement statement =
+            m_db.prepare(u"Select ID,pID,InputType From TbPro Where isKey = -1 and fID = 0 and cID = ? Order by ID"_s);
         statement.bind(1, tbCatRow);
         while (statement.next())
             keys.append({statement.text(0), statement.text(1), int(statement.integer(2))});

@@ -203,12 +203,12 @@ void AttributeDownload::run()
         for (worker.attempt = 0; worker.attempt <= retries && !read; ++worker.attempt) {
             if (!m_gate.checkpoint())
                 return;
-            worker.address =
-                alibaba ? u"http://"_s + m_config.hosts.aliOfferPostHost +
-                              u"/offer/post/json/featureParameters.htm?categoryId="_s + n(m_config.siteCid) +
-                              u"&featureType=product&type=sale"_s
-                        : u"http://"_s + m_config.hosts.tbOpenHost + u"/api_tool/props/ajaxProps.php?action=props&cid="_s +
-                              n(m_config.siteCid) + u"&restBool=false"_s;
+            worker.address = alibaba ? u"http://"_s + m_config.hosts.aliOfferPostHost +
+                                           u"/offer/post/json/featureParameters.htm?categoryId="_s +
+                                           n(m_config.siteCid) + u"&featureType=product&type=sale"_s
+                                     : u"http://"_s + m_config.hosts.tbOpenHost +
+                                           u"/api_tool/props/ajaxProps.php?action=props&cid="_s + n(m_config.siteCid) +
+                                           u"&restBool=false"_s;
             if (!opened) {
                 worker.lastError = u"添加属性值失败: "_s + opened.error();
             } else {
@@ -317,10 +317,10 @@ bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, i
             if (!m_gate.checkpoint())
                 return false;
             // The path names every value chosen above this one, so that each level is asked under its whole path.
-            const QString childPath =
-                (level == 1 ? u"&pathValues="_s : path + u'>') + fid + u':' + vid;
-            worker.address = u"http://"_s + m_config.hosts.aliProductInfoHost + u"/spu/ajax/getLevelInfoByPath.htm?catId="_s +
-                             n(m_config.siteCid) + childPath + u"&callback=rnd"_s + randomDigits(14);
+            const QString childPath = (level == 1 ? u"&pathValues="_s : path + u'>') + fid + u':' + vid;
+            worker.address = u"http://"_s + m_config.hosts.aliProductInfoHost +
+                             u"/spu/ajax/getLevelInfoByPath.htm?catId="_s + n(m_config.siteCid) + childPath +
+                             u"&callback=rnd"_s + randomDigits(14);
             worker.attributeId = fid;
             worker.attributeName = name;
             worker.valueId = vid;
@@ -376,78 +376,79 @@ bool AttributeDownload::ReadTbAttributes(Worker &worker)
     // Passes over the attributes: one whose parent attribute or value is not stored yet waits for a later pass.
     // An answer the read cannot understand ends it, keeping what was stored before.
     try {
-    while (!attributes.isEmpty()) {
-        bool storedAny = false;
-        qsizetype i = 0;
-        while (i < attributes.size()) {
-            const TbAttributeItem &item = attributes[i];
-            const QString &parentPid = item.parentPid;
-            QString parentName;
-            qint64 fID = 0;
-            if (parentPid != u"0"_s) {
-                fID = firstText(u"Select ID,pName From TbPro where pID = ? and cID = ? Order by ID LIMIT 1"_s,
-                                {parentPid, m_config.categoryRow}, &parentName)
-                          .toLongLong();
-                if (fID == 0) {
-                    ++i;
-                    continue;
+        while (!attributes.isEmpty()) {
+            bool storedAny = false;
+            qsizetype i = 0;
+            while (i < attributes.size()) {
+                const TbAttributeItem &item = attributes[i];
+                const QString &parentPid = item.parentPid;
+                QString parentName;
+                qint64 fID = 0;
+                if (parentPid != u"0"_s) {
+                    fID = firstText(u"Select ID,pName From TbPro where pID = ? and cID = ? Order by ID LIMIT 1"_s,
+                                    {parentPid, m_config.categoryRow}, &parentName)
+                              .toLongLong();
+                    if (fID == 0) {
+                        ++i;
+                        continue;
+                    }
                 }
-            }
-            const QString &parentVid = item.parentVid;
-            QString parentValue;
-            qint64 vID = 0;
-            if (parentVid != u"0"_s) {
-                vID = firstText(u"Select ID,vName From TbVal where vID = ? and pID = ? Order by ID LIMIT 1"_s,
-                                {parentVid, fID}, &parentValue)
-                          .toLongLong();
-                if (vID == 0) {
-                    ++i;
-                    continue;
+                const QString &parentVid = item.parentVid;
+                QString parentValue;
+                qint64 vID = 0;
+                if (parentVid != u"0"_s) {
+                    vID = firstText(u"Select ID,vName From TbVal where vID = ? and pID = ? Order by ID LIMIT 1"_s,
+                                    {parentVid, fID}, &parentValue)
+                              .toLongLong();
+                    if (vID == 0) {
+                        ++i;
+                        continue;
+                    }
                 }
-            }
-            const QString &pid = item.pid;
-            const QString &name = item.name;
-            if (parentPid != u"0"_s)
-                log(u" 开始读取属性["_s + parentPid + u'|' + parentName + u"选项["_s + parentVid + u'|' + parentValue +
-                    u"]下面的属性["_s + pid + u'|' + name + u"]..."_s);
-            else
-                log(u" 正在读取属性["_s + pid + u'|' + name + u"]..."_s);
-            if (!item.required)
-                throw BadAnswer("属性[" + pid.toStdString() + "]的必填标记无法识别");
-            const Result<qint64> attribute = StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(),
-                                                         name, *item.required, item.inputType, fID, vID);
-            if (!attribute.ok()) {
-                worker.lastError = attribute.error();
-                return false;
-            }
-            int count = 0;
-            for (qsizetype v = 0; v < values.size();) {
-                if (values[v].pid != pid) {
-                    ++v;
-                    continue;
-                }
-                const Result<qint64> stored =
-                    StoreAttributeValue(db, Site::Taobao, attribute.value(), values[v].vid.toLongLong(), values[v].text);
-                if (!stored.ok()) {
-                    worker.lastError = stored.error();
+                const QString &pid = item.pid;
+                const QString &name = item.name;
+                if (parentPid != u"0"_s)
+                    log(u" 开始读取属性["_s + parentPid + u'|' + parentName + u"选项["_s + parentVid + u'|' +
+                        parentValue + u"]下面的属性["_s + pid + u'|' + name + u"]..."_s);
+                else
+                    log(u" 正在读取属性["_s + pid + u'|' + name + u"]..."_s);
+                if (!item.required)
+                    throw BadAnswer("属性[" + pid.toStdString() + "]的必填标记无法识别");
+                const Result<qint64> attribute =
+                    StoreAttribute(db, Site::Taobao, m_config.categoryRow, pid.toLongLong(), name, *item.required,
+                                   item.inputType, fID, vID);
+                if (!attribute.ok()) {
+                    worker.lastError = attribute.error();
                     return false;
                 }
-                ++count;
-                values.removeAt(v);
+                int count = 0;
+                for (qsizetype v = 0; v < values.size();) {
+                    if (values[v].pid != pid) {
+                        ++v;
+                        continue;
+                    }
+                    const Result<qint64> stored = StoreAttributeValue(db, Site::Taobao, attribute.value(),
+                                                                      values[v].vid.toLongLong(), values[v].text);
+                    if (!stored.ok()) {
+                        worker.lastError = stored.error();
+                        return false;
+                    }
+                    ++count;
+                    values.removeAt(v);
+                }
+                log(u" 读取成功，选项总数量是 "_s + n(count) + u" 个！"_s);
+                attributes.removeAt(i);
+                storedAny = true;
             }
-            log(u" 读取成功，选项总数量是 "_s + n(count) + u" 个！"_s);
-            attributes.removeAt(i);
-            storedAny = true;
+            if (!storedAny) {
+                // The rest wait for parents that this answer never gives: they stay unstored.
+                QStringList left;
+                for (const TbAttributeItem &item : std::as_const(attributes))
+                    left.append(u'[' + item.pid + u'|' + item.name + u']');
+                log(u" 以下属性的父属性或父属性值不存在，未能保存："_s + left.join(u' ') + u"\r\n"_s);
+                break;
+            }
         }
-        if (!storedAny) {
-            // The rest wait for parents that this answer never gives: they stay unstored.
-            QStringList left;
-            for (const TbAttributeItem &item : std::as_const(attributes))
-                left.append(u'[' + item.pid + u'|' + item.name + u']');
-            log(u" 以下属性的父属性或父属性值不存在，未能保存："_s + left.join(u' ') + u"\r\n"_s);
-            break;
-        }
-    }
     } catch (const BadAnswer &) {
         static_cast<void>(transaction.commit());
         throw;

@@ -68,7 +68,7 @@ Result<qint64> StoreCategory(Database &db, Site site, qint64 cID, qint64 pID, in
 }
 
 Result<qint64> StoreAttribute(Database &db, Site site, qint64 cID, qint64 pID, const QString &name, bool required,
-                           int inputType, qint64 fID, qint64 vID)
+                              int inputType, qint64 fID, qint64 vID)
 {
     const QString table = attributeTable(site);
     qint64 id = 0;
@@ -99,12 +99,14 @@ Result<qint64> StoreAttributeValue(Database &db, Site site, qint64 pID, qint64 v
     if (!findId(db, u"select ID from %1 where pID = ? and vID = ?"_s.arg(table), {pID, vID}, id, error))
         return failed(AttributeFailed, error);
     if (id == 0) {
-        const Result<void> insert = db.exec(u"Insert Into %1(pid,vName,vID) values(?,?,?)"_s.arg(table), {pID, text, vID});
+        const Result<void> insert =
+            db.exec(u"Insert Into %1(pid,vName,vID) values(?,?,?)"_s.arg(table), {pID, text, vID});
         if (!insert)
             return failed(AttributeFailed, insert.error());
         return db.lastInsertId();
     }
-    const Result<void> update = db.exec(u"Update %1 set vName = ? , vID = ? where ID = ?"_s.arg(table), {text, vID, id});
+    const Result<void> update =
+        db.exec(u"Update %1 set vName = ? , vID = ? where ID = ?"_s.arg(table), {text, vID, id});
     if (!update)
         return failed(AttributeFailed, update.error());
     return id;

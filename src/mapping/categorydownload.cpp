@@ -181,8 +181,8 @@ QStringList CategoryDownload::summary() const
     QString line = logTime() +
                    (alibaba ? u" : 程序执行完毕，全部【一级】类目数量是 "_s
                             : u" : 程序执行完毕，全部【一级】类目(包含所有子类目)数量是 "_s) +
-                   n(c.lastIndex) + u" 个，共下载 "_s + n(c.takenCount) + u" 个【一级】类目，成功 "_s +
-                   n(c.doneCount) + u" 个，失败 "_s + n(c.failedCount);
+                   n(c.lastIndex) + u" 个，共下载 "_s + n(c.takenCount) + u" 个【一级】类目，成功 "_s + n(c.doneCount) +
+                   u" 个，失败 "_s + n(c.failedCount);
     const int busy = c.takenCount - c.doneCount - c.failedCount;
     line += busy == 0 ? u" 个，已经下载了 "_s : u" 个，正在下载 "_s + n(busy) + u" 个，已经下载了 "_s;
     line += n(c.storedTotal) + (alibaba ? u" 个类目(包含所有子类目)！"_s : u" 个类目！"_s);
@@ -208,8 +208,7 @@ void CategoryDownload::log(const Worker &worker, const QString &piece, bool succ
     const QString time = logTime();
     m_host.appendLog(0, time + (success ? u" : ..线程 "_s : u" : 线程 "_s) + n(worker.workerNo) + piece);
     if (worker.secondPhase && m_config.options.displayThread)
-        m_host.appendLog(worker.workerNo,
-                         time + (success ? u" : .."_s : u" : "_s) + (skipLine ? piece : piece.mid(1)));
+        m_host.appendLog(worker.workerNo, time + (success ? u" : .."_s : u" : "_s) + (skipLine ? piece : piece.mid(1)));
 }
 
 void CategoryDownload::logError(const Worker &worker, const QString &error)
@@ -376,8 +375,8 @@ CategoryDownload::Read CategoryDownload::readChildren(Worker &worker, qint64 par
             m_counts.storedTotal += int(children.size());
         }
         log(worker,
-            (attempt == 0 ? u" 读取成功， 共提取了 "_s : u" 重新读取成功， 共提取了 "_s) + n(children.size()) + u" 个"_s +
-                LevelName(level + 1) + u"类目！"_s,
+            (attempt == 0 ? u" 读取成功， 共提取了 "_s : u" 重新读取成功， 共提取了 "_s) + n(children.size()) +
+                u" 个"_s + LevelName(level + 1) + u"类目！"_s,
             true);
     } catch (const std::exception &error) {
         children.clear();
@@ -469,8 +468,7 @@ void CategoryDownload::startSecondPhase()
     {
         std::unique_lock lock(m_runLock);
         if (m_counts.firstIndex < m_counts.lastIndex) {
-            workers = std::min(std::max(1, m_config.options.threadNum),
-                               m_counts.lastIndex - m_counts.firstIndex + 1);
+            workers = std::min(std::max(1, m_config.options.threadNum), m_counts.lastIndex - m_counts.firstIndex + 1);
             m_counts.workerCount = workers;
             m_nextIndex = m_counts.firstIndex - 1;
             m_slots.clear();
@@ -535,7 +533,9 @@ void CategoryDownload::runSecondWorker(int workerNo)
             }
             if (skip) {
                 ++worker.succeeded;
-                log(worker, u" 【一级】类目："_s + category.name + u'(' + n(category.cID) + u") 上次已经成功下载，自动跳过..."_s,
+                log(worker,
+                    u" 【一级】类目："_s + category.name + u'(' + n(category.cID) +
+                        u") 上次已经成功下载，自动跳过..."_s,
                     false, true);
                 continue;
             }

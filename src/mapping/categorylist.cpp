@@ -111,7 +111,8 @@ CategoryTreeLoad LoadCategoryTree(Database &db, Site site)
     CategoryTreeLoad load;
     CategoryTree &tree = load.tree;
     QHash<qint64, CategoryNode *> byCid;
-    Statement rows = db.prepare(u"Select cID, isLower, cName, pID from %1 order by cLevel, ID"_s.arg(categoryTable(site)));
+    Statement rows =
+        db.prepare(u"Select cID, isLower, cName, pID from %1 order by cLevel, ID"_s.arg(categoryTable(site)));
     while (rows.next()) {
         auto node = std::make_unique<CategoryNode>();
         node->info.cID = qint32(rows.integer(0));
@@ -123,7 +124,8 @@ CategoryTreeLoad LoadCategoryTree(Database &db, Site site)
         } else {
             CategoryNode *parent = byCid.value(parentCid);
             if (!parent) {
-                load.error = u"类目 %1(%2) 的父类目 %3 不存在"_s.arg(node->info.name).arg(node->info.cID).arg(parentCid);
+                load.error =
+                    u"类目 %1(%2) 的父类目 %3 不存在"_s.arg(node->info.name).arg(node->info.cID).arg(parentCid);
                 break;
             }
             node->parent = parent;

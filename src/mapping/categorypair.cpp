@@ -63,10 +63,10 @@ Result<qint64> PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid, boo
             return fail(PairFailed + error);
         if (category.row == 0)
             return fail(PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u" 不存在，请先下载"_s +
-                           siteName(site) + u"类目"_s);
+                        siteName(site) + u"类目"_s);
         if (!category.leaf)
             return fail(PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u"（"_s + category.path +
-                           u"）不是最底层的类目，只有最底层的类目可以对应"_s);
+                        u"）不是最底层的类目，只有最底层的类目可以对应"_s);
         if (site == Site::Alibaba)
             aliRow = category.row;
     }
@@ -76,9 +76,9 @@ Result<qint64> PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid, boo
     if (existing.pairId != 0) {
         if (existing.tbCid == tbCid)
             return fail(PairFailed + u"类目对应关系已经存在：阿里巴巴类目 "_s + QString::number(aliCid) +
-                           u" 对应淘宝类目 "_s + QString::number(tbCid));
+                        u" 对应淘宝类目 "_s + QString::number(tbCid));
         return fail(PairFailed + u"阿里巴巴类目 "_s + QString::number(aliCid) + u" 已经对应淘宝类目 "_s +
-                       QString::number(existing.tbCid) + u"，一个阿里巴巴类目只能对应一个淘宝类目"_s);
+                    QString::number(existing.tbCid) + u"，一个阿里巴巴类目只能对应一个淘宝类目"_s);
     }
     if (refused)
         *refused = false;

@@ -84,7 +84,8 @@ bool ConversionExchange::stopped() const
 
 QString unmappedCategoryLine(const QString &aliCid)
 {
-    return logTime() + u" : 阿里巴巴类目("_s + aliCid + u")没有对应的淘宝类目，本次下载中该类目的商品将缺少淘宝类目！"_s;
+    return logTime() + u" : 阿里巴巴类目("_s + aliCid +
+           u")没有对应的淘宝类目，本次下载中该类目的商品将缺少淘宝类目！"_s;
 }
 
 CategoryAnswer UnansweredCategoryQuestion::AskCategory(const QString &aliCid, const QString &productText)

@@ -86,7 +86,8 @@ int runAttributesCommand(SettingsStore &settings, const QString &databasePath, S
         host.showError(opened.error());
         return Failed;
     }
-    const QVariant row = db.scalar(u"select ID from %1 where cID = ? order by ID"_s.arg(categoryTable(site)), {cid}, &opened);
+    const QVariant row =
+        db.scalar(u"select ID from %1 where cID = ? order by ID"_s.arg(categoryTable(site)), {cid}, &opened);
     if (!opened || !row.isValid()) {
         host.appendLog(0, logTime() + u" : 类目("_s + QString::number(cid) + u")不存在，请先更新类目！"_s);
         return Failed;

@@ -40,11 +40,11 @@ bool readRows(Database &db, const QString &sql, qint64 key, QList<Row> &rows, QS
 
 // Finds the identical pair in table or adds it.
 Result<qint64> addPair(Database &db, const QString &table, const QString &columns, qint64 a, qint64 b, qint64 owner,
-                      const QString &prefix)
+                       const QString &prefix)
 {
     const QStringList names = columns.split(u',');
-    Statement find = db.prepare(u"Select ID From %1 Where %2=? and %3=? and %4=?"_s.arg(table, names[0], names[1],
-                                                                                        names[2]));
+    Statement find =
+        db.prepare(u"Select ID From %1 Where %2=? and %3=? and %4=?"_s.arg(table, names[0], names[1], names[2]));
     find.bindAll({a, b, owner});
     if (find.next())
         return find.integer(0);
@@ -338,9 +338,9 @@ Result<void> MappingStore::DeleteAttributeMappings(bool all, const ScratchSelect
     if (!transaction.ok())
         return fail(DeleteFailed + transaction.error());
     const QString limit = all ? QString() : u" and ID"_s + Selected;
-    Result<void> result = m_db.exec(
-        u"Delete From AliTbVal where atpID in (Select ID From AliTbPro where atcID = ?"_s + limit + u')',
-        {categoryPairId});
+    Result<void> result =
+        m_db.exec(u"Delete From AliTbVal where atpID in (Select ID From AliTbPro where atcID = ?"_s + limit + u')',
+                  {categoryPairId});
     if (result)
         result = m_db.exec(u"Delete From AliTbPro where atcID = ?"_s + limit, {categoryPairId});
     if (!result)

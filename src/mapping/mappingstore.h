@@ -54,7 +54,7 @@ public:
     // another attribute for an existing pair removes its value pairs; with rematchValues the values of the pair are
     // then matched anew. Gives the attribute pair's ID.
     Result<qint64> ChooseAttribute(qint64 attributePairId, Site side, qint64 attributeRow, qint64 categoryPairId,
-                                  bool rematchValues);
+                                   bool rematchValues);
     // The same for a value of the value pair valuePairId, or of a new pair of the attribute pair attributePairId.
     Result<qint64> ChooseValue(qint64 valuePairId, Site side, qint64 valueRow, qint64 attributePairId);
 

@@ -21,12 +21,12 @@ struct EditPlaceholders final
 // The HTML snippets of the batch edit, one per list file: the file's lines joined with CR LF.
 struct EditSnippets final
 {
-    QString pt1, pt2;        // plain replacement: find, replace
-    QString tz1, tz2, tz3;   // feature replacement: start, end, replace
-    QString del1, del2;      // head cut, tail cut
-    QString add1, add2;      // text put in front, at the end
-    QString newContent;      // the new description
-    QString zz1, zz2;        // pattern and template
+    QString pt1, pt2;      // plain replacement: find, replace
+    QString tz1, tz2, tz3; // feature replacement: start, end, replace
+    QString del1, del2;    // head cut, tail cut
+    QString add1, add2;    // text put in front, at the end
+    QString newContent;    // the new description
+    QString zz1, zz2;      // pattern and template
 };
 
 // The lines of a list file as one snippet.

@@ -115,8 +115,7 @@ PreparedPattern PreparePattern(QStringView text, QStringView keyword, KeywordFla
     for (qsizetype i = 0; i < key.size();) {
         if (i > 0)
             result.pattern += between;
-        const qsizetype units =
-            key[i].isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype units = key[i].isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate() ? 2 : 1;
         if (units == 1 && isEscaped(key[i].unicode()))
             result.pattern += u'\\';
         result.pattern += QStringView(key).mid(i, units);
@@ -159,8 +158,8 @@ QString FeatureReplace(QStringView text, QStringView startKeyword, KeywordFlags 
 
     QString out;
     bool paired = false;
-    qsizetype from = 0;      // where the next region's copy starts
-    qsizetype nextEnd = 0;   // first end match not yet paired (end matches pair in order)
+    qsizetype from = 0;    // where the next region's copy starts
+    qsizetype nextEnd = 0; // first end match not yet paired (end matches pair in order)
     for (const Span &s : starts) {
         // A start inside the region of the previous pair has already been replaced.
         if (s.start < from)

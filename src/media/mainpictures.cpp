@@ -77,12 +77,24 @@ struct KindSettings
 KindSettings kindSettings(const SettingsValues &v, ImageKind kind)
 {
     if (kind == ImageKind::Sale)
-        return {u"销售属性"_s, &v.saleImageFail, v.renameTbi.tbiNominate2, v.renameTbi.tbiCharReplace2,
-                SettingsList::TbiChar3List, SettingsList::TbiChar4List, v.descImageOption.copySaleImage,
-                v.descImageOption.copySaleImageRange, 10};
-    return {u"产品"_s, &v.logoImageFail, v.renameTbi.tbiNominate1, v.renameTbi.tbiCharReplace1,
-            SettingsList::TbiChar1List, SettingsList::TbiChar2List, v.descImageOption.copyTitleImage,
-            v.descImageOption.copyTitleImageRange, 1};
+        return {u"销售属性"_s,
+                &v.saleImageFail,
+                v.renameTbi.tbiNominate2,
+                v.renameTbi.tbiCharReplace2,
+                SettingsList::TbiChar3List,
+                SettingsList::TbiChar4List,
+                v.descImageOption.copySaleImage,
+                v.descImageOption.copySaleImageRange,
+                10};
+    return {u"产品"_s,
+            &v.logoImageFail,
+            v.renameTbi.tbiNominate1,
+            v.renameTbi.tbiCharReplace1,
+            SettingsList::TbiChar1List,
+            SettingsList::TbiChar2List,
+            v.descImageOption.copyTitleImage,
+            v.descImageOption.copyTitleImageRange,
+            1};
 }
 
 // The addresses of the large picture and of the thumbnails after the first (DownLoadImageMode 0).
@@ -164,8 +176,8 @@ void dropColourEntries(QString &saleText, const QString &address)
 
 // One picture in its size alternatives, larger first, until one is downloaded. `lastAddress` is the address
 // tried last; `tried` tells whether any alternative was selected.
-bool downloadAlternatives(ProductWorkerPort &worker, const KindSettings &k, const QString &address,
-                          const QString &path, qsizetype i, qsizetype n, QString &lastAddress, bool &tried)
+bool downloadAlternatives(ProductWorkerPort &worker, const KindSettings &k, const QString &address, const QString &path,
+                          qsizetype i, qsizetype n, QString &lastAddress, bool &tried)
 {
     static const std::array<QString, 6> sizeNames{QString(), u"310x310"_s, u"summ"_s, QString(), QString(), QString()};
     lastAddress = address;

@@ -58,7 +58,7 @@ MediaSteps::MediaSteps(MediaRunSetup setup) : m_setup(std::move(setup))
 
 MediaSteps::~MediaSteps() = default;
 
-Result<void> MediaSteps::StartRun()
+Result<void> MediaSteps::startRun()
 {
     const SaveImage &save = values().saveImage;
     QString base = save.descImagePath.isEmpty() ? m_setup.dataDir : save.descImagePath;
@@ -101,7 +101,7 @@ Result<void> MediaSteps::StartRun()
     return {};
 }
 
-void MediaSteps::FinishRun()
+void MediaSteps::finishRun()
 {
     if (!m_baseFolder.isEmpty())
         QDir().rmdir(m_baseFolder);
@@ -159,8 +159,7 @@ bool MediaSteps::lookupImage(const QString &address, ImagesRow &row) const
     return true;
 }
 
-void MediaSteps::insertImage(const QString &address, const QString &localPath, const QString &replaceUrl,
-                             bool ok) const
+void MediaSteps::insertImage(const QString &address, const QString &localPath, const QString &replaceUrl, bool ok) const
 {
     if (m_setup.databasePath.isEmpty())
         return;
@@ -170,7 +169,7 @@ void MediaSteps::insertImage(const QString &address, const QString &localPath, c
         return;
     // A failed insert only costs a second download later.
     static_cast<void>(db.exec(u"insert into images (weburl, localurl, replaceurl, IsSuccess) values (?, ?, ?, ?)"_s,
-            {address, localPath, replaceUrl, ok}));
+                              {address, localPath, replaceUrl, ok}));
 }
 
 void MediaSteps::claimAddress(const QString &address)
@@ -292,8 +291,7 @@ struct MediaSteps::DescPictureRun
     bool folderMade = false;
 };
 
-ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, ProductRecord &record,
-                                                   QString &description)
+ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, ProductRecord &record, QString &description)
 {
     const SettingsValues &v = values();
     record.DescImagesSaved = v.updateInfo.downLoadImage;
@@ -301,15 +299,15 @@ ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, Prod
         return ParseOutcome::success();
     ProductWorkerPort &worker = attempt.worker;
 
-    const QStringList lines =
-        SelectCandidates(description,
-                         {v.downLoadImageRange, v.downLoadImageType, v.downLoadImageProperty,
-                          list(SettingsList::ImageFilterList)},
-                         attempt.options.sites);
+    const QStringList lines = SelectCandidates(
+        description,
+        {v.downLoadImageRange, v.downLoadImageType, v.downLoadImageProperty, list(SettingsList::ImageFilterList)},
+        attempt.options.sites);
     const qsizetype n = lines.size();
 
     const QString subfolder = productSubfolderName(record);
-    DescPictureRun run{attempt, record, description, subfolder.isEmpty() ? m_baseFolder : m_baseFolder + u'/' + subfolder,
+    DescPictureRun run{attempt, record, description,
+                       subfolder.isEmpty() ? m_baseFolder : m_baseFolder + u'/' + subfolder,
                        replacementBase(subfolder)};
     record.DescImageFolder = run.folder;
     const bool noRepeat = v.descImageOption.noRepeatImage;
@@ -318,8 +316,8 @@ ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, Prod
         const QString candidate = lines[i].trimmed();
         const QString address = pictureAddress(candidate);
         worker.ReportLine(DescImageLine, u" 正在下载产品描述图片 "_s + QString::number(i + 1) + u'/' +
-                                             QString::number(n) + u'(' + percentText(i + 1, n) + u"%)："_s +
-                                             address + u"..."_s);
+                                             QString::number(n) + u'(' + percentText(i + 1, n) + u"%)："_s + address +
+                                             u"..."_s);
         if (noRepeat)
             claimAddress(address);
         const auto release = qScopeGuard([&] {

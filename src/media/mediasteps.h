@@ -21,16 +21,16 @@ namespace rs {
 // What a product run gives the picture and description steps when it starts.
 struct MediaRunSetup final
 {
-    std::shared_ptr<const SettingsValues> settings;  // the run's settings; null: the defaults
-    std::function<QStringList(SettingsList)> list;   // lines of a list file; empty: every list empty
-    QString databasePath; // the database file that holds the table images
+    std::shared_ptr<const SettingsValues> settings; // the run's settings; null: the defaults
+    std::function<QStringList(SettingsList)> list;  // lines of a list file; empty: every list empty
+    QString databasePath;                           // the database file that holds the table images
     QString saveFilePath; // the run's save file: its base name may name the description-picture folder
     QString dataDir;      // the data folder: the description-picture base path when none is set
 };
 
 // The custom picture deletion, chat-link removal, description pictures, batch edit and main and sale pictures of
 // a product run. One object serves every worker of the run at the same time: the settings and lists are read once
-// at construction, the run's folder at StartRun(); the images table is reached through each thread's own
+// at construction, the run's folder at startRun(); the images table is reached through each thread's own
 // connection; the failed-picture lists are kept per worker.
 class MediaSteps final
 {
@@ -43,9 +43,9 @@ public:
     // Run start: computes the description-picture base folder and its first-level name (a new GUID for the random
     // rule), creates the folder and empties the images table. Fails with the reason when the folder cannot be
     // made or the table cannot be emptied.
-    Result<void> StartRun();
+    Result<void> startRun();
     // Run end: removes the base folder when it is empty.
-    void FinishRun();
+    void finishRun();
     // "读取失败的产品描述图片地址：" followed by the lines of every worker's non-empty list (nothing when all are
     // empty); the lists are emptied.
     QStringList TakeDescImageFailLines();
@@ -95,13 +95,12 @@ private:
     QString m_firstLevel;
 
     std::mutex m_failMutex;
-    QHash<int, QStringList> m_failLists;  // DescImageFailLists, by worker number
-    QHash<int, QString> m_failMarked;     // the product each worker's list last named
+    QHash<int, QStringList> m_failLists; // DescImageFailLists, by worker number
+    QHash<int, QString> m_failMarked;    // the product each worker's list last named
 
     std::mutex m_claimMutex;
     std::condition_variable m_claimReleased;
     QSet<QString> m_claimed;
-
 };
 
 } // namespace rs

@@ -13,8 +13,8 @@ enum class PictureNumbering {
 // product) can choose the same name until the file is removed again.
 struct ReservedFile final
 {
-    QString name; // the name without extension, numbered when needed
-    QString path; // folder + "/" + name + extension
+    QString name;         // the name without extension, numbered when needed
+    QString path;         // folder + "/" + name + extension
     bool created = false; // false when the folder does not take files: `path` is the first candidate then
 };
 

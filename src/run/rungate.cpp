@@ -43,10 +43,7 @@ bool RunGate::checkpoint()
     return !isStopped();
 }
 
-RunGate::WriteScope::WriteScope(RunGate &gate)
-    : m_lock(gate.m_writes), m_allowed(!gate.isStopped())
-{
-}
+RunGate::WriteScope::WriteScope(RunGate &gate) : m_lock(gate.m_writes), m_allowed(!gate.isStopped()) {}
 
 RunGate::WriteScope::~WriteScope() = default;
 

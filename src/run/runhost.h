@@ -26,7 +26,11 @@ public:
     // A product run starts its workers: one own log (and tab) per worker, numbered from 1.
     virtual void productWorkersStarted(int count) { Q_UNUSED(count); }
     // A product worker starts (busy) or finishes (not busy) a product; the window marks its tab.
-    virtual void productWorkerBusy(int workerNo, bool busy) { Q_UNUSED(workerNo); Q_UNUSED(busy); }
+    virtual void productWorkerBusy(int workerNo, bool busy)
+    {
+        Q_UNUSED(workerNo);
+        Q_UNUSED(busy);
+    }
 };
 
 } // namespace rs

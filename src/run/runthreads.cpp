@@ -7,9 +7,7 @@
 
 namespace rs {
 
-RunThreads::RunThreads(RunGate &gate) : m_gate(gate)
-{
-}
+RunThreads::RunThreads(RunGate &gate) : m_gate(gate) {}
 
 RunThreads::~RunThreads()
 {
@@ -104,8 +102,8 @@ void RunThreads::reap()
             return;
         std::vector<std::thread> ended;
         for (const std::thread::id id : m_returned) {
-            const auto found =
-                std::find_if(m_threads.begin(), m_threads.end(), [id](const std::thread &t) { return t.get_id() == id; });
+            const auto found = std::find_if(m_threads.begin(), m_threads.end(),
+                                            [id](const std::thread &t) { return t.get_id() == id; });
             ended.push_back(std::move(*found));
             m_threads.erase(found);
         }

@@ -63,11 +63,11 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<std::thread> m_threads;           // started and not yet joined
-    std::vector<std::thread::id> m_returned;      // whose body has returned: for the reaper to join
-    int m_unjoined = 0;                           // threads started and not yet joined
-    bool m_active = false;                        // started, and the end not yet reported to the owner
-    bool m_reporting = false;                     // the reaper is reporting the end
+    std::vector<std::thread> m_threads;      // started and not yet joined
+    std::vector<std::thread::id> m_returned; // whose body has returned: for the reaper to join
+    int m_unjoined = 0;                      // threads started and not yet joined
+    bool m_active = false;                   // started, and the end not yet reported to the owner
+    bool m_reporting = false;                // the reaper is reporting the end
     bool m_closing = false;
     std::thread m_reaper;
 };

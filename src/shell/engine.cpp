@@ -99,7 +99,7 @@ bool Engine::followSaveFile(const QString &saveFile)
     return m_settings.WriteSettings(SettingsGroup::SaveImage);
 }
 
-bool Engine::promoteAddress(const QString &address)
+bool Engine::rememberAddress(const QString &address)
 {
     QStringList history = m_settings.list(SettingsList::AddressList);
     if (!PromoteAddress(history, address))

@@ -2,9 +2,9 @@
 
 #include "foundation/database/datamodule.h"
 #include "foundation/settings/settingsstore.h"
+#include "shell/datafolderlock.h"
 #include "shell/mappingpairs.h"
 #include "shell/productlist.h"
-#include "shell/datafolderlock.h"
 
 #include <QDateTime>
 #include <QString>
@@ -55,13 +55,13 @@ public:
     Result<void> adoptLeftovers(const QString &saveFile);
     Result<void> dropLeftovers();
 
-    // The save file has changed: while "随【CSV文件保存位置】的改变而改变" is on, the description pictures follow it, so
-    // its folder becomes the description-picture base path and that section is saved. False when saving failed
-    // (the new path holds for this program all the same).
+    // The save file has changed: while "随【CSV文件保存位置】的改变而改变" is on, the description pictures follow it,
+    // so its folder becomes the description-picture base path and that section is saved. False when saving failed (the
+    // new path holds for this program all the same).
     bool followSaveFile(const QString &saveFile);
 
     // Puts the address at the top of the history and saves the history when it changed. False when saving failed.
-    bool promoteAddress(const QString &address);
+    bool rememberAddress(const QString &address);
 
 private:
     QString m_dataDir;

@@ -2,14 +2,14 @@
 
 #include "foundation/text/address.h"
 #include "foundation/text/addresskind.h"
+#include "foundation/text/names.h"
 #include "listing/addressclassifier.h"
 #include "listing/listrun.h"
-#include "foundation/text/names.h"
+#include "listing/productstore.h"
 #include "mapping/attributeconversion.h"
 #include "mapping/categoryquestion.h"
 #include "media/mediasteps.h"
 #include "media/picturefiles.h"
-#include "listing/productstore.h"
 #include "product/parser/productsteps.h"
 #include "product/run/productrun.h"
 #include "run/fetchersetup.h"
@@ -38,8 +38,10 @@ const QString AddressFormatHelp = u"help/Help.asp#AddressFormat"_s;
 
 QString existingSaveFileQuestion()
 {
-    return u"当前保存文件已经存在，继续下载将重写或者合并该文件！\r\n下载之前，建议将该文件转移到其它位置或者重命名该名件。"
-           u"\r\n\r\n选择“是”：将重写已有文件，该文件原有内容将丢失。\r\n选择“否”：将合并已有文件，数据将会追加到该文件末尾。"
+    return u"当前保存文件已经存在，继续下载将重写或者合并该文件！\r\n下载之前，建议将该文件转移到其它位置或者重命名该名"
+           u"件。"
+           u"\r\n\r\n选择“是”：将重写已有文件，该文件原有内容将丢失。\r\n选择“否”：将合并已有文件，数据将会追加到该文件"
+           u"末尾。"
            u"\r\n选择“取消”：暂时退出不下载。"_s;
 }
 
@@ -86,7 +88,7 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
     const auto values = m_engine.settings().values();
     const QString address = NormalizeAddress(entered);
     const AddressKind kind = ClassifyAddress(address, values->sites);
-    if (!m_engine.promoteAddress(address))
+    if (!m_engine.rememberAddress(address))
         m_prompter.error(u"店铺地址保存失败，请联系软件开发商！"_s);
 
     if (kind == AddressKind::SingleProduct) {
@@ -236,7 +238,7 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
     }
     startConversionSteps(*values);
     if (!startProductWorkers(productRunConfig(saveFile, keyword, *mode, total, *values), &error)) {
-        m_media->FinishRun();
+        m_media->finishRun();
         m_media.reset();
         m_steps.reset();
         refuseProductStart(createdImageFolder, error);
@@ -290,8 +292,7 @@ bool RunControl::makeMainImageFolder(const QString &saveFile, const SettingsValu
     return !QFileInfo::exists(m_mainImageFolder) && QDir().mkpath(m_mainImageFolder);
 }
 
-bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values,
-                                 QString *error)
+bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values, QString *error)
 {
     MediaRunSetup media;
     media.settings = std::move(values);
@@ -301,7 +302,7 @@ bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const 
     media.dataDir = m_engine.dataDir();
     m_media = std::make_unique<MediaSteps>(std::move(media));
     // The description picture folder is made and the run's picture cache emptied.
-    if (const Result<void> started = m_media->StartRun(); !started) {
+    if (const Result<void> started = m_media->startRun(); !started) {
         *error = started.error();
         return false;
     }
@@ -413,7 +414,7 @@ void RunControl::onProductsDone()
     m_steps.reset();
     m_conversion.reset();
     if (m_media) {
-        m_media->FinishRun();
+        m_media->finishRun();
         m_media.reset();
     }
     m_stopping = false;

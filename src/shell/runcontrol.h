@@ -96,8 +96,8 @@ private:
     bool makeMainImageFolder(const QString &saveFile, const SettingsValues &values);
     bool startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values, QString *error);
     void startConversionSteps(const SettingsValues &values);
-    ProductRunConfig productRunConfig(const QString &saveFile, const QString &keyword, SaveFileMode mode,
-                                      qint64 total, const SettingsValues &values) const;
+    ProductRunConfig productRunConfig(const QString &saveFile, const QString &keyword, SaveFileMode mode, qint64 total,
+                                      const SettingsValues &values) const;
     bool startProductWorkers(ProductRunConfig config, QString *error);
     void refuseProductStart(bool createdImageFolder, const QString &error);
     void enterProductRun(const QString &saveFile, const QString &keyword, qint64 total);

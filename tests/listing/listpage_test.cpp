@@ -146,8 +146,8 @@ TEST(PageRange, SinglePageModeCountsOnlyTheEnteredPage)
 TEST(PageRange, NumbersAtTheIntLimitLeaveRoomToCountPastTheLastPage)
 {
     constexpr int Largest = std::numeric_limits<int>::max();
-    const PageNumbers read =
-        ReadPageNumbers(u"<a class=\"current\">2147483647</a><em class=\"page-count\">2147483647</em>", AddressKind::Shop);
+    const PageNumbers read = ReadPageNumbers(
+        u"<a class=\"current\">2147483647</a><em class=\"page-count\">2147483647</em>", AddressKind::Shop);
     ASSERT_TRUE(read.found);
     struct Case
     {

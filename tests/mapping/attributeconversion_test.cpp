@@ -152,8 +152,7 @@ TEST_F(ConversionTest, PropertiesWithSimilarIdsAreNotMistakenForEachOther)
         ASSERT_TRUE(store.AddValueMapping(all, tb, pair.value()).ok());
     ASSERT_TRUE(store.AddValueMapping(some, sizes[0], pair.value()).ok());
     ASSERT_TRUE(store.AddValueMapping(some, sizes[1], pair.value()).ok());
-    const ProductRecord record =
-        convert(attributeRow(u"颜色"_s, u"红色"_s) + attributeRow(u"尺码"_s, u"均码、大码"_s));
+    const ProductRecord record = convert(attributeRow(u"颜色"_s, u"红色"_s) + attributeRow(u"尺码"_s, u"均码、大码"_s));
     EXPECT_EQ(record.PropertyText, u"20:201;2:1;2:2;"_s);
 }
 
@@ -251,9 +250,8 @@ TEST(ConversionExchangeTest, WorkerWaitsForTheWindowsChoice)
 {
     ConversionExchange exchange;
     std::promise<void> opened;
-    auto worker = std::async(std::launch::async, [&] {
-        return exchange.ask(u"1001"_s, u"商品"_s, [&] { opened.set_value(); });
-    });
+    auto worker =
+        std::async(std::launch::async, [&] { return exchange.ask(u"1001"_s, u"商品"_s, [&] { opened.set_value(); }); });
     opened.get_future().wait();
     EXPECT_TRUE(exchange.ConversionOpen());
     EXPECT_EQ(exchange.AskedAliCid(), u"1001"_s);

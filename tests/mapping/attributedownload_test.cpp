@@ -42,14 +42,17 @@ protected:
     QMap<qint64, Attr> attributes(Site site)
     {
         QMap<qint64, Attr> result;
-        Statement s = m_db.prepare(u"select ID, pID, fID, vID, InputType, isKey, pName from %1"_s.arg(attributeTable(site)));
+        Statement s =
+            m_db.prepare(u"select ID, pID, fID, vID, InputType, isKey, pName from %1"_s.arg(attributeTable(site)));
         while (s.next())
-            result.insert(s.integer(1), {s.integer(0), s.integer(2), s.integer(3), int(s.integer(4)), s.yes(5), s.text(6)});
+            result.insert(s.integer(1),
+                          {s.integer(0), s.integer(2), s.integer(3), int(s.integer(4)), s.yes(5), s.text(6)});
         return result;
     }
     qint64 valueRow(Site site, qint64 attributeRowId, qint64 vid)
     {
-        return m_db.scalar(u"select ID from %1 where pID = ? and vID = ?"_s.arg(valueTable(site)), {attributeRowId, vid})
+        return m_db
+            .scalar(u"select ID from %1 where pID = ? and vID = ?"_s.arg(valueTable(site)), {attributeRowId, vid})
             .toLongLong();
     }
 };
@@ -85,9 +88,9 @@ TEST_F(AttributeDownloadTest, AlibabaDependentAttributesGetTheirParentRows)
     EXPECT_THAT(log, HasSubstr(" 选项[51|X1]下面的三级属性页面读取成功，该级别属性总数量是 "));
     EXPECT_THAT(log, HasSubstr(" : 程序执行完毕！"));
     // The cookie page's cookie goes with the attribute reads.
-    EXPECT_THAT(site().lastRequest(u"spu.1688.com/spu/ajax/getLevelInfoByPath.htm"_s).headers.value(u"cookie"_s)
-                    .toStdString(),
-                HasSubstr("cna=local1"));
+    EXPECT_THAT(
+        site().lastRequest(u"spu.1688.com/spu/ajax/getLevelInfoByPath.htm"_s).headers.value(u"cookie"_s).toStdString(),
+        HasSubstr("cna=local1"));
 
     // A second download keeps the row IDs.
     WaitingHost again;

@@ -142,17 +142,21 @@ TEST_F(CategoryDownloadTest, AlibabaTreeWithLevelsLeafFlagsAndSummary)
     EXPECT_EQ(counts.storedTotal, 12);
     const QString log = host.joined();
     EXPECT_THAT(log.toStdString(), HasSubstr(" : 线程 1 正在获取类目提取权限..."));
-    EXPECT_THAT(log.toStdString(),
-                HasSubstr(" : ..线程 1 读取成功，【一级】类目总数量是 3 个，下面将从第 1 个到第 3 个下载二级及以上类目！"));
+    EXPECT_THAT(
+        log.toStdString(),
+        HasSubstr(" : ..线程 1 读取成功，【一级】类目总数量是 3 个，下面将从第 1 个到第 3 个下载二级及以上类目！"));
     EXPECT_THAT(log.toStdString(), HasSubstr("正在读取二级类目的第 1/3 个：女装(1001)..."));
     EXPECT_THAT(log.toStdString(), HasSubstr("读取成功， 共提取了 2 个三级类目！"));
-    EXPECT_THAT(log.toStdString(),
-                HasSubstr(" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 3 个【一级】类目，成功 3 个，失败 0 个，"
-                          "已经下载了 12 个类目(包含所有子类目)！"));
+    EXPECT_THAT(
+        log.toStdString(),
+        HasSubstr(" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 3 个【一级】类目，成功 3 个，失败 0 个，"
+                  "已经下载了 12 个类目(包含所有子类目)！"));
     EXPECT_FALSE(log.contains(u"pass-word"_s));
     EXPECT_EQ(site().count(u"login.1688.com/member/signin.htm"_s), 2);
     // The second-phase workers send the signed-in cookies.
-    EXPECT_THAT(site().lastRequest(u"offer.1688.com/offer/post/json/categoryList.htm"_s).headers.value(u"cookie"_s)
+    EXPECT_THAT(site()
+                    .lastRequest(u"offer.1688.com/offer/post/json/categoryList.htm"_s)
+                    .headers.value(u"cookie"_s)
                     .toStdString(),
                 HasSubstr("__cn_logon__=true"));
     EXPECT_FALSE(m_settings->values()->lastCatAli.lastCat);
@@ -269,7 +273,8 @@ TEST_F(CategoryDownloadTest, StoppedDownloadContinuesWithTheUnfinishedTopLevelCa
     EXPECT_EQ(last.lastCatId, u"|10|"_s);
     EXPECT_EQ(last.lastCatCurr, 1);
     EXPECT_EQ(last.lastCatTotal, 3);
-    EXPECT_THAT(resumeQuestion(last).toStdString(), HasSubstr("成功下载 1 个【一级】类目，还剩 2 个【一级】类目未下载。"));
+    EXPECT_THAT(resumeQuestion(last).toStdString(),
+                HasSubstr("成功下载 1 个【一级】类目，还剩 2 个【一级】类目未下载。"));
 
     const int before = site().count(u"offer.1688.com/offer/post/json/categoryList.htm"_s);
     WaitingHost host;

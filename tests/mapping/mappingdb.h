@@ -42,10 +42,7 @@ protected:
         EXPECT_TRUE(stored.ok()) << stored.error().toStdString();
         return stored.value();
     }
-    qint64 count(const QString &sql)
-    {
-        return m_db.scalar(sql).toLongLong();
-    }
+    qint64 count(const QString &sql) { return m_db.scalar(sql).toLongLong(); }
 
     TempDir m_dir;
     QString m_path;

@@ -18,9 +18,9 @@ TEST(MatchNamesTest, EqualOrContained)
         bool match;
     };
     const Case cases[] = {
-        {u"颜色", u"颜色", true},     {u"主要颜色", u"颜色", true}, {u"颜色", u"主要颜色", true},
-        {u"红", u"红色", true},       {u"尺码", u"颜色", false},    {u"", u"", true},
-        {u"", u"颜色", false},        {u"颜色", u"", false},        {u"Size", u"size", false},
+        {u"颜色", u"颜色", true}, {u"主要颜色", u"颜色", true}, {u"颜色", u"主要颜色", true},
+        {u"红", u"红色", true},   {u"尺码", u"颜色", false},    {u"", u"", true},
+        {u"", u"颜色", false},    {u"颜色", u"", false},        {u"Size", u"size", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MatchNames(QStringView(c.a), QStringView(c.b)), c.match)
@@ -282,7 +282,8 @@ TEST_F(MappingStoreTest, ChoosingAnAttributeInAGridReplacesTheValuePairs)
         ASSERT_TRUE(store.ChooseAttribute(attributePair, Site::Alibaba, colour, pair.value(), false).ok());
         ASSERT_TRUE(store.ClearValueMappings(attributePair).ok());
         ASSERT_TRUE(store.MatchValues(attributePair, colour, tbColour).ok());
-        const Result<qint64> chosen = store.ChooseAttribute(attributePair, Site::Alibaba, shade, pair.value(), c.rematch);
+        const Result<qint64> chosen =
+            store.ChooseAttribute(attributePair, Site::Alibaba, shade, pair.value(), c.rematch);
         ASSERT_TRUE(chosen.ok()) << chosen.error().toStdString();
         EXPECT_EQ(chosen.value(), attributePair);
         EXPECT_EQ(m_db.scalar(u"select apID from AliTbPro where ID = ?"_s, {attributePair}).toLongLong(), shade);

@@ -26,8 +26,9 @@ TEST(Candidates, ThreeFormsAndTheLinkRule)
     const QString bg = u"background=\""_s + tb + u"e.gif\""_s;
     const QString html = u"<p>x</p>"_s + one + two + plain + u"<td "_s + bg + u"></td><a href=\"y\">text</a>"_s;
 
-    EXPECT_EQ(CollectCandidates(html, {true, true, 0, false}),
-              (QStringList{one, u"<img src=\""_s + tb + u"b.jpg\">"_s, u"<img src=\""_s + tb + u"c.jpg\">"_s, plain, bg}));
+    EXPECT_EQ(
+        CollectCandidates(html, {true, true, 0, false}),
+        (QStringList{one, u"<img src=\""_s + tb + u"b.jpg\">"_s, u"<img src=\""_s + tb + u"c.jpg\">"_s, plain, bg}));
     // Only inside links: no background attributes, no loose tags.
     EXPECT_EQ(CollectCandidates(html, {true, true, 1, false}).size(), 3);
     // Only outside links.

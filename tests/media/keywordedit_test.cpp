@@ -35,7 +35,8 @@ class KeywordReplaceTable : public ::testing::TestWithParam<ReplaceCase>
 TEST_P(KeywordReplaceTable, ReplacesWhatTheOptionsAdmit)
 {
     const ReplaceCase &c = GetParam();
-    EXPECT_EQ(KeywordReplace(c.text, c.keyword, u"#"_s, c.options), c.expected) << QStringView(c.name).toString().toStdString();
+    EXPECT_EQ(KeywordReplace(c.text, c.keyword, u"#"_s, c.options), c.expected)
+        << QStringView(c.name).toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,17 +105,16 @@ TEST_P(FeatureReplaceTable, ReplacesBetweenPairedFeatures)
 
 INSTANTIATE_TEST_SUITE_P(
     KeepOptions, FeatureReplaceTable,
-    ::testing::Values(
-        FeatureCase{u"both off", u"a<s>mid<e>b"_s, None, None, u"a#b"_s},
-        FeatureCase{u"both kept", u"a<s>mid<e>b"_s, Keep, Keep, u"a<s>#<e>b"_s},
-        FeatureCase{u"start kept", u"a<s>mid<e>b"_s, Keep, None, u"a<s>#b"_s},
-        FeatureCase{u"end kept", u"a<s>mid<e>b"_s, None, Keep, u"a#<e>b"_s},
-        FeatureCase{u"two regions", u"1<s>x<e>2<s>y<e>3"_s, None, None, u"1#2#3"_s},
-        FeatureCase{u"start without end is left alone", u"1<s>x<e>2<s>y"_s, None, None, u"1#2<s>y"_s},
-        FeatureCase{u"end before start only", u"<e>a<s>b"_s, None, None, u"<e>a<s>b"_s},
-        FeatureCase{u"adjacent features, both kept", u"a<s><e>b"_s, Keep, Keep, u"a<s>#<e>b"_s},
-        FeatureCase{u"nested starts pair in order", u"<s>1<s>2<e>3<e>"_s, None, None, u"#3<e>"_s},
-        FeatureCase{u"case of the features", u"a<S>m<E>b"_s, Case, Case, u"a#b"_s}),
+    ::testing::Values(FeatureCase{u"both off", u"a<s>mid<e>b"_s, None, None, u"a#b"_s},
+                      FeatureCase{u"both kept", u"a<s>mid<e>b"_s, Keep, Keep, u"a<s>#<e>b"_s},
+                      FeatureCase{u"start kept", u"a<s>mid<e>b"_s, Keep, None, u"a<s>#b"_s},
+                      FeatureCase{u"end kept", u"a<s>mid<e>b"_s, None, Keep, u"a#<e>b"_s},
+                      FeatureCase{u"two regions", u"1<s>x<e>2<s>y<e>3"_s, None, None, u"1#2#3"_s},
+                      FeatureCase{u"start without end is left alone", u"1<s>x<e>2<s>y"_s, None, None, u"1#2<s>y"_s},
+                      FeatureCase{u"end before start only", u"<e>a<s>b"_s, None, None, u"<e>a<s>b"_s},
+                      FeatureCase{u"adjacent features, both kept", u"a<s><e>b"_s, Keep, Keep, u"a<s>#<e>b"_s},
+                      FeatureCase{u"nested starts pair in order", u"<s>1<s>2<e>3<e>"_s, None, None, u"#3<e>"_s},
+                      FeatureCase{u"case of the features", u"a<S>m<E>b"_s, Case, Case, u"a#b"_s}),
     [](const auto &param) { return std::to_string(param.index); });
 
 TEST(FeatureReplace, EmptyKeywordOrEmptyResultLeavesTheText)
@@ -125,9 +125,9 @@ TEST(FeatureReplace, EmptyKeywordOrEmptyResultLeavesTheText)
 
 TEST(FeatureReplace, TolerantKeywords)
 {
-    EXPECT_EQ(FeatureReplace(u"a<DIV class=x>m</div>b"_s, u"<div class = x>"_s, Case | Spaces, u"</DIV>"_s, Case,
-                             u"#"_s),
-              u"a#b"_s);
+    EXPECT_EQ(
+        FeatureReplace(u"a<DIV class=x>m</div>b"_s, u"<div class = x>"_s, Case | Spaces, u"</DIV>"_s, Case, u"#"_s),
+        u"a#b"_s);
 }
 
 struct CutCase
@@ -196,29 +196,42 @@ EditSnippets snippets(auto &&fill)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, BatchEditTable,
-    ::testing::Values(
-        EditCase{u"0 no edit", 0, snippets([](EditSnippets &s) { s.newContent = u"x"_s; }),
-                 u"<p>A</p><hr><p>B</p><br>end"_s},
-        EditCase{u"1 plain", 1, snippets([](EditSnippets &s) { s.pt1 = u"<hr>"_s; s.pt2 = u"【产品编号】"_s; }),
-                 u"<p>A</p>9<p>B</p><br>end"_s},
-        EditCase{u"2 feature", 2,
-                 snippets([](EditSnippets &s) { s.tz1 = u"<hr>"_s; s.tz2 = u"<br>"_s; s.tz3 = u"|"_s; }),
-                 u"<p>A</p>|end"_s},
-        EditCase{u"3 head kept, tail cut", 3, snippets([](EditSnippets &s) { s.del1 = u"<hr>"_s; s.del2 = u"<br>"_s; }),
-                 u"<hr><p>B</p>"_s},
-        EditCase{u"4 added with placeholders and line breaks removed", 4,
-                 snippets([](EditSnippets &s) { s.add1 = u"<h1>【产品标题】</h1>\r\n"_s; s.add2 = u"<i>【掌柜名称】</i>"_s; }),
-                 u"<h1>好标题</h1><p>A</p><hr><p>B</p><br>end<i>卖家</i>"_s},
-        EditCase{u"4 empty texts", 4, EditSnippets{}, u"<p>A</p><hr><p>B</p><br>end"_s},
-        EditCase{u"5 new content", 5,
-                 snippets([](EditSnippets &s) { s.newContent = u"<a href=\"【产品链接】\">原\r\n文</a>"_s; }),
-                 u"<a href=\"http://detail.1688.com/offer/9.html\">原文</a>"_s},
-        EditCase{u"5 empty new content", 5, EditSnippets{}, QString()},
-        EditCase{u"6 pattern with template", 6,
-                 snippets([](EditSnippets &s) { s.zz1 = u"<p>(.*?)</p>"_s; s.zz2 = u"[$1]"_s; }),
-                 u"[A]<hr>[B]<br>end"_s},
-        EditCase{u"6 empty pattern", 6, snippets([](EditSnippets &s) { s.zz2 = u"x"_s; }),
-                 u"<p>A</p><hr><p>B</p><br>end"_s}),
+    ::testing::Values(EditCase{u"0 no edit", 0, snippets([](EditSnippets &s) { s.newContent = u"x"_s; }),
+                               u"<p>A</p><hr><p>B</p><br>end"_s},
+                      EditCase{u"1 plain", 1, snippets([](EditSnippets &s) {
+                                   s.pt1 = u"<hr>"_s;
+                                   s.pt2 = u"【产品编号】"_s;
+                               }),
+                               u"<p>A</p>9<p>B</p><br>end"_s},
+                      EditCase{u"2 feature", 2, snippets([](EditSnippets &s) {
+                                   s.tz1 = u"<hr>"_s;
+                                   s.tz2 = u"<br>"_s;
+                                   s.tz3 = u"|"_s;
+                               }),
+                               u"<p>A</p>|end"_s},
+                      EditCase{u"3 head kept, tail cut", 3, snippets([](EditSnippets &s) {
+                                   s.del1 = u"<hr>"_s;
+                                   s.del2 = u"<br>"_s;
+                               }),
+                               u"<hr><p>B</p>"_s},
+                      EditCase{u"4 added with placeholders and line breaks removed", 4, snippets([](EditSnippets &s) {
+                                   s.add1 = u"<h1>【产品标题】</h1>\r\n"_s;
+                                   s.add2 = u"<i>【掌柜名称】</i>"_s;
+                               }),
+                               u"<h1>好标题</h1><p>A</p><hr><p>B</p><br>end<i>卖家</i>"_s},
+                      EditCase{u"4 empty texts", 4, EditSnippets{}, u"<p>A</p><hr><p>B</p><br>end"_s},
+                      EditCase{u"5 new content", 5, snippets([](EditSnippets &s) {
+                                   s.newContent = u"<a href=\"【产品链接】\">原\r\n文</a>"_s;
+                               }),
+                               u"<a href=\"http://detail.1688.com/offer/9.html\">原文</a>"_s},
+                      EditCase{u"5 empty new content", 5, EditSnippets{}, QString()},
+                      EditCase{u"6 pattern with template", 6, snippets([](EditSnippets &s) {
+                                   s.zz1 = u"<p>(.*?)</p>"_s;
+                                   s.zz2 = u"[$1]"_s;
+                               }),
+                               u"[A]<hr>[B]<br>end"_s},
+                      EditCase{u"6 empty pattern", 6, snippets([](EditSnippets &s) { s.zz2 = u"x"_s; }),
+                               u"<p>A</p><hr><p>B</p><br>end"_s}),
     [](const auto &param) { return std::to_string(param.index); });
 
 TEST(BatchEdit, PatternThatDoesNotCompileThrows)

@@ -98,7 +98,7 @@ protected:
         setup.saveFilePath = m_dir.filePath(u"shop.csv"_s);
         setup.dataDir = m_dir.path();
         auto steps = std::make_unique<MediaSteps>(std::move(setup));
-        const Result<void> started = steps->StartRun();
+        const Result<void> started = steps->startRun();
         EXPECT_TRUE(started.ok()) << started.error().toStdString();
         return steps;
     }
@@ -154,8 +154,8 @@ TEST_F(MediaRun, SharedPictureIsDownloadedOncePerRun)
     EXPECT_EQ(site().count(u"img01.taobaocdn.com/pics/shared.jpg"_s), 1);
     const QString saved = descFolder(u"101"_s) + u"/shared.jpg"_s;
     EXPECT_TRUE(QFileInfo(saved).size() > 0);
-    EXPECT_EQ(d1, u"<p>a</p>"_s + u"<img src=\""_s + saved + u"\"><img src=\""_s + descFolder(u"101"_s) +
-                      u"/one.png\">"_s);
+    EXPECT_EQ(d1,
+              u"<p>a</p>"_s + u"<img src=\""_s + saved + u"\"><img src=\""_s + descFolder(u"101"_s) + u"/one.png\">"_s);
     EXPECT_EQ(d2, u"<img src=\""_s + saved + u"\"><p>b</p>"_s);
     EXPECT_EQ(port.texts(61), QStringList{u" 图片已经存在，跳过不下载！"_s});
     EXPECT_EQ(port.texts(22).first(), u" 正在下载产品描述图片 1/2(50%)："_s + Tb + u"shared.jpg..."_s);
@@ -192,9 +192,9 @@ struct FailCase
     int mode;
     bool deleteHtml;
     int retries;
-    int requests;   // requests the site sees for the picture
-    bool deleted;   // the HTML is gone
-    int lastStage;  // the closing line
+    int requests;  // requests the site sees for the picture
+    bool deleted;  // the HTML is gone
+    int lastStage; // the closing line
 };
 
 class FailureModes : public MediaRun, public ::testing::WithParamInterface<FailCase>
@@ -223,8 +223,8 @@ TEST_P(FailureModes, FailedPictureFollowsTheMode)
     EXPECT_EQ(port.lines[port.lines.size() - 2].first, c.lastStage);
     EXPECT_EQ(port.texts(50).size(), c.requests - 1);
     EXPECT_TRUE(QDir(descFolder(u"301"_s)).isEmpty());
-    EXPECT_EQ(steps->TakeDescImageFailLines(),
-              (QStringList{u"读取失败的产品描述图片地址："_s, u"产品链接："_s + p.record.Link, Tb + u"missing-1.jpg"_s}));
+    EXPECT_EQ(steps->TakeDescImageFailLines(), (QStringList{u"读取失败的产品描述图片地址："_s,
+                                                            u"产品链接："_s + p.record.Link, Tb + u"missing-1.jpg"_s}));
 
     // A later product of the run does not try the picture again.
     Product later = product(u"302"_s);
@@ -338,9 +338,8 @@ class MainPictures : public MediaRun
 protected:
     ImageStepResult run(MediaSteps &steps, Product &p, ImageKind kind, SitePort &port)
     {
-        const FetchResult page = port.FetchPage(u"http://detail.1688.com/media/offer/"_s + p.record.OfferId +
-                                                    u".html"_s,
-                                                0);
+        const FetchResult page =
+            port.FetchPage(u"http://detail.1688.com/media/offer/"_s + p.record.OfferId + u".html"_s, 0);
         EXPECT_TRUE(page.ok) << page.errorText.toStdString();
         p.record.PageText = page.text();
         ProductAttempt a = attempt(port, p);

@@ -146,9 +146,7 @@ TEST_F(RunThreadsTest, StopAfterTheEndReportsTheEndAgain)
 TEST_F(RunThreadsTest, AThreadStartedByARunningThreadKeepsTheRunFromEnding)
 {
     std::latch second(1);
-    m_threads->start([&] {
-        m_threads->start([&] { second.wait(); });
-    });
+    m_threads->start([&] { m_threads->start([&] { second.wait(); }); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_ends, 0);

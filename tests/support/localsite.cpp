@@ -100,9 +100,10 @@ void LocalSite::reset()
 
 void LocalSite::addFault(const SiteFault &fault)
 {
-    QJsonObject request{{u"match"_s, fault.match}, {u"kind"_s, fault.kind},        {u"share"_s, fault.share},
-                     {u"seed"_s, fault.seed},   {u"times"_s, fault.times},      {u"status"_s, fault.status},
-                     {u"body"_s, fault.body},   {u"delay_ms"_s, fault.delayMs}, {u"chunk_bytes"_s, fault.chunkBytes}};
+    QJsonObject request{
+        {u"match"_s, fault.match}, {u"kind"_s, fault.kind},        {u"share"_s, fault.share},
+        {u"seed"_s, fault.seed},   {u"times"_s, fault.times},      {u"status"_s, fault.status},
+        {u"body"_s, fault.body},   {u"delay_ms"_s, fault.delayMs}, {u"chunk_bytes"_s, fault.chunkBytes}};
     if (!fault.method.isEmpty())
         request.insert(u"method"_s, fault.method);
     if (!fault.reason.isEmpty())
@@ -119,7 +120,8 @@ void LocalSite::clearFaults()
 
 void LocalSite::requireProxyAuth(const QString &user, const QString &password)
 {
-    const QJsonObject request = user.isEmpty() ? QJsonObject{} : QJsonObject{{u"user"_s, user}, {u"password"_s, password}};
+    const QJsonObject request =
+        user.isEmpty() ? QJsonObject{} : QJsonObject{{u"user"_s, user}, {u"password"_s, password}};
     control(u"proxy-auth"_s, QJsonDocument(request).toJson(QJsonDocument::Compact), true);
 }
 

@@ -34,7 +34,6 @@ qint64 stored(Result<qint64> result)
     return result.valueOr(0);
 }
 
-
 // Records the download windows asked for; an arrival is announced by the test.
 class FakeMappingWindows final : public MappingWindows
 {
@@ -64,8 +63,8 @@ protected:
         stored(StoreCategory(db, Site::Alibaba, 2100, 0, 0, false, u"男装"_s));
         stored(StoreCategory(db, Site::Alibaba, 2101, 2100, 1, true, u"POLO衫"_s));
         stored(StoreAttributeValue(db, Site::Alibaba,
-                            stored(StoreAttribute(db, Site::Alibaba, aliDress, 1, u"颜色"_s, false, 1, 0, 0)), 11,
-                            u"红色"_s));
+                                   stored(StoreAttribute(db, Site::Alibaba, aliDress, 1, u"颜色"_s, false, 1, 0, 0)),
+                                   11, u"红色"_s));
         stored(StoreCategory(db, Site::Taobao, 5000, 0, 0, false, u"女装"_s));
         const qint64 tbDress = stored(StoreCategory(db, Site::Taobao, 5001, 5000, 1, true, u"连衣裙"_s));
         stored(StoreCategory(db, Site::Taobao, 5002, 5000, 1, true, u"半身裙"_s));
@@ -73,8 +72,8 @@ protected:
         stored(StoreCategory(db, Site::Taobao, 5100, 0, 0, false, u"男装"_s));
         stored(StoreCategory(db, Site::Taobao, 5101, 5100, 1, true, u"T恤"_s));
         stored(StoreAttributeValue(db, Site::Taobao,
-                            stored(StoreAttribute(db, Site::Taobao, tbDress, 20, u"颜色"_s, false, 1, 0, 0)), 201,
-                            u"红色"_s));
+                                   stored(StoreAttribute(db, Site::Taobao, tbDress, 20, u"颜色"_s, false, 1, 0, 0)),
+                                   201, u"红色"_s));
         m_conversion =
             std::make_unique<ConversionWindow>(m_engine->data(), m_engine->mappingPairs(), m_prompter, m_windows);
     }
@@ -272,8 +271,9 @@ TEST_F(ConversionWindowTest, MissingAttributesStartTheirDownloadsAndKeepTheWindo
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 0);
     Database &db = m_engine->data().db();
     const qint64 skirt = db.scalar(u"select ID from TbCat where cID = 5002"_s).toLongLong();
-    stored(StoreAttributeValue(db, Site::Taobao, stored(StoreAttribute(db, Site::Taobao, skirt, 30, u"颜色"_s, false, 1, 0, 0)),
-                        301, u"红色"_s));
+    stored(StoreAttributeValue(db, Site::Taobao,
+                               stored(StoreAttribute(db, Site::Taobao, skirt, 30, u"颜色"_s, false, 1, 0, 0)), 301,
+                               u"红色"_s));
     Q_EMIT m_windows.attributesArrived();
     EXPECT_EQ(count(u"select count(*) from AliTbPro"_s), 1);
     EXPECT_EQ(m_engine->data().view(ViewName::AdqAliTbPro).rowCount(), 1);
@@ -405,7 +405,8 @@ TEST_F(ConversionRunTest, StopWhileTheWindowWaitsEndsTheRunAndKeepsTheProductInT
 
     child<QPushButton>(u"stopButton"_s)->click();
     // A stop returns at once; the run ends when its workers have.
-    EXPECT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; })) << mainLog().toStdString();
+    EXPECT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; }))
+        << mainLog().toStdString();
     EXPECT_FALSE(m_conversion->isVisible());
     EXPECT_FALSE(m_conversion->exchange().ConversionOpen());
     EXPECT_EQ(rowCount(), 1);

@@ -128,7 +128,8 @@ TEST_P(ListExport, WritesBothColumnsInTheChosenFormat)
 {
     const ExportCase &c = GetParam();
     addRows(2);
-    ASSERT_TRUE(m_engine->data().db().exec(u"UPDATE baby SET 宝贝名称 = 'A,\"B\" <&> 中文' WHERE 宝贝名称 = '产品 1'"_s).ok());
+    ASSERT_TRUE(
+        m_engine->data().db().exec(u"UPDATE baby SET 宝贝名称 = 'A,\"B\" <&> 中文' WHERE 宝贝名称 = '产品 1'"_s).ok());
     m_view->refresh();
     m_prompter.saveFiles.enqueue({m_dir.filePath(QString::fromUtf16(c.fileName)), c.filterIndex});
     m_view->exportAction()->trigger();

@@ -39,7 +39,6 @@ qint64 stored(Result<qint64> result)
     return result.valueOr(0);
 }
 
-
 // Both catalogues hold 女装 > 半身裙, 连衣裙 and 男装 > T恤 (Alibaba 2000..., Taobao 5000...). Alibaba 连衣裙 has
 // 颜色 (红色, 蓝色) and 尺寸 (S); Taobao 连衣裙 has 颜色 (红色, 蓝色), 尺码 (S, M) and below 颜色 the child 深浅;
 // Taobao 半身裙 has 颜色 (红色).
@@ -75,8 +74,8 @@ protected:
         stored(StoreAttribute(db, Site::Taobao, tbDress, 22, u"深浅"_s, false, 1, tbColour, 0));
         const qint64 tbSkirt = row(u"TbCat"_s, 5002);
         stored(StoreAttributeValue(db, Site::Taobao,
-                            stored(StoreAttribute(db, Site::Taobao, tbSkirt, 23, u"颜色"_s, false, 1, 0, 0)), 231,
-                            u"红色"_s));
+                                   stored(StoreAttribute(db, Site::Taobao, tbSkirt, 23, u"颜色"_s, false, 1, 0, 0)),
+                                   231, u"红色"_s));
 
         m_editors = m_window->findChild<MappingEditors *>();
         m_categoryPage = m_window->findChild<CategoryMappingPage *>();

@@ -194,7 +194,8 @@ protected:
         const QString log = mainLog();
         const qsizetype stopping = log.indexOf(u"  正在终止程序..."_s);
         const qsizetype stopped = log.indexOf(u" : 成功..."_s);
-        const qsizetype summary = log.indexOf(u" : 程序执行完毕，共下载 3 个产品, 成功 0 个，失败 0 个，正在下载 3 个"_s);
+        const qsizetype summary =
+            log.indexOf(u" : 程序执行完毕，共下载 3 个产品, 成功 0 个，失败 0 个，正在下载 3 个"_s);
         EXPECT_GE(stopping, 0) << log.toStdString();
         EXPECT_GT(stopped, stopping) << log.toStdString();
         EXPECT_GT(summary, stopped) << log.toStdString();

@@ -38,7 +38,9 @@ TEST_P(SaveFileBox, MovesTheDescriptionPicturePathOnlyWhileItFollowsTheSaveFile)
 
 INSTANTIATE_TEST_SUITE_P(Choices, SaveFileBox,
                          ::testing::Values(FollowCase{"Following", true}, FollowCase{"Fixed", false}),
-                         [](const ::testing::TestParamInfo<FollowCase> &info_) { return std::string(info_.param.name); });
+                         [](const ::testing::TestParamInfo<FollowCase> &info_) {
+                             return std::string(info_.param.name);
+                         });
 
 } // namespace
 

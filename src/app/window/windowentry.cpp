@@ -9,6 +9,5 @@
 extern "C" Q_DECL_EXPORT int ruoshan_run_window(int argc, char **argv, const char *dataDir)
 {
     QApplication app(argc, argv);
-    return rs::runDesktop(
-        rs::resolveDataLocation(QString::fromUtf8(dataDir), QCoreApplication::applicationDirPath()));
+    return rs::runDesktop(rs::resolveDataLocation(QString::fromUtf8(dataDir), QCoreApplication::applicationDirPath()));
 }

@@ -334,7 +334,8 @@ bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, c
             if (definition->flags & Secret) {
                 // A value in the file itself comes from an older file; it moves to the secret store with the
                 // next write of its group.
-                const std::optional<QString> secret = secrets.value(secretKey(IniName, definition->section, definition->key));
+                const std::optional<QString> secret =
+                    secrets.value(secretKey(IniName, definition->section, definition->key));
                 if (secret)
                     stored = toGbk(*secret);
             }

@@ -24,7 +24,10 @@ struct SiteHosts
     // The shop-page marker: `"alibabaServer":"http://<AliMainHost>"`.
     QString shopPageMarker() const { return QStringLiteral("\"alibabaServer\":\"http://") + aliMainHost + u'"'; }
     // Product pages: http://detail.1688.com/... or http://detailp4p.1688.com/...
-    QString detailPrefix() const { return QStringLiteral("http://") + aliDetailHost + QStringLiteral("/buyer/offerdetail/"); }
+    QString detailPrefix() const
+    {
+        return QStringLiteral("http://") + aliDetailHost + QStringLiteral("/buyer/offerdetail/");
+    }
 };
 
 } // namespace rs

@@ -28,8 +28,7 @@ inline Error fail(QString text)
 //
 // Result<void> (the default) is "done, or the failure": a default-constructed one is done. Take a large value
 // out with std::move(result).value() so that it is not copied.
-template <typename T = void>
-class [[nodiscard]] Result final
+template <typename T = void> class [[nodiscard]] Result final
 {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
@@ -69,8 +68,7 @@ private:
     std::variant<T, QString> m_state;
 };
 
-template <>
-class [[nodiscard]] Result<void> final
+template <> class [[nodiscard]] Result<void> final
 {
 public:
     Result() = default;

@@ -13,7 +13,7 @@ Result<void> ProductQueue::open(const QString &databasePath, int batchSize)
     return m_db.open(databasePath);
 }
 
-ClaimOutcome ProductQueue::claimNext(const QString &saveFile, const QString &keyword)
+ClaimOutcome ProductQueue::takeNext(const QString &saveFile, const QString &keyword)
 {
     std::lock_guard turn(m_turn);
     if (!m_db.isOpen())

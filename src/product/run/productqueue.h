@@ -22,7 +22,7 @@ class ProductQueue final
 public:
     Result<void> open(const QString &databasePath, int batchSize);
 
-    ClaimOutcome claimNext(const QString &saveFile, const QString &keyword);
+    ClaimOutcome takeNext(const QString &saveFile, const QString &keyword);
     // Empty, or the engine's text when a product could not be removed (the removals are undone then).
     QString removeWritten(const QList<qint64> &rowIds);
 

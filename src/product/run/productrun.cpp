@@ -43,10 +43,7 @@ struct ProductRun::Worker final : ProductWorkerPort
         return fetcher.DownloadFile(address, path);
     }
 
-    void ReportLine(int, const QString &ownLine) override
-    {
-        run.m_host.appendLog(workerNo, logTime() + ownLine);
-    }
+    void ReportLine(int, const QString &ownLine) override { run.m_host.appendLog(workerNo, logTime() + ownLine); }
 
     void ReportStage(ProductStage stage) override
     {
@@ -171,7 +168,7 @@ void ProductRun::runWorker(int workerNo)
     try {
         int claimFailures = 0;
         while (m_gate.checkpoint()) {
-            worker.claim = m_queue.claimNext(m_config.saveFile, m_config.keyword);
+            worker.claim = m_queue.takeNext(m_config.saveFile, m_config.keyword);
             if (worker.claim.status == ClaimOutcome::Status::NothingLeft)
                 break;
             if (worker.claim.status == ClaimOutcome::Status::Failed) {
@@ -236,8 +233,8 @@ bool ProductRun::attemptProduct(Worker &worker)
         record.ListTitle = worker.claim.title;
         record.RowId = worker.claim.id;
         worker.scratch.clear();
-        ProductAttempt attempt{worker, m_config.options, worker.currentTitle, worker.scratch, worker.workerNo,
-                               m_config.mainImageFolder};
+        ProductAttempt attempt{worker,         m_config.options, worker.currentTitle,
+                               worker.scratch, worker.workerNo,  m_config.mainImageFolder};
         ParseOutcome outcome = ParseProduct(attempt, m_steps, record);
         if (m_gate.isStopped())
             return false;

@@ -33,8 +33,8 @@ struct ProductRunConfig
     SaveFileMode mode = SaveFileMode::Replace;
     FetcherSettings fetcher;
     ProductRunOptions options;
-    int babyError = 5;  // further attempts after a failed one
-    int threadNum = 5;  // product workers at most
+    int babyError = 5; // further attempts after a failed one
+    int threadNum = 5; // product workers at most
     qint64 productTotal = 0;
     bool realTimeDisplay = true;
     QString mainImageFolder;

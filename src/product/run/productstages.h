@@ -14,17 +14,17 @@ struct StageLines
 
 namespace ProductStageLine {
 
-StageLines starting(int workerNo, int retryNo);                                             // 7
+StageLines starting(int workerNo, int retryNo);                                                       // 7
 StageLines downloading(int workerNo, int productNo, qint64 total, int retryNo, const QString &title); // 5
-StageLines descriptionStart();                                                              // 20
-StageLines descriptionDone();                                                               // 21
-StageLines mainImagesDone();                                                                // 26
-StageLines saleImagesDone();                                                                // 29
-StageLines writing();                                                                       // 27
-StageLines written(int workerNo);                                                           // 6
-StageLines attemptFailed(int workerNo, const QString &error);                               // 36
-StageLines claimFailed(int workerNo, const QString &error);                                 // 37
-StageLines workerEnded(int workerNo, int claimed, int written, int failed);                 // 8
+StageLines descriptionStart();                                                                        // 20
+StageLines descriptionDone();                                                                         // 21
+StageLines mainImagesDone();                                                                          // 26
+StageLines saleImagesDone();                                                                          // 29
+StageLines writing();                                                                                 // 27
+StageLines written(int workerNo);                                                                     // 6
+StageLines attemptFailed(int workerNo, const QString &error);                                         // 36
+StageLines claimFailed(int workerNo, const QString &error);                                           // 37
+StageLines workerEnded(int workerNo, int claimed, int written, int failed);                           // 8
 
 } // namespace ProductStageLine
 } // namespace rs

@@ -235,7 +235,7 @@ std::optional<SaveFile::OpenError> SaveFile::cutTornTail(SaveFileLayout layout)
     return std::nullopt;
 }
 
-bool SaveFile::rollBack(qint64 size)
+bool SaveFile::rollback(qint64 size)
 {
     if (::ftruncate(m_fd, off_t(size)) != 0)
         return false;
@@ -292,11 +292,11 @@ SaveFile::AppendStatus SaveFile::appendParts(std::span<const iovec> parts, qint6
         if (n < 0) {
             if (errorNumber)
                 *errorNumber = errno;
-            rollBack(m_size);
+            rollback(m_size);
             return AppendStatus::WriteFailed;
         }
         if (n < chunkBytes) {
-            rollBack(m_size);
+            rollback(m_size);
             return AppendStatus::ShortWrite;
         }
         written += n;
@@ -305,7 +305,7 @@ SaveFile::AppendStatus SaveFile::appendParts(std::span<const iovec> parts, qint6
         // Whether the bytes reached the disk is unknown: take them back so that the rows stay pending.
         if (errorNumber)
             *errorNumber = errno;
-        rollBack(m_size);
+        rollback(m_size);
         return AppendStatus::WriteFailed;
     }
     m_size += written;

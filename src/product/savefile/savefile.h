@@ -79,7 +79,7 @@ private:
     std::optional<OpenError> lockAndMeasure();
     std::optional<OpenError> writeHeader(SaveFileLayout layout);
     std::optional<OpenError> cutTornTail(SaveFileLayout layout);
-    bool rollBack(qint64 size);
+    bool rollback(qint64 size);
     AppendStatus appendParts(std::span<const iovec> parts, qint64 total, int *errorNumber);
 
     QString m_path;

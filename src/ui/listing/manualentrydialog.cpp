@@ -1,6 +1,6 @@
 #include "ui/listing/manualentrydialog.h"
 
-#include "foundation/text/listfile.h"
+#include "foundation/text/listtransfer.h"
 #include "listing/addressclassifier.h"
 #include "shell/engine.h"
 #include "ui/main/windowprompter.h"

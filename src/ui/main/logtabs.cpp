@@ -1,6 +1,6 @@
 #include "ui/main/logtabs.h"
 
-#include "foundation/text/listfile.h"
+#include "foundation/text/listtransfer.h"
 #include "ui/main/windowprompter.h"
 
 #include <QAction>

@@ -11,8 +11,8 @@
 #include "ui/main/runbuttons.h"
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/conversionwindow.h"
-#include "ui/mapping/mappingeditors.h"
 #include "ui/mapping/downloadwindows.h"
+#include "ui/mapping/mappingeditors.h"
 #include "ui/mapping/mappingpages.h"
 #include "ui/mapping/mappingwindows.h"
 #include "ui/options/optiondialogs.h"
@@ -87,8 +87,7 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
                     m_pageTabWidget->setTabVisible(m_pageTabWidget->indexOf(page), true);
                 m_pageTabWidget->setCurrentWidget(pages.first());
             });
-    auto *mappingEditors =
-        new MappingEditors(engine.data(), engine.mappingPairs(), prompter, *m_downloadWindows, this);
+    auto *mappingEditors = new MappingEditors(engine.data(), engine.mappingPairs(), prompter, *m_downloadWindows, this);
     mappingEditors->attach(categoryMappingPage, attributeMappingPage);
     connect(m_downloadWindows, &DownloadWindows::categoryTreeChanged, mappingEditors,
             [mappingEditors](Site site) { mappingEditors->treeWindow(site)->refill(); });
@@ -247,7 +246,7 @@ bool MainWindow::start()
     m_optionsPage->clearChanged();
     if (const Result<void> adopted = m_engine.adoptLeftovers(saveFile()); !adopted)
         m_prompter.error(adopted.error());
-    reopenView();
+    reloadProductList();
     // A view that cannot open shows no rows; each grid opens it again when it is refreshed.
     static_cast<void>(m_engine.data().openViews());
     m_started = true;
@@ -269,7 +268,7 @@ void MainWindow::fillAddressHistory()
     m_addressComboBox->setHistory(m_engine.settings().list(SettingsList::AddressList));
 }
 
-void MainWindow::reopenView(qint64 keepId)
+void MainWindow::reloadProductList(qint64 keepId)
 {
     m_listView->reopen(saveFile(), m_keywordLineEdit->text(), keepId);
 }
@@ -367,7 +366,7 @@ void MainWindow::downloadProducts()
         m_relabelBlocked = true;
         setSaveFile(fileName);
         m_relabelBlocked = false;
-        reopenView(m_listView->currentId());
+        reloadProductList(m_listView->currentId());
     }
 }
 
@@ -388,7 +387,7 @@ void MainWindow::clearList()
 {
     if (const Result<void> cleared = m_engine.productList().clear(); !cleared)
         m_prompter.error(cleared.error());
-    reopenView();
+    reloadProductList();
 }
 
 void MainWindow::addProducts()
@@ -438,7 +437,7 @@ void MainWindow::onSaveFileEdited()
         return;
     if (const Result<void> relabelled = m_engine.productList().relabel(saveFile()); !relabelled)
         m_prompter.error(relabelled.error());
-    reopenView(m_listView->currentId());
+    reloadProductList(m_listView->currentId());
     if (!m_engine.followSaveFile(saveFile()))
         m_prompter.error(Messages::settingsSaveFailed());
 }
@@ -446,7 +445,7 @@ void MainWindow::onSaveFileEdited()
 void MainWindow::onKeywordEdited()
 {
     if (m_started)
-        reopenView(m_listView->currentId());
+        reloadProductList(m_listView->currentId());
 }
 
 void MainWindow::onSinglePageToggled(bool on)

@@ -80,7 +80,7 @@ private:
     void onKeywordEdited();
     void onSinglePageToggled(bool on);
     void onPageChanged(int index);
-    void reopenView(qint64 keepId = 0);
+    void reloadProductList(qint64 keepId = 0);
     void fillAddressHistory();
     bool writeSaveFileSection();
 

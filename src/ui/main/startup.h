@@ -9,9 +9,9 @@ class WindowPrompter;
 
 enum class WindowStart {
     Started,
-    Failed,         // the message was shown (for a database failure as a question whose Yes opens the help page)
-    InUse,          // another program uses the data folder and no window of it answered: the message was shown
-    RaisedRunning,  // the window that uses the data folder came to the front in place of a second one
+    Failed,        // the message was shown (for a database failure as a question whose Yes opens the help page)
+    InUse,         // another program uses the data folder and no window of it answered: the message was shown
+    RaisedRunning, // the window that uses the data folder came to the front in place of a second one
 };
 
 // What the start of the engine means for the window; the window is shown only after Started.

@@ -22,7 +22,7 @@ QPushButton *named(const QString &name, const QString &caption)
 } // namespace
 
 CategoryPairAddWindow::CategoryPairAddWindow(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
-                                              QWidget *parent)
+                                             QWidget *parent)
     : CategoryPairEditor(data, pairs, prompter, parent)
 {
     setObjectName(u"categoryPairAddWindow"_s);

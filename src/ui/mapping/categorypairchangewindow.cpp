@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace rs {
 
 CategoryPairChangeWindow::CategoryPairChangeWindow(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
-                                                    QWidget *parent)
+                                                   QWidget *parent)
     : CategoryPairEditor(data, pairs, prompter, parent)
 {
     setObjectName(u"categoryPairChangeWindow"_s);

@@ -10,7 +10,8 @@ class CategoryPairChangeWindow final : public CategoryPairEditor
     Q_OBJECT
 
 public:
-    CategoryPairChangeWindow(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter, QWidget *parent = nullptr);
+    CategoryPairChangeWindow(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter,
+                             QWidget *parent = nullptr);
 
     // Takes the current pair of the category pair view; shows the window.
     void open();

@@ -177,9 +177,8 @@ CategoryMappingPage::CategoryMappingPage(DataModule &data, MappingPairs &pairs, 
         QList<GridAction>{{u"addPairButton"_s, u"&A新增"_s, [this] { Q_EMIT addPairRequested(); }},
                           {u"changePairButton"_s, u"&E修改"_s, [this] { changeCurrentPair(); }}} +
         categoryPairActions(actions, m_categoryGrid) +
-        QList<GridAction>{
-            {u"aliTreeButton"_s, u"&A阿里类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Alibaba); }},
-            {u"tbTreeButton"_s, u"&T淘宝类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Taobao); }}};
+        QList<GridAction>{{u"aliTreeButton"_s, u"&A阿里类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Alibaba); }},
+                          {u"tbTreeButton"_s, u"&T淘宝类目树>>"_s, [this] { Q_EMIT treeRequested(Site::Taobao); }}};
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(gridSection(u"类目对应关系"_s, m_categoryGrid, u"category"_s, categoryActions));
     splitter->addWidget(gridSection(u"属性对应关系"_s, m_attributeGrid, u"attribute"_s,

@@ -1,6 +1,6 @@
 #include "ui/options/filterframe.h"
 
-#include "foundation/text/listfile.h"
+#include "foundation/text/listtransfer.h"
 #include "ui/main/windowprompter.h"
 
 #include <QHBoxLayout>

@@ -7,12 +7,9 @@ namespace rs::test {
 QMap<QString, QString> ListCommandTest::defaultSettings() const
 {
     return {
-        {u"UPDATEINFO/ListError"_s, u"5"_s},
-        {u"UPDATEINFO/DBListThreadNum"_s, u"5"_s},
-        {u"UPDATEINFO/StartPage"_s, u"1"_s},
-        {u"UPDATEINFO/EndPage"_s, u"100000"_s},
-        {u"UPDATEINFO/PageTimeout"_s, u"20"_s},
-        {u"UPDATEINFO/AutoDetectMul"_s, u"0"_s},
+        {u"UPDATEINFO/ListError"_s, u"5"_s},    {u"UPDATEINFO/DBListThreadNum"_s, u"5"_s},
+        {u"UPDATEINFO/StartPage"_s, u"1"_s},    {u"UPDATEINFO/EndPage"_s, u"100000"_s},
+        {u"UPDATEINFO/PageTimeout"_s, u"20"_s}, {u"UPDATEINFO/AutoDetectMul"_s, u"0"_s},
         {u"BEFOREINFO/DownLoadMode"_s, u"0"_s},
     };
 }

@@ -24,7 +24,7 @@ constexpr int ExitBroken = 1;
 constexpr int ExitRefused = 2;
 constexpr int ExitInterrupted = 130;
 
-const QString Member = u"若山会员"_s; // a GBK value in settings.ini
+const QString Member = u"若山会员"_s;   // a GBK value in settings.ini
 const QString Password = u"p&w+d%若"_s; // characters that must reach the form as typed
 const QString SigninPath = u"login.1688.com/member/signin.htm"_s;
 
@@ -118,8 +118,9 @@ const QMap<qint64, Category> TaobaoTree = {
 TEST_F(MappingCommand, AlibabaCategoriesAreStoredWithLevelsAndLeafFlagsAfterSigningIn)
 {
     const CommandResult run = download({u"categories"_s, u"ali"_s, u"--restart"_s});
-    EXPECT_TRUE(run.mentions(u" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 3 个【一级】类目，成功 3 个，失败 0 个，"
-                             u"已经下载了 12 个类目(包含所有子类目)！"_s))
+    EXPECT_TRUE(
+        run.mentions(u" : 程序执行完毕，全部【一级】类目数量是 3 个，共下载 3 个【一级】类目，成功 3 个，失败 0 个，"
+                     u"已经下载了 12 个类目(包含所有子类目)！"_s))
         << run.dump().toStdString();
     EXPECT_FALSE(run.mentions(u"读取失败的类目页面地址："_s));
     EXPECT_EQ(categories(u"AliCat"_s), AlibabaTree);
@@ -136,8 +137,9 @@ TEST_F(MappingCommand, AlibabaCategoriesAreStoredWithLevelsAndLeafFlagsAfterSign
 TEST_F(MappingCommand, TaobaoCategoriesAreStoredWithoutSigningIn)
 {
     const CommandResult run = download({u"categories"_s, u"tb"_s});
-    EXPECT_TRUE(run.mentions(u" : 程序执行完毕，全部【一级】类目(包含所有子类目)数量是 3 个，共下载 3 个【一级】类目，成功 3 "
-                             u"个，失败 0 个，已经下载了 9 个类目！"_s))
+    EXPECT_TRUE(
+        run.mentions(u" : 程序执行完毕，全部【一级】类目(包含所有子类目)数量是 3 个，共下载 3 个【一级】类目，成功 3 "
+                     u"个，失败 0 个，已经下载了 9 个类目！"_s))
         << run.dump().toStdString();
     EXPECT_EQ(categories(u"TbCat"_s), TaobaoTree);
     EXPECT_TRUE(categories(u"AliCat"_s).isEmpty());

@@ -34,15 +34,15 @@ using Columns = QMap<QString, QString>; // column name -> the field as written, 
 QStringList expectedRow(Layout layout, const Columns &values)
 {
     Columns all = {
-        {u"宝贝名称"_s, q({})},       {u"店铺类目"_s, q({})},       {u"出售方式"_s, q(u"b"_s)},
-        {u"加价幅度"_s, u"0"_s},      {u"宝贝数量"_s, u"999"_s},    {u"有效期"_s, u"7"_s},
-        {u"运费承担"_s, u"1"_s},      {u"平邮"_s, u"10"_s},         {u"EMS"_s, u"20"_s},
-        {u"快递"_s, u"10"_s},         {u"自动重发"_s, u"1"_s},      {u"放入仓库"_s, u"0"_s},
-        {u"橱窗推荐"_s, u"0"_s},      {u"宝贝描述"_s, q({})},       {u"宝贝属性"_s, q({})},
-        {u"邮费模版ID"_s, u"0"_s},    {u"会员打折"_s, u"0"_s},      {u"上传状态"_s, u"200"_s},
-        {u"返点比例"_s, u"0"_s},      {u"新图片"_s, q({})},         {u"视频"_s, q({})},
-        {u"销售属性组合"_s, q({})},   {u"用户输入ID串"_s, q({})},   {u"用户输入名-值对"_s, q({})},
-        {u"商家编码"_s, q({})},       {u"销售属性别名"_s, q({})},   {u"代充类型"_s, q(u"0"_s)},
+        {u"宝贝名称"_s, q({})},     {u"店铺类目"_s, q({})},     {u"出售方式"_s, q(u"b"_s)},
+        {u"加价幅度"_s, u"0"_s},    {u"宝贝数量"_s, u"999"_s},  {u"有效期"_s, u"7"_s},
+        {u"运费承担"_s, u"1"_s},    {u"平邮"_s, u"10"_s},       {u"EMS"_s, u"20"_s},
+        {u"快递"_s, u"10"_s},       {u"自动重发"_s, u"1"_s},    {u"放入仓库"_s, u"0"_s},
+        {u"橱窗推荐"_s, u"0"_s},    {u"宝贝描述"_s, q({})},     {u"宝贝属性"_s, q({})},
+        {u"邮费模版ID"_s, u"0"_s},  {u"会员打折"_s, u"0"_s},    {u"上传状态"_s, u"200"_s},
+        {u"返点比例"_s, u"0"_s},    {u"新图片"_s, q({})},       {u"视频"_s, q({})},
+        {u"销售属性组合"_s, q({})}, {u"用户输入ID串"_s, q({})}, {u"用户输入名-值对"_s, q({})},
+        {u"商家编码"_s, q({})},     {u"销售属性别名"_s, q({})}, {u"代充类型"_s, q(u"0"_s)},
     };
     for (auto it = values.begin(); it != values.end(); ++it)
         all.insert(it.key(), it.value());
@@ -74,9 +74,9 @@ Columns pageColumns(const QString &name)
                 {u"宝贝链接"_s, q(link)}};
     if (name == u"1003"_s)
         // No title, a city-only location, a price that is no number, an empty description answer.
-        return {{u"省"_s, q(u"上海"_s)},        {u"城市"_s, q(u"上海"_s)},        {u"宝贝价格"_s, u"10-20"_s},
-                {u"发票"_s, u"0"_s},             {u"保修"_s, u"0"_s},              {u"宝贝编号"_s, q(u"1003"_s)},
-                {u"数字ID"_s, q(u"1003"_s)},     {u"宝贝链接"_s, q(link)}};
+        return {{u"省"_s, q(u"上海"_s)},     {u"城市"_s, q(u"上海"_s)}, {u"宝贝价格"_s, u"10-20"_s},
+                {u"发票"_s, u"0"_s},         {u"保修"_s, u"0"_s},       {u"宝贝编号"_s, q(u"1003"_s)},
+                {u"数字ID"_s, q(u"1003"_s)}, {u"宝贝链接"_s, q(link)}};
     // Blanks around the title and tabs in it, a location without a blank, only a wholesale price, a description
     // with backslashes, tabs, a line break and quotes.
     return {{u"宝贝名称"_s, q(u"纯棉&麻 短袖 T恤"_s)},
@@ -154,18 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {{u"USERDEFINE/UserDetail"_s, u"2"_s}},
                    Layout::V4,
                    {{u"*"_s, {{u"宝贝描述"_s, u"<link>"_s}}}}},
-        ColumnCase{"NoDescription", {{u"USERDEFINE/UserDetail"_s, u"1"_s}}, Layout::V4,
-                   {{u"*"_s, {{u"宝贝描述"_s, q({})}}}}},
-        ColumnCase{"PriceRuleOnTheRetailPrice",
-                   {{u"PRICE/PriceOperate"_s, u"3"_s}, {u"PRICE/NormalPrice"_s, u"1.5"_s},
-                    {u"PRICE/PriceOperate1"_s, u"1"_s}},
-                   Layout::V4,
-                   {{u"1001"_s, {{u"宝贝价格"_s, u"60"_s}}}, {u"e2eodd"_s, {{u"宝贝价格"_s, u"13"_s}}}}},
-        ColumnCase{"PriceRuleOnTheWholesalePrice",
-                   {{u"UPDATEINFO/BasePrice"_s, u"0"_s}, {u"PRICE/PriceOperate"_s, u"1"_s},
-                    {u"PRICE/NormalPrice"_s, u"5"_s}},
-                   Layout::V4,
-                   {{u"1001"_s, {{u"宝贝价格"_s, u"17.5"_s}}}, {u"e2eodd"_s, {{u"宝贝价格"_s, u"13.8"_s}}}}},
+        ColumnCase{
+            "NoDescription", {{u"USERDEFINE/UserDetail"_s, u"1"_s}}, Layout::V4, {{u"*"_s, {{u"宝贝描述"_s, q({})}}}}},
+        ColumnCase{
+            "PriceRuleOnTheRetailPrice",
+            {{u"PRICE/PriceOperate"_s, u"3"_s}, {u"PRICE/NormalPrice"_s, u"1.5"_s}, {u"PRICE/PriceOperate1"_s, u"1"_s}},
+            Layout::V4,
+            {{u"1001"_s, {{u"宝贝价格"_s, u"60"_s}}}, {u"e2eodd"_s, {{u"宝贝价格"_s, u"13"_s}}}}},
+        ColumnCase{
+            "PriceRuleOnTheWholesalePrice",
+            {{u"UPDATEINFO/BasePrice"_s, u"0"_s}, {u"PRICE/PriceOperate"_s, u"1"_s}, {u"PRICE/NormalPrice"_s, u"5"_s}},
+            Layout::V4,
+            {{u"1001"_s, {{u"宝贝价格"_s, u"17.5"_s}}}, {u"e2eodd"_s, {{u"宝贝价格"_s, u"13.8"_s}}}}},
         ColumnCase{"SaleAttributesAndCustomColumns",
                    {{u"OtherINFO/TBVersion"_s, u"0"_s},
                     {u"UPDATEINFO/IsSalePros"_s, u"1"_s},

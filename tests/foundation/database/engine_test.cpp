@@ -233,8 +233,8 @@ TEST_F(EngineTest, TransactionsOfThreadsWaitForEachOtherWithoutABusyTimeOut)
                     break;
                 }
                 for (int row = 0; row < 3; ++row)
-                    static_cast<void>(
-                        db.exec(u"INSERT INTO baby(宝贝名称, FileName) VALUES(?, 'f')"_s, {u"t%1 #%2"_s.arg(t).arg(i)}));
+                    static_cast<void>(db.exec(u"INSERT INTO baby(宝贝名称, FileName) VALUES(?, 'f')"_s,
+                                              {u"t%1 #%2"_s.arg(t).arg(i)}));
                 if (const rs::Result<void> committed = transaction.commit(); !committed.ok())
                     errors[t] = committed.error();
             }

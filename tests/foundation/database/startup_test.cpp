@@ -110,7 +110,8 @@ TEST_P(DamagedDatabase, GivesAClearError)
         if (error.isEmpty()) {
             rs::Result<void> checked;
             const QVariant integrity = dm.db().scalar(u"PRAGMA integrity_check"_s, {}, &checked);
-            error = checked.ok() ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error();
+            error =
+                checked.ok() ? (integrity.toString() == u"ok"_s ? QString() : integrity.toString()) : checked.error();
         }
     }
     EXPECT_FALSE(error.isEmpty());

@@ -29,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, GbkRoundTrip,
                          testing::Values(GbkCase{"empty", QString(), QByteArray()},
                                          GbkCase{"ascii", u"abc 123\r\n"_s, QByteArray("abc 123\r\n")},
                                          GbkCase{"chinese", u"中文"_s, QByteArray("\xD6\xD0\xCE\xC4")},
-                                         GbkCase{"mixed", u"T恤a"_s, QByteArray("T\xD0\xF4" "a")},
+                                         GbkCase{"mixed", u"T恤a"_s,
+                                                 QByteArray("T\xD0\xF4"
+                                                            "a")},
                                          GbkCase{"katakana", u"ガ"_s, QByteArray("\xA5\xAC")},
                                          GbkCase{"fullwidthComma", u"，"_s, QByteArray("\xA3\xAC")}),
                          [](const auto &testCase) { return std::string(testCase.param.name); });
@@ -45,9 +47,13 @@ TEST(GbkEncode, CharactersGbkCannotHoldBecomeQuestionMarks)
 
 TEST(GbkDecode, BrokenSequencesGiveQuestionMarksAndKeepTheFollowingByte)
 {
-    EXPECT_EQ(fromGbk(QByteArray("ab\xD6")), u"ab?"_s);        // lead byte at the end
-    EXPECT_EQ(fromGbk(QByteArray("\xD6" "1x")), u"?1x"_s);     // lead byte before an ASCII digit
-    EXPECT_EQ(fromGbk(QByteArray("\xFF" "a")), u"?a"_s);
+    EXPECT_EQ(fromGbk(QByteArray("ab\xD6")), u"ab?"_s); // lead byte at the end
+    EXPECT_EQ(fromGbk(QByteArray("\xD6"
+                                 "1x")),
+              u"?1x"_s); // lead byte before an ASCII digit
+    EXPECT_EQ(fromGbk(QByteArray("\xFF"
+                                 "a")),
+              u"?a"_s);
 }
 
 TEST(GbkDecode, KeepsEmbeddedNulBytes)

@@ -96,8 +96,8 @@ TEST(PatternDialect, UnpairedSurrogatesInTheTextDoNotBreakMatching)
 
 TEST(PatternDialect, CheckedTextMatchesLikeTheTextItself)
 {
-    const QChar unpaired[] = {QChar(u'<'), QChar(u'p'), QChar(u'>'), QChar(0xD800), QChar(u'x'),
-                              QChar(0xDC00), QChar(u'<'), QChar(u'/'), QChar(u'p'), QChar(u'>')};
+    const QChar unpaired[] = {QChar(u'<'),   QChar(u'p'), QChar(u'>'), QChar(0xD800), QChar(u'x'),
+                              QChar(0xDC00), QChar(u'<'), QChar(u'/'), QChar(u'p'),   QChar(u'>')};
     const QString texts[] = {u"<p>连衣裙</p><p>T恤</p>"_s, QString(unpaired, std::size(unpaired)),
                              QString::fromUcs4(U"<p>\U0001F600</p>"), QString()};
     const Pattern pattern(u"<p>(.*?)</p>");

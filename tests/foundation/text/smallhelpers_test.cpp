@@ -113,9 +113,14 @@ TEST(NumEditCheckChange, DefaultWhenEmptyMaximumWhenAbove)
     {
         QString text;
         std::optional<QString> result;
-    } cases[] = {{QString(), u"5"_s},     {u"12"_s, std::nullopt},   {u"100"_s, std::nullopt},  {u"100.5"_s, u"100"_s},
-                 {u"￥250"_s, u"100"_s},  {u"￥50"_s, std::nullopt}, {u"-999"_s, std::nullopt}, // the minimum is not
-                                                                                                // enforced here
+    } cases[] = {{QString(), u"5"_s},
+                 {u"12"_s, std::nullopt},
+                 {u"100"_s, std::nullopt},
+                 {u"100.5"_s, u"100"_s},
+                 {u"￥250"_s, u"100"_s},
+                 {u"￥50"_s, std::nullopt},
+                 {u"-999"_s, std::nullopt}, // the minimum is not
+                                            // enforced here
                  {u"abc"_s, std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(NumEditCheckChange(c.text, 5, 100), c.result) << c.text.toStdString();

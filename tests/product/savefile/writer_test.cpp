@@ -247,8 +247,7 @@ TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
             if (!opened.file)
                 ::_exit(3);
             const int out = fds[1];
-            SaveFileWriter writer(std::move(opened.file),
-                                  {[out](const QList<qint64> &ids) {
+            SaveFileWriter writer(std::move(opened.file), {[out](const QList<qint64> &ids) {
                                       (void)!::write(out, ids.constData(), size_t(ids.size()) * sizeof(qint64));
                                   }},
                                   10ms);

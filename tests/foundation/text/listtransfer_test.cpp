@@ -1,5 +1,5 @@
 #include "foundation/text/gbk.h"
-#include "foundation/text/listfile.h"
+#include "foundation/text/listtransfer.h"
 
 #include "support/tempdir.h"
 

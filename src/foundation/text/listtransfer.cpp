@@ -1,4 +1,4 @@
-#include "foundation/text/listfile.h"
+#include "foundation/text/listtransfer.h"
 
 #include "foundation/text/gbk.h"
 
