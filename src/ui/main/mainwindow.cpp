@@ -247,7 +247,7 @@ bool MainWindow::start()
     if (const Result<void> adopted = m_engine.adoptLeftovers(saveFile()); !adopted)
         m_prompter.error(adopted.error());
     reloadProductList();
-    // A view that cannot open shows no rows; each grid opens it again when it is refreshed.
+    // A view that cannot open leaves its grid empty; the start goes on.
     static_cast<void>(m_engine.data().openViews());
     m_started = true;
     return true;
