@@ -1,6 +1,7 @@
 #include "uifixture.h"
 
 #include "shell/engine.h"
+#include "support/envvar.h"
 #include "ui/options/proxydialog.h"
 
 #include <QFile>
@@ -15,34 +16,6 @@ using namespace Qt::StringLiterals;
 namespace rs::test {
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvVar final
-{
-public:
-    EnvVar(const char *name, const QByteArray &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvVar()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-    EnvVar(const EnvVar &) = delete;
-    EnvVar &operator=(const EnvVar &) = delete;
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 // "使用IE代理服务器" in the proxy dialog: its test reaches the test page through the desktop's proxy for that
 // address, here a PAC file in the environment read by libproxy.

@@ -1,5 +1,6 @@
 #include "sitetest.h"
 
+#include "support/envvar.h"
 #include "support/tempdir.h"
 #include "web/connectivity.h"
 #include "web/pagefetcher.h"
@@ -17,32 +18,6 @@ using namespace rs::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvVar final
-{
-public:
-    EnvVar(const char *name, const QByteArray &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvVar()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 QByteArray basic(const QString &user, const QString &password)
 {
