@@ -91,7 +91,7 @@ static void BM_OpenCategoryView(benchmark::State &state)
             must(db.exec(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {231 + i, 231 + (i * 7) % 2000}));
         must(transaction.commit());
     }
-    rs::View &view = dm.view(rs::ViewName::AdqAliTbCat);
+    rs::QueryModel &view = dm.view(rs::ViewName::AdqAliTbCat);
     dm.setChainingOff(true);
     for (auto _ : state) {
         if (!view.open().ok()) {

@@ -77,6 +77,7 @@ void AttributeDownload::start()
         m_failedPages.clear();
         m_slot = WorkerSlot{1, false, 0};
     }
+    m_end.clear();
     m_host.appendLog(0, logTime() + u" : 正在导向当前类目的属性页面，请稍候..."_s);
     m_threads.start([this] { run(); });
 }
@@ -103,19 +104,12 @@ void AttributeDownload::stop()
         std::unique_lock lock(m_lock);
         m_runEnd = QDateTime::currentDateTime();
     }
-    {
-        std::lock_guard lock(m_endMutex);
-        m_ended = true;
-    }
-    m_endChanged.notify_all();
+    m_end.set();
 }
 
 void AttributeDownload::waitEnded()
 {
-    {
-        std::unique_lock lock(m_endMutex);
-        m_endChanged.wait(lock, [this] { return m_ended; });
-    }
+    m_end.wait();
     m_threads.wait();
 }
 
@@ -248,11 +242,7 @@ void AttributeDownload::end()
     }
     if (m_finished)
         m_finished();
-    {
-        std::lock_guard lock(m_endMutex);
-        m_ended = true;
-    }
-    m_endChanged.notify_all();
+    m_end.set();
 }
 
 bool AttributeDownload::ReadAliAttributes(Worker &worker, const QString &path, int level, qint64 parentValueRow,

@@ -3,6 +3,7 @@
 #include "foundation/settings/settingsvalues.h"
 #include "mapping/catalogstore.h"
 #include "run/runcounters.h"
+#include "run/runendlatch.h"
 #include "run/rungate.h"
 #include "run/runthreads.h"
 #include "web/fetchersettings.h"
@@ -10,7 +11,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -82,9 +82,7 @@ private:
     QDateTime m_runStart;
     QDateTime m_runEnd;
 
-    std::mutex m_endMutex;
-    std::condition_variable m_endChanged;
-    bool m_ended = false;
+    RunEndLatch m_end;
     // Last, so that the thread is gone before anything it uses.
     RunThreads m_threads{m_gate};
 };

@@ -88,10 +88,7 @@ void CategoryDownload::start(bool resumeSkip)
         m_runStart = {};
         m_runEnd = {};
     }
-    {
-        std::lock_guard lock(m_endMutex);
-        m_ended = false;
-    }
+    m_end.clear();
     m_host.appendLog(0, logTime() + u" : 正在导向所有类目页面，请稍候..."_s);
     m_threads.start([this] { runFirstWorker(); });
 }
@@ -132,20 +129,13 @@ bool CategoryDownload::stop()
         m_runEnd = QDateTime::currentDateTime();
     }
     logAll(u" : 成功..."_s);
-    {
-        std::lock_guard lock(m_endMutex);
-        m_ended = true;
-    }
-    m_endChanged.notify_all();
+    m_end.set();
     return true;
 }
 
 void CategoryDownload::waitEnded()
 {
-    {
-        std::unique_lock lock(m_endMutex);
-        m_endChanged.wait(lock, [this] { return m_ended; });
-    }
+    m_end.wait();
     m_threads.wait();
 }
 
@@ -602,11 +592,7 @@ void CategoryDownload::endRun()
     }
     if (saved && m_finished)
         m_finished();
-    {
-        std::lock_guard lock(m_endMutex);
-        m_ended = true;
-    }
-    m_endChanged.notify_all();
+    m_end.set();
 }
 
 } // namespace rs

@@ -4,6 +4,7 @@
 #include "foundation/settings/settingsvalues.h"
 #include "mapping/catalogstore.h"
 #include "run/runcounters.h"
+#include "run/runendlatch.h"
 #include "run/rungate.h"
 #include "run/runthreads.h"
 #include "web/fetchersettings.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -127,9 +127,7 @@ private:
     QDateTime m_runStart;
     QDateTime m_runEnd;
 
-    std::mutex m_endMutex;
-    std::condition_variable m_endChanged;
-    bool m_ended = false;
+    RunEndLatch m_end;
 
     // Last, so that the threads are gone before anything they use.
     RunThreads m_threads{m_gate};

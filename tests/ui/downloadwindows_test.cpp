@@ -384,7 +384,7 @@ TEST_F(DownloadWindowsTest, AttributeDownloadFillsTheGridsThatFollowEachOther)
 
     // 型号 (below 若山) comes before its parent 品牌 and is stored in a second pass; the sale attribute and the one
     // whose parent never comes are not stored.
-    View &attributes = window->attributeGrid()->view();
+    QueryModel &attributes = window->attributeGrid()->view();
     ASSERT_EQ(attributes.rowCount(), 4);
     QStringList names;
     for (int row = 0; row < attributes.rowCount(); ++row)
@@ -392,7 +392,7 @@ TEST_F(DownloadWindowsTest, AttributeDownloadFillsTheGridsThatFollowEachOther)
     EXPECT_EQ(names, (QStringList{u"品牌"_s, u"货号"_s, u"风格"_s, u"型号"_s}));
 
     // The value grid follows the attribute chosen in the attribute grid.
-    View &values = window->valueGrid()->view();
+    QueryModel &values = window->valueGrid()->view();
     const auto valuesOf = [&](int row) {
         window->attributeGrid()->table()->selectRow(row);
         QStringList texts;

@@ -101,7 +101,7 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
 {
     const QVariantList zero{QVariant(u"0"_s)};
     auto make = [this](ViewName name, QString statement, QString key, QVariantList parameters) {
-        auto view = std::make_unique<View>(name, std::move(statement), std::move(key), std::move(parameters));
+        auto view = std::make_unique<QueryModel>(name, std::move(statement), std::move(key), std::move(parameters));
         view->setDatabase(&m_db);
         m_views.at(static_cast<size_t>(name)) = std::move(view);
     };
@@ -134,7 +134,7 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
             masters.append(link.master);
     }
     for (ViewName name : std::as_const(masters))
-        connect(&view(name), &View::currentRowChanged, this, [this, name] { follow(name); });
+        connect(&view(name), &QueryModel::currentRowChanged, this, [this, name] { follow(name); });
 }
 
 DataModule::~DataModule()
@@ -183,7 +183,7 @@ ScratchSelection DataModule::SelectionToScratch(const QStringList &selectedKeys,
     return rs::SelectionToScratch(m_db, selectedKeys, keyColumn);
 }
 
-ScratchSelection DataModule::SelectionToScratch(const View &source, const QList<int> &selectedRows)
+ScratchSelection DataModule::SelectionToScratch(const QueryModel &source, const QList<int> &selectedRows)
 {
     QStringList keys;
     const int column = source.columnOf(source.keyColumn());
@@ -225,18 +225,18 @@ Result<void> DataModule::openViews()
     return first;
 }
 
-Result<void> DataModule::ReopenView(View &target, qint64 rowId, bool position)
+Result<void> DataModule::ReopenView(QueryModel &target, qint64 rowId, bool position)
 {
     target.close();
     return position ? target.open(rowId) : target.open();
 }
 
-Result<void> DataModule::RequeryView(View &target, qint64 rowId)
+Result<void> DataModule::RequeryView(QueryModel &target, qint64 rowId)
 {
     return target.open(rowId);
 }
 
-qint64 DataModule::CurrentViewId(const View &target) const
+qint64 DataModule::CurrentViewId(const QueryModel &target) const
 {
     return target.currentId();
 }
@@ -245,11 +245,11 @@ void DataModule::follow(ViewName masterName)
 {
     if (m_chainingOff)
         return;
-    const View &master = view(masterName);
+    const QueryModel &master = view(masterName);
     for (const Link &link : links()) {
         if (link.master != masterName)
             continue;
-        View &detail = view(link.detail);
+        QueryModel &detail = view(link.detail);
         const QVariant value = master.currentRow() >= 0 ? master.currentValue(link.column) : QVariant(u""_s);
         detail.setParameter(value.isValid() ? value : QVariant(u""_s));
         if (Result<void> result = detail.open(); !result.ok())

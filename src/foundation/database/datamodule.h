@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/database/database.h"
+#include "foundation/database/querymodel.h"
 #include "foundation/database/schema.h"
-#include "foundation/database/view.h"
 
 #include <QObject>
 
@@ -53,7 +53,7 @@ public:
     TableCheck TableExists(const QString &name);
     ScratchSelection SelectionToScratch(const QStringList &selectedKeys, const QString &keyColumn);
     // The keys of the given rows of a view (in the given order) with the view's key column.
-    ScratchSelection SelectionToScratch(const View &view, const QList<int> &selectedRows);
+    ScratchSelection SelectionToScratch(const QueryModel &view, const QList<int> &selectedRows);
 
     // Creates the file when it is missing, opens it and makes the missing tables; stops at the first failure.
     DatabaseStartup startUp(const QString &path);
@@ -61,16 +61,16 @@ public:
     Database &db() { return m_db; }
     QString path() const { return m_db.path(); }
 
-    View &view(ViewName name) { return *m_views.at(static_cast<size_t>(name)); }
+    QueryModel &view(ViewName name) { return *m_views.at(static_cast<size_t>(name)); }
 
     // Opens every view except AdqQuery once with chaining off, none positioned, then turns chaining on. The
     // details keep their initial parameters until a master's current row first moves. Returns the first failure
     // (the other views are still opened).
     Result<void> openViews();
 
-    Result<void> ReopenView(View &view, qint64 rowId, bool position);
-    Result<void> RequeryView(View &view, qint64 rowId);
-    qint64 CurrentViewId(const View &view) const;
+    Result<void> ReopenView(QueryModel &view, qint64 rowId, bool position);
+    Result<void> RequeryView(QueryModel &view, qint64 rowId);
+    qint64 CurrentViewId(const QueryModel &view) const;
 
     bool chainingOff() const { return m_chainingOff; }
     void setChainingOff(bool off) { m_chainingOff = off; }
@@ -83,7 +83,7 @@ private:
     void follow(ViewName master);
 
     Database m_db;
-    std::array<std::unique_ptr<View>, 11> m_views;
+    std::array<std::unique_ptr<QueryModel>, 11> m_views;
     bool m_chainingOff = false;
 };
 

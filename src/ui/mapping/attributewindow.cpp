@@ -35,7 +35,7 @@ ViewName valueView(Site site)
     return site == Site::Alibaba ? ViewName::AdqAliValSim : ViewName::AdqTbValSim;
 }
 
-MappingGrid *grid(View &view, QList<QPair<QString, QString>> columns, const QString &name)
+MappingGrid *grid(QueryModel &view, QList<QPair<QString, QString>> columns, const QString &name)
 {
     auto *created = new MappingGrid(view, std::move(columns));
     created->setObjectName(name);
@@ -132,7 +132,7 @@ void AttributeWindow::showCategory(qint64 cid)
 void AttributeWindow::reopenAttributes(qint64 currentId)
 {
     DataModule &data = m_engine.data();
-    View &view = data.view(attributeView(m_site));
+    QueryModel &view = data.view(attributeView(m_site));
     view.setParameter(m_categoryRow);
     const Result<void> opened = currentId > 0 ? data.RequeryView(view, currentId) : data.ReopenView(view, 0, false);
     if (!opened)

@@ -31,7 +31,7 @@ CategoryPairChangeWindow::CategoryPairChangeWindow(DataModule &data, MappingPair
 
 void CategoryPairChangeWindow::open()
 {
-    const View &pairs = m_data.view(ViewName::AdqAliTbCat);
+    const QueryModel &pairs = m_data.view(ViewName::AdqAliTbCat);
     m_pairId = pairs.currentId();
     m_shownAliCid = pairs.currentValue(u"alicid").toLongLong();
     m_shownTbCid = pairs.currentValue(u"tbcid").toLongLong();

@@ -80,7 +80,7 @@ void MappingEditors::openChange()
 
 void MappingEditors::openAttributes(Site site)
 {
-    const View &pairs = m_data.view(ViewName::AdqAliTbCat);
+    const QueryModel &pairs = m_data.view(ViewName::AdqAliTbCat);
     const qint64 cid = pairs.currentValue(site == Site::Alibaba ? u"alicid" : u"tbcid").toLongLong();
     m_windows.openAttributes(site, cid, false);
 }

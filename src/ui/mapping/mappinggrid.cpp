@@ -1,6 +1,6 @@
 #include "ui/mapping/mappinggrid.h"
 
-#include "foundation/database/view.h"
+#include "foundation/database/querymodel.h"
 #include "ui/mapping/choicedelegate.h"
 
 #include <QHeaderView>
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-ViewColumns::ViewColumns(View &view, QList<QPair<QString, QString>> columns, QObject *parent)
+ViewColumns::ViewColumns(QueryModel &view, QList<QPair<QString, QString>> columns, QObject *parent)
     : QAbstractTableModel(parent), m_view(view), m_columns(std::move(columns))
 {
     mapColumns();
@@ -78,7 +78,7 @@ QVariant ViewColumns::headerData(int section, Qt::Orientation orientation, int r
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-MappingGrid::MappingGrid(View &view, QList<QPair<QString, QString>> columns, QWidget *parent)
+MappingGrid::MappingGrid(QueryModel &view, QList<QPair<QString, QString>> columns, QWidget *parent)
     : QWidget(parent), m_columns(new ViewColumns(view, std::move(columns), this))
 {
     m_table = new QTableView;
@@ -101,7 +101,7 @@ MappingGrid::MappingGrid(View &view, QList<QPair<QString, QString>> columns, QWi
                 if (!m_following && current.isValid())
                     this->view().setCurrentRow(current.row());
             });
-    connect(&view, &View::currentRowChanged, this, &MappingGrid::showCurrent);
+    connect(&view, &QueryModel::currentRowChanged, this, &MappingGrid::showCurrent);
     connect(m_columns, &QAbstractItemModel::modelReset, this, &MappingGrid::refreshFooter);
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { Q_EMIT rowActivated(index.row()); });

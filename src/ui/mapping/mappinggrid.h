@@ -11,7 +11,7 @@ class QTableView;
 
 namespace rs {
 
-class View;
+class QueryModel;
 
 // Chosen columns of a shared view, in a chosen order and with their own captions.
 class ViewColumns final : public QAbstractTableModel
@@ -20,9 +20,9 @@ class ViewColumns final : public QAbstractTableModel
 
 public:
     // columns: the view's column name and the caption shown for it.
-    ViewColumns(View &view, QList<QPair<QString, QString>> columns, QObject *parent = nullptr);
+    ViewColumns(QueryModel &view, QList<QPair<QString, QString>> columns, QObject *parent = nullptr);
 
-    View &view() const { return m_view; }
+    QueryModel &view() const { return m_view; }
 
     // One empty row after the view's rows, for a pair that is being added; gone when the view is re-run.
     void appendBlankRow();
@@ -36,7 +36,7 @@ public:
 private:
     void mapColumns();
 
-    View &m_view;
+    QueryModel &m_view;
     QList<QPair<QString, QString>> m_columns;
     QList<int> m_sourceColumns; // -1 while the view lacks the column
     bool m_blankRow = false;
@@ -49,9 +49,9 @@ class MappingGrid final : public QWidget
     Q_OBJECT
 
 public:
-    MappingGrid(View &view, QList<QPair<QString, QString>> columns, QWidget *parent = nullptr);
+    MappingGrid(QueryModel &view, QList<QPair<QString, QString>> columns, QWidget *parent = nullptr);
 
-    View &view() const { return m_columns->view(); }
+    QueryModel &view() const { return m_columns->view(); }
     QTableView *table() const { return m_table; }
     // The selected rows, top down.
     QList<int> selectedRows() const;

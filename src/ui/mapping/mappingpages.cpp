@@ -169,7 +169,7 @@ CategoryMappingPage::CategoryMappingPage(DataModule &data, MappingPairs &pairs, 
       m_attributeGrid(grid(data, ViewName::AdqAliTbPro, attributeColumns(), u"categoryAttributePairGrid"_s)),
       m_chooser(new PairChooser(data, pairs, prompter, this))
 {
-    m_chooser->attachAttributeGrid(m_attributeGrid);
+    m_chooser->attachGrid(m_attributeGrid, PairPicker::Kind::Attribute);
     connect(m_categoryGrid, &MappingGrid::rowActivated, this, &CategoryMappingPage::changeCurrentPair);
 
     const PairActions actions(data, pairs, prompter);
@@ -189,7 +189,7 @@ CategoryMappingPage::CategoryMappingPage(DataModule &data, MappingPairs &pairs, 
 
 void CategoryMappingPage::changeCurrentPair()
 {
-    const View &pairs = m_categoryGrid->view();
+    const QueryModel &pairs = m_categoryGrid->view();
     if (!pairs.isOpen() || pairs.rowCount() == 0) {
         m_prompter.information(u"没有记录可以修改"_s);
         return;
@@ -203,8 +203,8 @@ AttributeMappingPage::AttributeMappingPage(DataModule &data, MappingPairs &pairs
       m_valueGrid(grid(data, ViewName::AdqAliTbVal, valueColumns(), u"valuePairGrid"_s)),
       m_chooser(new PairChooser(data, pairs, prompter, this))
 {
-    m_chooser->attachAttributeGrid(m_attributeGrid);
-    m_chooser->attachValueGrid(m_valueGrid);
+    m_chooser->attachGrid(m_attributeGrid, PairPicker::Kind::Attribute);
+    m_chooser->attachGrid(m_valueGrid, PairPicker::Kind::Value);
 
     const PairActions actions(data, pairs, prompter);
     auto *splitter = new QSplitter(Qt::Horizontal);

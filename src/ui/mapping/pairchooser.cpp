@@ -28,69 +28,46 @@ PairChooser::PairChooser(DataModule &data, MappingPairs &pairs, WindowPrompter &
 {
 }
 
-void PairChooser::attachAttributeGrid(MappingGrid *grid)
+void PairChooser::attachGrid(MappingGrid *grid, PairPicker::Kind kind)
 {
     grid->setChoiceColumns({AliNameColumn, TbNameColumn});
-    connect(grid, &MappingGrid::choiceRequested, this,
-            [this, grid](int row, int column, const QRect &cell) { chooseAttribute(grid, row, sideOf(column), cell); });
+    connect(grid, &MappingGrid::choiceRequested, this, [this, grid, kind](int row, int column, const QRect &cell) {
+        choose(grid, kind, row, sideOf(column), cell);
+    });
 }
 
-void PairChooser::attachValueGrid(MappingGrid *grid)
+PairPicker *PairChooser::picker(PairPicker::Kind kind, Site side)
 {
-    grid->setChoiceColumns({AliNameColumn, TbNameColumn});
-    connect(grid, &MappingGrid::choiceRequested, this,
-            [this, grid](int row, int column, const QRect &cell) { chooseValue(grid, row, sideOf(column), cell); });
-}
-
-PairPicker *PairChooser::attributePicker(Site side)
-{
-    PairPicker *&picker = m_pickers[side == Site::Alibaba ? 0 : 1];
-    if (!picker)
-        picker =
-            new PairPicker(PairPicker::Kind::Attribute,
-                           m_data.view(side == Site::Alibaba ? ViewName::AdqAliPro : ViewName::AdqTbPro), m_window);
+    const bool attribute = kind == PairPicker::Kind::Attribute;
+    const bool alibaba = side == Site::Alibaba;
+    PairPicker *&picker = m_pickers[(attribute ? 0 : 2) + (alibaba ? 0 : 1)];
+    if (!picker) {
+        const ViewName choices = attribute ? (alibaba ? ViewName::AdqAliPro : ViewName::AdqTbPro)
+                                           : (alibaba ? ViewName::AdqAliVal : ViewName::AdqTbVal);
+        picker = new PairPicker(kind, m_data.view(choices), m_window);
+    }
     return picker;
 }
 
-PairPicker *PairChooser::valuePicker(Site side)
+void PairChooser::choose(MappingGrid *grid, PairPicker::Kind kind, int row, Site side, const QRect &cell)
 {
-    PairPicker *&picker = m_pickers[side == Site::Alibaba ? 2 : 3];
-    if (!picker)
-        picker =
-            new PairPicker(PairPicker::Kind::Value,
-                           m_data.view(side == Site::Alibaba ? ViewName::AdqAliVal : ViewName::AdqTbVal), m_window);
-    return picker;
-}
-
-void PairChooser::chooseAttribute(MappingGrid *grid, int row, Site side, const QRect &cell)
-{
-    View &pairs = grid->view();
+    const bool attribute = kind == PairPicker::Kind::Attribute;
+    const bool alibaba = side == Site::Alibaba;
+    QueryModel &pairs = grid->view();
     const bool blank = grid->isBlankRow(row);
     const qint64 pairId = blank ? 0 : pairs.value(row, u"mid").toLongLong();
-    const qint64 current = blank ? 0 : pairs.value(row, side == Site::Alibaba ? u"apid" : u"tpid").toLongLong();
-    const std::optional<qint64> chosen = attributePicker(side)->choose(current, cell);
+    const QStringView choiceColumn = attribute ? (alibaba ? u"apid" : u"tpid") : (alibaba ? u"avid" : u"tvid");
+    const qint64 current = blank ? 0 : pairs.value(row, choiceColumn).toLongLong();
+    const std::optional<qint64> chosen = picker(kind, side)->choose(current, cell);
     if (!chosen)
         return;
-    const qint64 categoryPair = m_data.CurrentViewId(m_data.view(ViewName::AdqAliTbCat));
-    const Result<qint64> stored = m_pairs.chooseAttribute(pairId, side, *chosen, categoryPair, m_rematchValues);
-    const Result<void> requeried = m_data.RequeryView(pairs, stored.valueOr(pairId));
-    if (!stored.ok())
-        m_prompter.information(stored.error());
-    else if (!requeried)
-        m_prompter.information(requeried.error());
-}
-
-void PairChooser::chooseValue(MappingGrid *grid, int row, Site side, const QRect &cell)
-{
-    View &pairs = grid->view();
-    const bool blank = grid->isBlankRow(row);
-    const qint64 pairId = blank ? 0 : pairs.value(row, u"mid").toLongLong();
-    const qint64 current = blank ? 0 : pairs.value(row, side == Site::Alibaba ? u"avid" : u"tvid").toLongLong();
-    const std::optional<qint64> chosen = valuePicker(side)->choose(current, cell);
-    if (!chosen)
-        return;
-    const qint64 attributePair = m_data.CurrentViewId(m_data.view(ViewName::AdqAliTbPro));
-    const Result<qint64> stored = m_pairs.chooseValue(pairId, side, *chosen, attributePair);
+    // A new pair belongs to the current pair one level up: the category pair of an attribute pair, the attribute
+    // pair of a value pair.
+    const qint64 parentPair =
+        m_data.CurrentViewId(m_data.view(attribute ? ViewName::AdqAliTbCat : ViewName::AdqAliTbPro));
+    const Result<qint64> stored = attribute
+                                      ? m_pairs.chooseAttribute(pairId, side, *chosen, parentPair, m_rematchValues)
+                                      : m_pairs.chooseValue(pairId, side, *chosen, parentPair);
     const Result<void> requeried = m_data.RequeryView(pairs, stored.valueOr(pairId));
     if (!stored.ok())
         m_prompter.information(stored.error());

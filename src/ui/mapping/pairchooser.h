@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapping/catalogstore.h"
+#include "ui/mapping/pairpicker.h"
 
 #include <QObject>
 
@@ -13,7 +14,6 @@ namespace rs {
 class DataModule;
 class MappingPairs;
 class MappingGrid;
-class PairPicker;
 class WindowPrompter;
 
 // The drop-down choices of the pair grids: the name cells of an attribute pair grid choose an attribute of their
@@ -27,21 +27,18 @@ public:
     // The pickers open over window.
     PairChooser(DataModule &data, MappingPairs &pairs, WindowPrompter &prompter, QWidget *window);
 
-    void attachAttributeGrid(MappingGrid *grid);
-    void attachValueGrid(MappingGrid *grid);
-
-    // The choice of the cell of row in the site's column; cell is its place on the screen.
-    void chooseAttribute(MappingGrid *grid, int row, Site side, const QRect &cell);
-    void chooseValue(MappingGrid *grid, int row, Site side, const QRect &cell);
+    // The name cells of grid choose attributes (Kind::Attribute) or values (Kind::Value) of their site.
+    void attachGrid(MappingGrid *grid, PairPicker::Kind kind);
 
     // Choosing another attribute for a pair pairs the new attribute's values by name (on by default).
     void setRematchValues(bool on) { m_rematchValues = on; }
 
-    // The picker of a kind and site, made on first use.
-    PairPicker *attributePicker(Site side);
-    PairPicker *valuePicker(Site side);
-
 private:
+    // The choice of the cell of row in the site's column; cell is its place on the screen.
+    void choose(MappingGrid *grid, PairPicker::Kind kind, int row, Site side, const QRect &cell);
+    // The picker of a kind and site, made on first use.
+    PairPicker *picker(PairPicker::Kind kind, Site side);
+
     DataModule &m_data;
     MappingPairs &m_pairs;
     WindowPrompter &m_prompter;

@@ -1,6 +1,6 @@
 #include "ui/mapping/pairpicker.h"
 
-#include "foundation/database/view.h"
+#include "foundation/database/querymodel.h"
 #include "ui/mapping/mappinggrid.h"
 
 #include <QCheckBox>
@@ -26,7 +26,7 @@ namespace {
 class TopLevelFilter final : public QSortFilterProxyModel
 {
 public:
-    TopLevelFilter(View &view, QObject *parent) : QSortFilterProxyModel(parent), m_view(view) {}
+    TopLevelFilter(QueryModel &view, QObject *parent) : QSortFilterProxyModel(parent), m_view(view) {}
 
     void setTopLevelOnly(bool on)
     {
@@ -41,13 +41,13 @@ protected:
     }
 
 private:
-    View &m_view;
+    QueryModel &m_view;
     bool m_topLevelOnly = false;
 };
 
 } // namespace
 
-PairPicker::PairPicker(Kind kind, View &view, QWidget *parent)
+PairPicker::PairPicker(Kind kind, QueryModel &view, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_view(view)
 {
     setObjectName(kind == Kind::Attribute ? u"attributePicker"_s : u"valuePicker"_s);

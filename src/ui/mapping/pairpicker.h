@@ -10,7 +10,7 @@ class QTableView;
 
 namespace rs {
 
-class View;
+class QueryModel;
 class ViewColumns;
 
 // The drop-down list of an attribute or value cell in a pair grid: the attributes (values) of one site's view.
@@ -24,7 +24,7 @@ class PairPicker final : public QDialog
 public:
     enum class Kind { Attribute, Value };
 
-    PairPicker(Kind kind, View &view, QWidget *parent = nullptr);
+    PairPicker(Kind kind, QueryModel &view, QWidget *parent = nullptr);
 
     // Shows the list positioned on the row of currentId (0: the first row) below cell (in screen coordinates)
     // and waits. The chosen row's key, or nothing.
@@ -40,7 +40,7 @@ private:
     void placeBelow(const QRect &cell);
     std::optional<qint64> currentKey() const;
 
-    View &m_view;
+    QueryModel &m_view;
     ViewColumns *m_columns;
     QSortFilterProxyModel *m_filter;
     QTableView *m_table;

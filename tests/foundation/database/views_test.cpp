@@ -30,7 +30,7 @@ protected:
                       {cID, name, pID, leaf ? 1 : 0});
     }
 
-    rs::View &view(ViewName name) { return m_dm.view(name); }
+    rs::QueryModel &view(ViewName name) { return m_dm.view(name); }
 
     rs::test::TempDir m_dir;
     rs::DataModule m_dm;
@@ -71,7 +71,7 @@ TEST_F(ViewsTest, CategoryCorrespondencesShowLeafPaths)
     for (const Row &row : rows)
         insert(u"INSERT INTO AliTbCat(acID, tcID) VALUES(?, ?)"_s, {row.acID, tbLeaf});
 
-    rs::View &cats = view(ViewName::AdqAliTbCat);
+    rs::QueryModel &cats = view(ViewName::AdqAliTbCat);
     const rs::Result<void> opened = cats.open();
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     ASSERT_EQ(cats.rowCount(), rows.size());
@@ -137,11 +137,11 @@ TEST_F(ChainingTest, StartUpOpensEveryViewWithInitialParameters)
 TEST_F(ChainingTest, DetailsFollowTheMasterDownTheChain)
 {
     ASSERT_TRUE(m_dm.openViews().ok());
-    rs::View &cats = view(ViewName::AdqAliTbCat);
+    rs::QueryModel &cats = view(ViewName::AdqAliTbCat);
     ASSERT_TRUE(cats.locate(m_otherPair));
     ASSERT_TRUE(cats.locate(m_catPair));
 
-    const rs::View &pros = view(ViewName::AdqAliTbPro);
+    const rs::QueryModel &pros = view(ViewName::AdqAliTbPro);
     ASSERT_EQ(pros.rowCount(), 1);
     EXPECT_EQ(pros.value(0, u"alipname").toString(), u"颜色"_s);
     EXPECT_EQ(pros.value(0, u"tbpname").toString(), u"颜色分类"_s);
@@ -149,7 +149,7 @@ TEST_F(ChainingTest, DetailsFollowTheMasterDownTheChain)
     EXPECT_EQ(view(ViewName::AdqTbPro).rowCount(), 1);
     EXPECT_EQ(view(ViewName::AdqSaleAli).rowCount(), 1);
     // Second level: the attribute correspondence's values, ordered by the site's value id.
-    const rs::View &aliVals = view(ViewName::AdqAliVal);
+    const rs::QueryModel &aliVals = view(ViewName::AdqAliVal);
     ASSERT_EQ(aliVals.rowCount(), 2);
     EXPECT_EQ(aliVals.value(0, u"vname").toString(), u"白色"_s);
     EXPECT_EQ(view(ViewName::AdqTbVal).rowCount(), 1);
@@ -183,7 +183,7 @@ TEST_F(ChainingTest, ChainingOffLeavesTheDetailsAlone)
 
 TEST_F(ChainingTest, AttributeViewNamesParentsAndShowsTexts)
 {
-    rs::View &pros = view(ViewName::AdqAliPro);
+    rs::QueryModel &pros = view(ViewName::AdqAliPro);
     pros.setParameter(QString::number(m_aliCat)); // parameters are texts, as the grids hand them over
     const rs::Result<void> reopened = m_dm.ReopenView(pros, m_size, true);
     ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
@@ -208,7 +208,7 @@ TEST_F(ChainingTest, AttributeViewNamesParentsAndShowsTexts)
 
 TEST_F(ChainingTest, ReopenRequeryAndCurrentId)
 {
-    rs::View &cats = view(ViewName::AdqAliTbCat);
+    rs::QueryModel &cats = view(ViewName::AdqAliTbCat);
     EXPECT_EQ(m_dm.CurrentViewId(cats), 0); // closed
 
     ASSERT_TRUE(m_dm.RequeryView(cats, m_otherPair).ok()); // opens a closed view
@@ -226,7 +226,7 @@ TEST_F(ChainingTest, ReopenRequeryAndCurrentId)
     ASSERT_TRUE(m_dm.ReopenView(cats, 12345, true).ok());
     EXPECT_EQ(m_dm.CurrentViewId(cats), m_catPair); // no such row: first row
 
-    rs::View &pros = view(ViewName::AdqAliTbPro);
+    rs::QueryModel &pros = view(ViewName::AdqAliTbPro);
     pros.setParameter(u"-5"_s);
     ASSERT_TRUE(m_dm.RequeryView(pros, 1).ok());
     EXPECT_EQ(pros.rowCount(), 0);
@@ -240,7 +240,7 @@ TEST_F(ChainingTest, ProductListViewRunsTheStatementItIsGiven)
     const qint64 second =
         insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('b', 'l', 'f', 1)"_s, {});
     insert(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName, IsDL) VALUES('c', 'l', 'g', 0)"_s, {});
-    rs::View &list = view(ViewName::AdqQuery);
+    rs::QueryModel &list = view(ViewName::AdqQuery);
     EXPECT_FALSE(list.open().ok()); // no statement yet
     list.setStatement(u"SELECT ID, 宝贝名称, iif(宝贝链接 IS NULL, '', CAST(宝贝链接 AS TEXT)) AS 宝贝链接1, IsDL "
                       u"FROM baby WHERE FileName = ? ORDER BY ID"_s,

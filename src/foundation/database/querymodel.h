@@ -35,12 +35,12 @@ QString viewNameText(ViewName name);
 //
 // Display texts: a column isKey shows "是" / "否", a column InputType "单选" (1), "多选" (2) or "输入" (any other
 // number), NULL shows nothing. Qt::EditRole gives the stored value.
-class View final : public QAbstractTableModel
+class QueryModel final : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    View(ViewName name, QString statement, QString keyColumn, QVariantList parameters, QObject *parent = nullptr);
+    QueryModel(ViewName name, QString statement, QString keyColumn, QVariantList parameters, QObject *parent = nullptr);
 
     ViewName name() const { return m_name; }
     void setDatabase(Database *db) { m_db = db; }

@@ -1,4 +1,4 @@
-#include "foundation/database/view.h"
+#include "foundation/database/querymodel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,19 +33,19 @@ QString viewNameText(ViewName name)
     return {};
 }
 
-View::View(ViewName name, QString statement, QString keyColumn, QVariantList parameters, QObject *parent)
+QueryModel::QueryModel(ViewName name, QString statement, QString keyColumn, QVariantList parameters, QObject *parent)
     : QAbstractTableModel(parent), m_name(name), m_statement(std::move(statement)), m_keyColumn(std::move(keyColumn)),
       m_parameters(std::move(parameters))
 {
 }
 
-void View::setStatement(const QString &statement, const QVariantList &parameters)
+void QueryModel::setStatement(const QString &statement, const QVariantList &parameters)
 {
     m_statement = statement;
     m_parameters = parameters;
 }
 
-void View::setParameter(const QVariant &value, int index)
+void QueryModel::setParameter(const QVariant &value, int index)
 {
     if (index < 0)
         return;
@@ -54,7 +54,7 @@ void View::setParameter(const QVariant &value, int index)
     m_parameters[index] = value;
 }
 
-Result<void> View::open(std::optional<qint64> key)
+Result<void> QueryModel::open(std::optional<qint64> key)
 {
     QStringList columns;
     QList<QVariantList> rows;
@@ -105,7 +105,7 @@ Result<void> View::open(std::optional<qint64> key)
     return error.isEmpty() ? Result<void>{} : fail(error);
 }
 
-void View::close()
+void QueryModel::close()
 {
     if (!m_open)
         return;
@@ -118,7 +118,7 @@ void View::close()
     endResetModel();
 }
 
-bool View::setCurrentRow(int row)
+bool QueryModel::setCurrentRow(int row)
 {
     if (row < -1 || row >= m_rows.size())
         return false;
@@ -131,14 +131,14 @@ bool View::setCurrentRow(int row)
     return true;
 }
 
-qint64 View::currentId() const
+qint64 QueryModel::currentId() const
 {
     if (!m_open || m_current < 0 || m_keyIndex < 0)
         return 0;
     return m_rows.at(m_current).at(m_keyIndex).toLongLong();
 }
 
-int View::rowOfKey(qint64 key) const
+int QueryModel::rowOfKey(qint64 key) const
 {
     if (m_keyIndex < 0)
         return -1;
@@ -150,13 +150,13 @@ int View::rowOfKey(qint64 key) const
     return -1;
 }
 
-bool View::locate(qint64 key)
+bool QueryModel::locate(qint64 key)
 {
     const int row = rowOfKey(key);
     return row >= 0 && setCurrentRow(row);
 }
 
-int View::columnOf(QStringView name) const
+int QueryModel::columnOf(QStringView name) const
 {
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns.at(c).compare(name, Qt::CaseInsensitive) == 0)
@@ -165,24 +165,24 @@ int View::columnOf(QStringView name) const
     return -1;
 }
 
-QVariant View::value(int row, int column) const
+QVariant QueryModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return {};
     return m_rows.at(row).at(column);
 }
 
-int View::rowCount(const QModelIndex &parent) const
+int QueryModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int View::columnCount(const QModelIndex &parent) const
+int QueryModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString View::displayText(int column, const QVariant &value) const
+QString QueryModel::displayText(int column, const QVariant &value) const
 {
     if (!value.isValid())
         return {};
@@ -202,7 +202,7 @@ QString View::displayText(int column, const QVariant &value) const
     return value.toString();
 }
 
-QVariant View::data(const QModelIndex &index, int role) const
+QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
@@ -217,7 +217,7 @@ QVariant View::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant View::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
