@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,42 @@ TEST_F(PictureIdentity, ShopWithPicturesLeavesTheSameNamesAndBytesAsBefore)
 
     const QStringList written = listing(m_data.path(), {u"out"_s});
     EXPECT_EQ(written, expected) << "written:\n" << written.join(u'\n').toStdString();
+}
+
+// A link that another user put where the run writes: at the name of a picture, the run takes the next name; as the
+// save file, the run refuses to start. The file behind the link is left as it was.
+TEST_F(PictureIdentity, LinksAtAPictureNameAndAtTheSaveFileAreNotWrittenThrough)
+{
+    TempDir elsewhere;
+    const QString victim = elsewhere.filePath(u"private.key"_s);
+    const QByteArray secret = "the victim's own file";
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(secret) == secret.size());
+    }
+    const auto victimBytes = [&] {
+        QFile file(victim);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    const CommandResult listed = runProgram({u"list"_s, GoldenShop, u"--save"_s, saveFile()});
+    ASSERT_EQ(listed.exitCode, 0) << listed.dump().toStdString();
+
+    const QString linkedSave = m_data.filePath(u"out/linked.csv"_s);
+    ASSERT_TRUE(QFile::link(victim, linkedSave));
+    const CommandResult refused = runProgram({u"products"_s, u"--save"_s, linkedSave, u"--replace"_s});
+    EXPECT_NE(refused.exitCode, 0) << refused.dump().toStdString();
+    EXPECT_TRUE(refused.dump().contains(u"符号链接"_s)) << refused.dump().toStdString();
+    EXPECT_EQ(victimBytes(), secret);
+
+    const QString folder = m_data.filePath(u"out/goods_描述图片/休闲 T恤 衬衫 9000000002004"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(victim, folder + u"/soak-9000000002004-d1.jpg"_s));
+    const CommandResult run = products();
+    ASSERT_EQ(run.exitCode, 0) << run.dump().toStdString();
+    EXPECT_EQ(victimBytes(), secret);
+    EXPECT_TRUE(QFileInfo(folder + u"/soak-9000000002004-d1.jpg"_s).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder + u"/soak-9000000002004-d1_1.jpg"_s).size() > 0) << run.dump().toStdString();
 }
 
 } // namespace
