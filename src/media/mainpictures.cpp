@@ -147,8 +147,9 @@ QString pictureName(const KindSettings &k, const ProductRecord &record, const QS
 }
 
 // The file a picture is saved to: named by the kind's rule, cleaned, and reserved in the folder.
-ReservedFile reservePicture(const KindSettings &k, const ProductRecord &record, const QString &folder,
-                            const QString &address, const QStringList &find, const QStringList &replacement)
+ReservedFile reservePicture(PictureStore &store, const KindSettings &k, const ProductRecord &record,
+                            const QString &folder, const QString &address, const QStringList &find,
+                            const QStringList &replacement)
 {
     bool numbered = false;
     QString name = pictureName(k, record, address, numbered);
@@ -159,8 +160,8 @@ ReservedFile reservePicture(const KindSettings &k, const ProductRecord &record, 
         name = UniqueName();
     if ((folder + u'/' + name + u".tbi"_s).size() > 258)
         name = UniqueName();
-    return reservePictureFile(folder, name, u".tbi"_s,
-                              numbered ? PictureNumbering::Always : PictureNumbering::OnCollision, k.firstNumber);
+    return store.reserve(folder, name, u".tbi"_s, numbered ? PictureNumbering::Always : PictureNumbering::OnCollision,
+                         k.firstNumber);
 }
 
 // A sale text without the entries of a colour whose picture was given up: a name without its file would make the
@@ -176,8 +177,8 @@ void dropColourEntries(QString &saleText, const QString &address)
 
 // One picture in its size alternatives, larger first, until one is downloaded. `lastAddress` is the address
 // tried last; `tried` tells whether any alternative was selected.
-bool downloadAlternatives(ProductWorkerPort &worker, const KindSettings &k, const QString &address, const QString &path,
-                          qsizetype i, qsizetype n, QString &lastAddress, bool &tried)
+bool downloadAlternatives(ProductWorkerPort &worker, PictureStore &store, const KindSettings &k, const QString &address,
+                          const ReservedFile &file, qsizetype i, qsizetype n, QString &lastAddress, bool &tried)
 {
     static const std::array<QString, 6> sizeNames{QString(), u"310x310"_s, u"summ"_s, QString(), QString(), QString()};
     lastAddress = address;
@@ -199,18 +200,18 @@ bool downloadAlternatives(ProductWorkerPort &worker, const KindSettings &k, cons
             worker.ReportLine(SwitchLine, u" 切换下载"_s + sizeNames[alt] + u"图片："_s + altAddress + u"..."_s);
         }
         tried = true;
-        if (downloadPicture(worker, altAddress, path, qMax(0, k.fail->retries[alt])))
+        if (downloadPicture(worker, store, file, altAddress, qMax(0, k.fail->retries[alt])))
             return true;
     }
     return false;
 }
 
 // A copy of a saved picture in the product's description-picture folder, unless one is there already.
-Result<void> copyToDescFolder(const QString &kindName, const ProductRecord &record, const QString &name,
-                              const QString &path, const QString &address)
+Result<void> copyToDescFolder(PictureStore &store, const QString &kindName, const ProductRecord &record,
+                              const QString &name, const QString &path, const QString &address)
 {
     const QString copyPath = record.DescImageFolder + u'/' + name + u".jpg"_s;
-    if (!QFileInfo::exists(copyPath) && !(QDir().mkpath(record.DescImageFolder) && QFile::copy(path, copyPath)))
+    if (!(QDir().mkpath(record.DescImageFolder) && store.copy(path, record.DescImageFolder, name + u".jpg"_s)))
         return fail(u"无法将"_s + kindName + u"图片："_s + address + u"\r\n下载一份到："_s + copyPath);
     return {};
 }
@@ -243,17 +244,18 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
             continue;
         const QString address = NormalizeAddress(ReplaceAll(line, u"summ.", QStringView()));
 
-        const ReservedFile reserved = reservePicture(k, record, folder, address, list(k.find), list(k.replacement));
+        const ReservedFile reserved =
+            reservePicture(m_pictures, k, record, folder, address, list(k.find), list(k.replacement));
         const QString &name = reserved.name;
         const QString &path = reserved.path;
 
         QString lastAddress;
         bool tried = false;
-        const bool ok = downloadAlternatives(worker, k, address, path, i, n, lastAddress, tried);
+        const bool ok = downloadAlternatives(worker, m_pictures, k, address, reserved, i, n, lastAddress, tried);
         result.saved = result.saved || tried;
 
         if (!ok) {
-            QFile::remove(path);
+            m_pictures.release(reserved);
             if (k.fail->failSel == 0)
                 return failed(result, k.kindName + u"图片无法下载，失败链接："_s + lastAddress);
             worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + lastAddress);
@@ -262,7 +264,9 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
                 mainText += name + u":0:"_s + QString::number(saved) + u":|;"_s;
             if (record.DescImagesSaved && k.copy && !record.DescImageFolder.isEmpty() &&
                 (k.copyRange == 0 || (k.copyRange == 1 && saved == 0))) {
-                if (const Result<void> copied = copyToDescFolder(k.kindName, record, name, path, lastAddress); !copied)
+                if (const Result<void> copied =
+                        copyToDescFolder(m_pictures, k.kindName, record, name, path, lastAddress);
+                    !copied)
                     return failed(result, copied.error());
             }
             ++saved;

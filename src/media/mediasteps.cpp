@@ -37,13 +37,6 @@ bool deletesFailedCode(const DescImageFail &fail)
 
 } // namespace
 
-struct MediaSteps::ImagesRow
-{
-    QString localUrl;
-    QString replaceUrl;
-    bool success = false;
-};
-
 MediaSteps::MediaSteps(MediaRunSetup setup) : m_setup(std::move(setup))
 {
     m_settings = m_setup.settings;
@@ -88,6 +81,11 @@ Result<void> MediaSteps::startRun()
         m_failLists.clear();
         m_failMarked.clear();
     }
+    {
+        const std::lock_guard lock(m_imagesMutex);
+        m_images.clear();
+        m_unsavedRows.clear();
+    }
 
     if (!QDir().mkpath(m_baseFolder))
         return fail(u"无法创建产品描述图片文件夹："_s + m_baseFolder);
@@ -103,6 +101,7 @@ Result<void> MediaSteps::startRun()
 
 void MediaSteps::finishRun()
 {
+    saveImageRows();
     if (!m_baseFolder.isEmpty())
         QDir().rmdir(m_baseFolder);
 }
@@ -143,33 +142,46 @@ void MediaSteps::recordFailure(const ProductAttempt &attempt, const ProductRecor
 
 bool MediaSteps::lookupImage(const QString &address, ImagesRow &row) const
 {
-    if (m_setup.databasePath.isEmpty())
+    const std::lock_guard lock(m_imagesMutex);
+    const auto found = m_images.constFind(address);
+    if (found == m_images.cend())
         return false;
-    Result<void> opened;
-    Database &db = threadConnection(m_setup.databasePath, &opened);
-    if (!opened.ok())
-        return false;
-    Statement query = db.prepare(u"select localurl, replaceurl, IsSuccess from images where weburl = ? limit 1"_s);
-    query.bind(1, address);
-    if (!query.next())
-        return false;
-    row.localUrl = query.text(0);
-    row.replaceUrl = query.text(1);
-    row.success = query.yes(2);
+    row = *found;
     return true;
 }
 
-void MediaSteps::insertImage(const QString &address, const QString &localPath, const QString &replaceUrl, bool ok) const
+void MediaSteps::insertImage(const QString &address, const QString &localPath, const QString &replaceUrl, bool ok)
 {
-    if (m_setup.databasePath.isEmpty())
+    const ImagesRow row{localPath, replaceUrl, ok};
+    const std::lock_guard lock(m_imagesMutex);
+    if (!m_images.contains(address))
+        m_images.insert(address, row);
+    m_unsavedRows.append({address, row});
+}
+
+void MediaSteps::saveImageRows()
+{
+    QList<std::pair<QString, ImagesRow>> rows;
+    {
+        const std::lock_guard lock(m_imagesMutex);
+        rows.swap(m_unsavedRows);
+    }
+    if (rows.isEmpty() || m_setup.databasePath.isEmpty())
         return;
     Result<void> opened;
     Database &db = threadConnection(m_setup.databasePath, &opened);
     if (!opened.ok())
         return;
-    // A failed insert only costs a second download later.
-    static_cast<void>(db.exec(u"insert into images (weburl, localurl, replaceurl, IsSuccess) values (?, ?, ?, ?)"_s,
-                              {address, localPath, replaceUrl, ok}));
+    // The table only tells about the run that wrote it: a failed write loses nothing the run still needs.
+    Transaction transaction(db);
+    if (!transaction.ok())
+        return;
+    for (const auto &[address, row] : std::as_const(rows)) {
+        if (!db.exec(u"insert into images (weburl, localurl, replaceurl, IsSuccess) values (?, ?, ?, ?)"_s,
+                     {address, row.localUrl, row.replaceUrl, row.success}))
+            return;
+    }
+    static_cast<void>(transaction.commit());
 }
 
 void MediaSteps::claimAddress(const QString &address)
@@ -389,7 +401,7 @@ void MediaSteps::saveDescPicture(DescPictureRun &run, const QString &candidate, 
     const QString name = descPictureName(run.folder, filePart, ext);
     if (!run.folderMade)
         run.folderMade = QDir().mkpath(run.folder);
-    const ReservedFile reserved = reservePictureFile(run.folder, name, ext, PictureNumbering::OnCollision);
+    const ReservedFile reserved = m_pictures.reserve(run.folder, name, ext, PictureNumbering::OnCollision);
     const QString &path = reserved.path;
     const QString replacement = v.replaceOption.replaceType == 0 ? path : run.base + u'/' + reserved.name + ext;
 
@@ -397,14 +409,14 @@ void MediaSteps::saveDescPicture(DescPictureRun &run, const QString &candidate, 
     int retries = 0;
     if (fail.failDownLoad == 0 || fail.failDownLoad == 3)
         retries = qMax(0, fail.failDownLoad == 0 ? fail.repeatTimes : fail.tryRepeatTimes);
-    if (downloadPicture(run.attempt.worker, address, path, retries)) {
+    if (downloadPicture(run.attempt.worker, m_pictures, reserved, address, retries)) {
         if (v.updateInfo.replaceImage)
             rewriteAddress(run.description, candidate, address, replacement);
         insertImage(address, path, replacement, true);
         return;
     }
     // A failed picture leaves no file behind.
-    QFile::remove(path);
+    m_pictures.release(reserved);
     const bool deleted = deletesFailedCode(fail);
     if (deleted)
         deleteCandidate(run.description, candidate);

@@ -3,6 +3,7 @@
 #include "foundation/settings/settingslists.h"
 #include "foundation/settings/settingsvalues.h"
 #include "foundation/text/result.h"
+#include "media/picturestore.h"
 #include "product/parser/productsteps.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace rs {
 
@@ -30,8 +32,8 @@ struct MediaRunSetup final
 
 // The custom picture deletion, chat-link removal, description pictures, batch edit and main and sale pictures of
 // a product run. One object serves every worker of the run at the same time: the settings and lists are read once
-// at construction, the run's folder at startRun(); the images table is reached through each thread's own
-// connection; the failed-picture lists are kept per worker.
+// at construction, the run's folder at startRun(); the run's rows of the images table are kept in memory and
+// written to the table when the run finishes; the failed-picture lists are kept per worker.
 class MediaSteps final
 {
 public:
@@ -44,8 +46,11 @@ public:
     // rule), creates the folder and empties the images table. Fails with the reason when the folder cannot be
     // made or the table cannot be emptied.
     Result<void> startRun();
-    // Run end: removes the base folder when it is empty.
+    // Run end: writes the run's rows of the images table and removes the base folder when it is empty.
     void finishRun();
+    // Makes every picture saved so far durable: the run's writer calls it before each batch of rows. False when a
+    // sync failed.
+    bool syncPictures() { return m_pictures.syncWritten(); }
     // "读取失败的产品描述图片地址：" followed by the lines of every worker's non-empty list (nothing when all are
     // empty); the lists are emptied.
     QStringList TakeDescImageFailLines();
@@ -65,13 +70,20 @@ public:
     QString replacementBase(const QString &subfolder) const;
 
 private:
-    struct ImagesRow;
+    struct ImagesRow
+    {
+        QString localUrl;
+        QString replaceUrl;
+        bool success = false;
+    };
     const QStringList &list(SettingsList which) const { return m_lists[static_cast<std::size_t>(which)]; }
     const SettingsValues &values() const { return *m_settings; }
 
-    // The images table.
+    // The images table: the run's rows in memory, the first row of an address answering for it.
     bool lookupImage(const QString &address, ImagesRow &row) const;
-    void insertImage(const QString &address, const QString &localPath, const QString &replaceUrl, bool ok) const;
+    void insertImage(const QString &address, const QString &localPath, const QString &replaceUrl, bool ok);
+    // Writes the rows not yet in the table, all in one transaction.
+    void saveImageRows();
     // Only one worker at a time handles a picture address; the others wait for its row.
     void claimAddress(const QString &address);
     void releaseAddress(const QString &address);
@@ -97,6 +109,12 @@ private:
     std::mutex m_failMutex;
     QHash<int, QStringList> m_failLists; // DescImageFailLists, by worker number
     QHash<int, QString> m_failMarked;    // the product each worker's list last named
+
+    PictureStore m_pictures;
+
+    mutable std::mutex m_imagesMutex;
+    QHash<QString, ImagesRow> m_images;                 // the first row of every address
+    QList<std::pair<QString, ImagesRow>> m_unsavedRows; // in the order they were added
 
     std::mutex m_claimMutex;
     std::condition_variable m_claimReleased;

@@ -1,9 +1,13 @@
 #include "media/picturedownload.h"
 
 #include "media/descpictures.h"
+#include "media/picturestore.h"
 #include "product/parser/productsteps.h"
 
 #include <QDateTime>
+#include <QFileDevice>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -11,14 +15,21 @@ namespace rs {
 
 namespace {
 
-Result<void> downloadOnce(ProductWorkerPort &worker, const QString &address, const QString &path)
+Result<void> downloadOnce(ProductWorkerPort &worker, PictureStore &store, const ReservedFile &file,
+                          const QString &address)
 {
-    const FetchResult result = worker.DownloadFile(address, path);
-    if (!result.ok)
-        return fail(result.errorText.isEmpty() ? u"下载失败"_s : result.errorText);
-    if (!isPictureFile(path))
-        return fail(u"下载的文件不是图片"_s);
-    return {};
+    return store.write(file, [&](QFileDevice &target) -> Result<void> {
+        const FetchResult result = worker.DownloadFile(address, target);
+        if (!result.ok)
+            return fail(result.errorText.isEmpty() ? u"下载失败"_s : result.errorText);
+        if (!target.flush())
+            return fail(u"无法写入文件 "_s + target.fileName() + u": "_s + target.errorString());
+        char head[2] = {};
+        if (::pread(target.handle(), head, sizeof head, 0) != sizeof head ||
+            !hasPictureSignature(QByteArrayView(head, sizeof head)))
+            return fail(u"下载的文件不是图片"_s);
+        return {};
+    });
 }
 
 } // namespace
@@ -28,15 +39,16 @@ QString dateTimeName()
     return QDateTime::currentDateTime().toString(u"yyyyMMddHHmmsszzz"_s);
 }
 
-Result<void> downloadPicture(ProductWorkerPort &worker, const QString &address, const QString &path, int retries)
+Result<void> downloadPicture(ProductWorkerPort &worker, PictureStore &store, const ReservedFile &file,
+                             const QString &address, int retries)
 {
-    Result<void> result = downloadOnce(worker, address, path);
+    Result<void> result = downloadOnce(worker, store, file, address);
     int retry = 0;
     while (!result && retry < retries) {
         ++retry;
         worker.ReportLine(RetryLine, u" ...失败，重新下载图片，重试次数："_s + QString::number(retry) + u"，原因："_s +
                                          result.error());
-        result = downloadOnce(worker, address, path);
+        result = downloadOnce(worker, store, file, address);
     }
     if (result)
         worker.ReportLine(retry > 0 ? RetrySucceededLine : SucceededLine,

@@ -6,7 +6,9 @@
 
 namespace rs {
 
+class PictureStore;
 class ProductWorkerPort;
+struct ReservedFile;
 
 // Stage codes of the lines the picture steps write to the worker's own log.
 enum PictureLine {
@@ -31,8 +33,10 @@ enum PictureLine {
 // A picture name made of the current time, to the millisecond.
 QString dateTimeName();
 
-// Downloads a picture to `path`, tried again up to `retries` times, with a line for every retry and one for the
-// result. A transfer that brought no picture counts as failed.
-Result<void> downloadPicture(ProductWorkerPort &worker, const QString &address, const QString &path, int retries);
+// Downloads a picture into the reserved file of the store, tried again up to `retries` times, with a line for every
+// retry and one for the result. A transfer that brought no picture counts as failed; the reserved name then keeps
+// its empty file.
+Result<void> downloadPicture(ProductWorkerPort &worker, PictureStore &store, const ReservedFile &file,
+                             const QString &address, int retries);
 
 } // namespace rs

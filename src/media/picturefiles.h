@@ -10,16 +10,18 @@ enum class PictureNumbering {
 };
 
 // A file name taken for a picture: an empty file created exclusively at `path`, so that no other worker (or
-// product) can choose the same name until the file is removed again.
+// product) can choose the same name until the file is removed again. Made by PictureStore::reserve.
 struct ReservedFile final
 {
     QString name;         // the name without extension, numbered when needed
     QString path;         // folder + "/" + name + extension
     bool created = false; // false when the folder does not take files: `path` is the first candidate then
+    QString error;        // why not, when not created
+    QString folder;
+    QString extension;
+    QString key;   // the folder, name and numbering whose numbers it counts among
+    int index = 0; // its place among the candidates of `key`
 };
-
-ReservedFile reservePictureFile(const QString &folder, const QString &name, const QString &extension,
-                                PictureNumbering numbering, int firstNumber = 1);
 
 // What a picture being saved leaves behind when the program is killed: the empty file that reserved its name (no
 // picture the program keeps is empty) or the temporary file its bytes go to before they take the name (the page

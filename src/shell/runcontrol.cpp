@@ -340,6 +340,8 @@ ProductRunConfig RunControl::productRunConfig(const QString &saveFile, const QSt
     config.productTotal = total;
     config.realTimeDisplay = values.updateInfo.realTimeDisplay;
     config.mainImageFolder = m_mainImageFolder;
+    if (m_media)
+        config.syncPictures = [media = m_media.get()] { return media->syncPictures(); };
     return config;
 }
 

@@ -72,13 +72,13 @@ struct FetchTransfer
     CookieStore *cookies = nullptr;
     const bool *captureCookies = nullptr;
     QByteArray body;
-    QSaveFile *file = nullptr;
+    QFileDevice *file = nullptr;
     bool writeFailed = false;
     bool stopSeen = false;
     QByteArray reason;
     QByteArray contentType;
 
-    void reset(QSaveFile *target)
+    void reset(QFileDevice *target)
     {
         body.clear();
         file = target;
@@ -365,6 +365,11 @@ FetchResult PageFetcher::DownloadFile(const QString &address, const QString &pat
     return result;
 }
 
+FetchResult PageFetcher::DownloadFile(const QString &address, QFileDevice &file)
+{
+    return perform(Kind::File, address, nullptr, m_settings.imageTimeout, true, &file);
+}
+
 FetchResult PageFetcher::MemberSignIn(int timeoutSlot)
 {
     return MemberSignIn(m_settings.memberLoginId, m_settings.memberPassword, timeoutSlot);
@@ -404,7 +409,7 @@ FetchResult PageFetcher::MemberSignIn(const QString &loginId, const QString &pas
 }
 
 FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
-                                 bool followRedirects, QSaveFile *file)
+                                 bool followRedirects, QFileDevice *file)
 {
     // The handle carries one transfer at a time: a page started ahead is completed first and its answer kept.
     if (m_started && !m_started->answer)
@@ -448,7 +453,7 @@ int PageFetcher::slotSeconds(int timeoutSlot) const
 }
 
 std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address, const QByteArray *form,
-                                              int deadlineSeconds, bool followRedirects, QSaveFile *file)
+                                              int deadlineSeconds, bool followRedirects, QFileDevice *file)
 {
     FetchResult refused;
     CURL *easy = m_handles->easy;
@@ -594,7 +599,7 @@ int PageFetcher::detachTransfer(FetchResult &result)
 QString PageFetcher::failureText(const TransferWait &wait, int curlCode, int status) const
 {
     const auto code = static_cast<CURLcode>(curlCode);
-    QSaveFile *file = m_current.file;
+    QFileDevice *file = m_current.file;
     if (wait.stopped || (code == CURLE_ABORTED_BY_CALLBACK && m_transfer->stopSeen))
         return stoppedText();
     if (!wait.multiError.isEmpty())

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class QSaveFile;
+class QFileDevice;
 
 namespace rs {
 
@@ -76,6 +76,9 @@ public:
     // GET of a file into `path`, bound by the picture deadline. The body goes to a temporary file beside `path`
     // that replaces `path` only when the transfer completed; a failed transfer leaves `path` as it was.
     FetchResult DownloadFile(const QString &address, const QString &path);
+    // GET of a file into `file`, open for writing, bound by the picture deadline. What becomes of the file, also
+    // after a failed transfer, is the caller's.
+    FetchResult DownloadFile(const QString &address, QFileDevice &file);
 
     // While on, every Set-Cookie header received is merged into the cookie store.
     void CaptureCookies(bool on) { m_captureCookies = on; }
@@ -96,10 +99,10 @@ public:
 private:
     enum class Kind { Page, File };
     FetchResult perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
-                        bool followRedirects = true, QSaveFile *file = nullptr);
+                        bool followRedirects = true, QFileDevice *file = nullptr);
     // Sends a request; a request that cannot be sent comes back as its failure.
     std::optional<FetchResult> begin(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
-                                     bool followRedirects, QSaveFile *file);
+                                     bool followRedirects, QFileDevice *file);
     // Waits for the request begun last, at most `deadlineSeconds` from now.
     FetchResult complete(int deadlineSeconds);
     struct TransferWait;
@@ -119,7 +122,7 @@ private:
     {
         Kind kind = Kind::Page;
         bool posted = false;
-        QSaveFile *file = nullptr;
+        QFileDevice *file = nullptr;
         int step = 0;    // the libcurl code of its first step
         int running = 0; // transfers still running after it
     };

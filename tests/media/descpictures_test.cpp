@@ -1,10 +1,5 @@
 #include "media/descedit.h"
 #include "media/descpictures.h"
-#include "media/picturefiles.h"
-
-#include "support/tempdir.h"
-
-#include <QFile>
 
 #include "qtprinters.h"
 
@@ -172,20 +167,6 @@ TEST(PictureCheck, Signatures)
     EXPECT_TRUE(hasPictureSignature("II*"));
     EXPECT_FALSE(hasPictureSignature("<html>"));
     EXPECT_FALSE(hasPictureSignature(""));
-}
-
-TEST(PictureFiles, NumberedNamesAreNeverShared)
-{
-    test::TempDir dir;
-    const ReservedFile first = reservePictureFile(dir.path(), u"9"_s, u".tbi"_s, PictureNumbering::Always, 10);
-    const ReservedFile second = reservePictureFile(dir.path(), u"9"_s, u".tbi"_s, PictureNumbering::Always, 10);
-    EXPECT_EQ(first.name, u"9_10"_s);
-    EXPECT_EQ(second.name, u"9_11"_s);
-    const ReservedFile plain = reservePictureFile(dir.path(), u"a"_s, u".jpg"_s, PictureNumbering::OnCollision);
-    const ReservedFile again = reservePictureFile(dir.path(), u"a"_s, u".jpg"_s, PictureNumbering::OnCollision);
-    EXPECT_EQ(plain.name, u"a"_s);
-    EXPECT_EQ(again.name, u"a_1"_s);
-    EXPECT_TRUE(QFile::exists(again.path));
 }
 
 } // namespace

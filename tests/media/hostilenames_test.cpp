@@ -2,7 +2,7 @@
 // stays one name inside its folder and the file system can create it.
 
 #include "media/descpictures.h"
-#include "media/picturefiles.h"
+#include "media/picturestore.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ TEST_P(HostileName, BecomesACreatableNameInsideItsFolder)
     const QString folder = base + u'/' + name;
     ASSERT_TRUE(QDir().mkpath(folder)) << name.toStdString();
     EXPECT_EQ(QDir(folder).canonicalPath(), QDir(base).canonicalPath() + u'/' + name);
-    const ReservedFile file = reservePictureFile(folder, name, u".jpeg"_s, PictureNumbering::Always, 99999);
+    PictureStore store;
+    const ReservedFile file = store.reserve(folder, name, u".jpeg"_s, PictureNumbering::Always, 99999);
     EXPECT_TRUE(file.created) << file.path.toStdString();
     EXPECT_TRUE(QFile::exists(folder + u'/' + name + u"_99999.jpeg"_s));
 }

@@ -40,9 +40,9 @@ public:
         return m_fetcher.FetchPage(address, timeoutSlot);
     }
     void ReportStage(ProductStage) override {}
-    FetchResult DownloadFile(const QString &address, const QString &path) override
+    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
     {
-        return m_fetcher.DownloadFile(address, path);
+        return m_fetcher.DownloadFile(address, file);
     }
     void ReportLine(int stage, const QString &ownLine) override { lines.append({stage, ownLine}); }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+class QFileDevice;
+
 namespace rs {
 
 struct ProductRunOptions;
@@ -32,11 +34,11 @@ public:
     virtual FetchResult FetchPage(const QString &address, int timeoutSlot) = 0;
     // Reports a stage; the worker writes its log lines, showing currentTitle() where a line has the title.
     virtual void ReportStage(ProductStage stage) = 0;
-    // GET of a picture into `path` through the worker's own client, bound by the picture deadline; a failed
-    // transfer leaves no file at `path`. Without a client of its own a port cannot download.
-    virtual FetchResult DownloadFile(const QString &address, const QString &path)
+    // GET of a picture into `file` (open for writing) through the worker's own client, bound by the picture
+    // deadline. Without a client of its own a port cannot download.
+    virtual FetchResult DownloadFile(const QString &address, QFileDevice &file)
     {
-        Q_UNUSED(path);
+        Q_UNUSED(file);
         FetchResult result;
         result.errorText = QStringLiteral("无法下载文件（没有下载通道）：") + address;
         return result;
@@ -68,9 +70,9 @@ public:
         if (m_stages)
             m_stages(stage);
     }
-    FetchResult DownloadFile(const QString &address, const QString &path) override
+    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
     {
-        return m_fetcher.DownloadFile(address, path);
+        return m_fetcher.DownloadFile(address, file);
     }
     PageFetcher &fetcher() { return m_fetcher; }
 

@@ -38,9 +38,9 @@ struct ProductRun::Worker final : ProductWorkerPort
         return fetcher.FetchPage(address, timeoutSlot);
     }
 
-    FetchResult DownloadFile(const QString &address, const QString &path) override
+    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
     {
-        return fetcher.DownloadFile(address, path);
+        return fetcher.DownloadFile(address, file);
     }
 
     void ReportLine(int, const QString &ownLine) override { run.m_host.appendLog(workerNo, logTime() + ownLine); }
@@ -145,6 +145,7 @@ bool ProductRun::start(QString *errorText)
 
     SaveFileWriter::Handlers handlers;
     handlers.written = [this](const QList<qint64> &rowIds) { onRowsWritten(rowIds); };
+    handlers.beforeWrite = m_config.syncPictures;
     m_writer = std::make_unique<SaveFileWriter>(std::move(opened.file), std::move(handlers));
     m_writer->start(m_threads);
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
@@ -38,6 +39,9 @@ struct ProductRunConfig
     qint64 productTotal = 0;
     bool realTimeDisplay = true;
     QString mainImageFolder;
+    // Makes the pictures saved so far durable; the writer calls it before it writes a batch of rows, so that a row
+    // is never on the disk before the pictures it names. False when it could not.
+    std::function<bool()> syncPictures;
 };
 
 // The figures of a product run, read under the run's lock.

@@ -72,6 +72,30 @@ void syncFolderOf(const QString &path)
     }
 }
 
+// Opens the save file without following a link at its name; -1 with errno, or with `refusal` set to the text of a
+// link or another user's file.
+int openOwnFile(const QString &path, int flags, QString &refusal)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int number = errno;
+        struct stat st = {};
+        if (number == ELOOP && ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            refusal = saveFileLinkText(path);
+        errno = number;
+        return -1;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && st.st_uid != ::geteuid()) {
+        ::close(fd);
+        refusal = saveFileOtherUserText(path);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
 int dataSync(int fd)
 {
 #if defined(__linux__)
@@ -110,12 +134,22 @@ QString saveFileTailRepairedText(qint64 droppedBytes)
     return u"“保存文件”末尾有上次中断时没有写完的一行（"_s + QString::number(droppedBytes) + u" 字节），已经删除。"_s;
 }
 
+QString saveFileLinkText(const QString &path)
+{
+    return u"“保存文件”是一个符号链接，为安全起见不写入："_s + path;
+}
+
+QString saveFileOtherUserText(const QString &path)
+{
+    return u"“保存文件”属于其他用户，为安全起见不写入："_s + path;
+}
+
 QString saveFileAccessError(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    QString refusal;
+    const int fd = openOwnFile(path, O_RDWR, refusal);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return refusal.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : refusal;
     QString error;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
@@ -149,11 +183,13 @@ SaveFile::OpenError SaveFile::systemError(int number)
 
 SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, SaveFileLayout layout)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int flags = O_RDWR | O_CLOEXEC | (mode == SaveFileMode::Replace ? O_CREAT : 0);
-    const int fd = ::open(native.constData(), flags, 0666);
+    QString refusal;
+    const int fd = openOwnFile(path, O_RDWR | (mode == SaveFileMode::Replace ? O_CREAT : 0), refusal);
     if (fd < 0) {
-        OpenError error = systemError(errno);
+        const int number = errno;
+        if (!refusal.isEmpty())
+            return {nullptr, std::move(refusal), number};
+        OpenError error = systemError(number);
         return {nullptr, std::move(error.text), error.number};
     }
     // The file object owns the descriptor from here, so every way out closes it.

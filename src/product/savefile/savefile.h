@@ -25,9 +25,11 @@ QString saveFileWriteFailedText();
 QString saveFileShortWriteText();
 QString saveFileForeignTornTailText();
 QString saveFileTailRepairedText(qint64 droppedBytes);
+QString saveFileLinkText(const QString &path);
+QString saveFileOtherUserText(const QString &path);
 
-// Why the file cannot be opened for reading and writing right now (it is missing, read-only, or held by another
-// run): a readable text, or empty when it can. The lock is only tried, never kept.
+// Why the file cannot be opened for reading and writing right now (it is missing, read-only, a link, another user's,
+// or held by another run): a readable text, or empty when it can. The lock is only tried, never kept.
 QString saveFileAccessError(const QString &path);
 
 // The save file, opened for one run. The run holds an exclusive lock on it (flock on the open descriptor) from
@@ -46,7 +48,8 @@ public:
         int errorNumber = 0;            // the system error number, 0 when none applies
     };
 
-    // Replace creates the file when it is missing; Append wants an existing file. Both take the lock first and
+    // Replace creates the file when it is missing; Append wants an existing file. A link or another user's file is
+    // refused: neither is opened through. Both take the lock first and
     // refuse a file locked elsewhere. Replace, and Append on an empty file, write the byte-order mark and the header.
     // Append checks the end of the content: a last line without CR LF in a file of ours (it starts with the
     // byte-order mark) is a row torn by an interrupted run and is cut off (tailRepairNote() tells); in a file

@@ -104,6 +104,10 @@ void SaveFileWriter::run()
                 texts.push_back(row.Text);
                 ids.append(row.RowId);
             }
+            if (m_handlers.beforeWrite && !m_handlers.beforeWrite()) {
+                fail(saveFileWriteFailedText(), std::move(batch));
+                break;
+            }
             const SaveFile::AppendStatus status = m_file->append(texts);
             if (status != SaveFile::AppendStatus::Written) {
                 fail(status == SaveFile::AppendStatus::ShortWrite ? saveFileShortWriteText()

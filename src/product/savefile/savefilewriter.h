@@ -37,6 +37,9 @@ public:
     {
         // After a batch is on the disk, on the writer thread; the IDs in file order.
         std::function<void(const QList<qint64> &rowIds)> written;
+        // Before a batch is written, on the writer thread: makes what its rows name (their pictures) durable.
+        // False fails the batch like a failed write.
+        std::function<bool()> beforeWrite;
     };
 
     // file: the run's opened save file (SaveFile::open); the writer owns it and closes it when it ends.

@@ -6,6 +6,7 @@
 #include "support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -125,6 +127,57 @@ TEST_F(SaveFileTest, AccessErrorOfAMissingFile)
 {
     EXPECT_FALSE(saveFileAccessError(m_path).isEmpty());
 }
+
+// A save file that is a link, or another user's file, is refused whatever the mode, and the file behind it is left
+// as it was: in a shared folder, another user could otherwise point the run's writes at the victim's files.
+struct ForeignCase
+{
+    const char *name;
+    SaveFileMode mode;
+    bool link; // else a file of another user
+};
+
+void PrintTo(const ForeignCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ForeignSaveFile : public SaveFileTest, public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+TEST_P(ForeignSaveFile, IsRefusedAndLeftAsItWas)
+{
+    const ForeignCase &c = GetParam();
+    test::TempDir elsewhere;
+    const QString victim = elsewhere.filePath(u"private.txt"_s);
+    const QByteArray content = m_header + rowBytes(7);
+    if (c.link) {
+        writeFile(victim, content);
+        ASSERT_TRUE(QFile::link(victim, m_path));
+    } else {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a file to another user takes the super-user";
+        writeFile(m_path, content);
+        ASSERT_EQ(::chown(QFile::encodeName(m_path).constData(), 65534, 65534), 0);
+    }
+    const QString target = c.link ? victim : m_path;
+
+    const auto opened = SaveFile::open(m_path, c.mode, SaveFileLayout::V4);
+    EXPECT_FALSE(opened.file);
+    EXPECT_TRUE(opened.errorText.contains(c.link ? u"符号链接"_s : u"其他用户"_s)) << opened.errorText.toStdString();
+    EXPECT_TRUE(opened.errorText.contains(m_path)) << opened.errorText.toStdString();
+    EXPECT_EQ(saveFileAccessError(m_path), opened.errorText);
+    EXPECT_EQ(test::fileBytes(target), content);
+    EXPECT_EQ(QFileInfo(m_path).isSymLink(), c.link);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignSaveFile,
+                         ::testing::Values(ForeignCase{"LinkReplaced", SaveFileMode::Replace, true},
+                                           ForeignCase{"LinkAppended", SaveFileMode::Append, true},
+                                           ForeignCase{"OtherUsersReplaced", SaveFileMode::Replace, false},
+                                           ForeignCase{"OtherUsersAppended", SaveFileMode::Append, false}),
+                         [](const ::testing::TestParamInfo<ForeignCase> &p) { return std::string(p.param.name); });
 
 struct TornCase
 {

@@ -6,6 +6,7 @@
 #include "support/tempdir.h"
 
 #include <QDataStream>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -71,9 +72,10 @@ protected:
     SaveFileWriter::Handlers recordingHandlers()
     {
         return {[this](const QList<qint64> &ids) {
-            std::lock_guard lock(m_mutex);
-            m_reported.append(ids);
-        }};
+                    std::lock_guard lock(m_mutex);
+                    m_reported.append(ids);
+                },
+                {}};
     }
 
     test::TempDir m_dir;
@@ -141,6 +143,62 @@ TEST_F(WriterTest, TheFileIsLockedWhileTheWriterRunsAndFreeAfterwards)
     writer.wait();
     EXPECT_TRUE(SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4).file);
 }
+
+// What the rows of a batch name (the pictures) is made durable before the batch is written: the step runs while
+// the file does not hold the batch yet, and a failed step fails the batch like a failed write.
+struct DurableCase
+{
+    const char *name;
+    bool durable;
+};
+
+void PrintTo(const DurableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriterDurability : public WriterTest, public ::testing::WithParamInterface<DurableCase>
+{
+};
+
+TEST_P(WriterDurability, RunsBeforeEveryBatchIsWritten)
+{
+    const DurableCase &c = GetParam();
+    QList<qint64> sizesSeen;
+    SaveFileWriter::Handlers handlers = recordingHandlers();
+    handlers.beforeWrite = [&] {
+        sizesSeen.append(QFileInfo(m_path).size());
+        return c.durable;
+    };
+    std::unique_ptr<SaveFile> file = openFile();
+    const qint64 headerSize = file->size();
+    SaveFileWriter writer(std::move(file), std::move(handlers), 1h);
+    writer.start(m_threads);
+    for (qint64 id : {1, 2, 3})
+        ASSERT_TRUE(writer.append(pendingRow(id)));
+    writer.closeInput();
+    writer.wait();
+
+    EXPECT_EQ(sizesSeen, QList<qint64>{headerSize});
+    const QList<qint64> inFile = fileIds(test::readStrictFile(m_path, SaveFileLayout::V4));
+    QList<qint64> unwritten;
+    for (const PendingRow &row : writer.unwrittenRows())
+        unwritten.append(row.RowId);
+    if (c.durable) {
+        EXPECT_EQ(inFile, QList<qint64>({1, 2, 3}));
+        EXPECT_EQ(m_reported, QList<qint64>({1, 2, 3}));
+        EXPECT_TRUE(writer.writerOk());
+    } else {
+        EXPECT_TRUE(inFile.isEmpty());
+        EXPECT_TRUE(m_reported.isEmpty());
+        EXPECT_EQ(unwritten, QList<qint64>({1, 2, 3}));
+        EXPECT_EQ(writer.writerError(), saveFileWriteFailedText());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterDurability,
+                         ::testing::Values(DurableCase{"Durable", true}, DurableCase{"SyncFailed", false}),
+                         [](const ::testing::TestParamInfo<DurableCase> &p) { return std::string(p.param.name); });
 
 // A writer whose disk fills up: the file keeps the whole rows written before, the rows of the failed write and
 // those after it come back as unwritten, and later rows are refused with the writer's error.
@@ -247,9 +305,11 @@ TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
             if (!opened.file)
                 ::_exit(3);
             const int out = fds[1];
-            SaveFileWriter writer(std::move(opened.file), {[out](const QList<qint64> &ids) {
-                                      (void)!::write(out, ids.constData(), size_t(ids.size()) * sizeof(qint64));
-                                  }},
+            SaveFileWriter writer(std::move(opened.file),
+                                  {[out](const QList<qint64> &ids) {
+                                       (void)!::write(out, ids.constData(), size_t(ids.size()) * sizeof(qint64));
+                                   },
+                                   {}},
                                   10ms);
             writer.start(m_threads);
             QRandomGenerator random(quint32(round + 1));

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "foundation/text/result.h"
+#include "media/picturefiles.h"
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class QFileDevice;
+
+namespace rs {
+
+// The picture files of one product run. Every file is made relative to a descriptor of its folder, opened without
+// following a link and checked to be a folder of this user, and never through a link: a name is reserved by an
+// exclusive create, the bytes go to a temporary file made the same way, which then takes the name by a rename.
+//
+// A picture is not synced on its own: the run's writer calls syncWritten() once per batch, before it syncs the
+// save file, so the pictures a row names reach the disk before the row does. A crash leaves the reserved empty file
+// or the temporary file, never a torn picture under its name.
+//
+// Within a folder, the next number to try is kept per name, so that N pictures of one name cost O(N) creates.
+// Thread-safe: the workers of a run share one store.
+class PictureStore final
+{
+public:
+    PictureStore();
+    ~PictureStore();
+    PictureStore(const PictureStore &) = delete;
+    PictureStore &operator=(const PictureStore &) = delete;
+
+    // Reserves the first free name of `name` in `folder`: the name itself, then name_1, name_2, ... (OnCollision),
+    // or name_N from `firstNumber` on (Always). A folder that takes no file (missing, a link, another user's)
+    // gives a file with `created` false, its first candidate as the path and the reason in `error`.
+    ReservedFile reserve(const QString &folder, const QString &name, const QString &extension,
+                         PictureNumbering numbering, int firstNumber = 1);
+    // Gives a reserved name back: removes its file and lets its number be taken again.
+    void release(const ReservedFile &file);
+
+    // Writes the picture of a reserved name: `fill` writes the bytes into the open temporary file; when it
+    // succeeds, the file takes the reserved name. Otherwise the temporary file is removed and the reserved name
+    // keeps its empty file. The failure text is fill's, or why the file could not be made or renamed.
+    using Fill = std::function<Result<void>(QFileDevice &file)>;
+    Result<void> write(const ReservedFile &file, const Fill &fill);
+
+    // Copies the picture at `source` into `folder` as `fileName`, unless a file of that name is there: through a
+    // temporary file that takes the name, like a download. False when it could not.
+    bool copy(const QString &source, const QString &folder, const QString &fileName);
+
+    // Every picture written so far is on the disk: one sync of each file system a picture was written to since the
+    // last call. False when a sync failed.
+    bool syncWritten();
+
+    // Create attempts of reserve() so far.
+    qint64 createAttempts() const { return m_createAttempts.load(std::memory_order_relaxed); }
+
+private:
+    // Writes a temporary file in the folder through `fill` and gives it `fileName`.
+    Result<void> writeAs(int folderFd, const QString &fileName, const QString &path, const Fill &fill);
+    int takenNumber(const QString &key) const;
+    void markWritten(int folderFd);
+
+    mutable std::mutex m_mutex;
+    QHash<QString, int> m_next;       // per folder and name: candidates before this index are taken
+    QHash<quint64, int> m_deviceFds;  // one open folder per file system written to
+    QHash<quint64, bool> m_unsynced;  // file systems written to since the last sync
+    std::atomic<qint64> m_createAttempts = 0;
+};
+
+// Why a folder may not take pictures (a link, not a folder, another user's, missing), or empty when it may.
+QString pictureFolderError(const QString &folder);
+
+} // namespace rs

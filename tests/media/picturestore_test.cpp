@@ -1,0 +1,294 @@
+// The picture files of a run: names reserved and numbered per name, bytes written through a temporary file that
+// takes the name, and never a write through a link, whether the link stands at the picture's name or is the folder.
+
+#include "media/picturestore.h"
+
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace rs {
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+PictureStore::Fill bytesFill(const QByteArray &bytes)
+{
+    return [bytes](QFileDevice &file) -> Result<void> {
+        if (file.write(bytes) != bytes.size())
+            return fail(u"short write"_s);
+        return {};
+    };
+}
+
+// --- Names ----------------------------------------------------------------------------------------------------------
+
+struct NamingCase
+{
+    const char *name;
+    QStringList existing; // files in the folder before
+    QString base;
+    QString extension;
+    PictureNumbering numbering;
+    int firstNumber;
+    QStringList expected; // the names of three reservations in a row
+};
+
+void PrintTo(const NamingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PictureNaming : public ::testing::TestWithParam<NamingCase>
+{
+};
+
+TEST_P(PictureNaming, TakesTheFirstFreeCandidatesAndNeverSharesOne)
+{
+    const NamingCase &c = GetParam();
+    test::TempDir dir;
+    for (const QString &name : c.existing)
+        ASSERT_TRUE(writeFile(dir.filePath(name), "x"));
+    PictureStore store;
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const ReservedFile file = store.reserve(dir.path(), c.base, c.extension, c.numbering, c.firstNumber);
+        EXPECT_TRUE(file.created) << file.error.toStdString();
+        EXPECT_EQ(file.path, dir.path() + u'/' + file.name + c.extension);
+        EXPECT_TRUE(QFileInfo(file.path).isFile());
+        names += file.name;
+    }
+    EXPECT_EQ(names, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureNaming,
+    testing::Values(
+        NamingCase{"NameFirstThenNumbers", {}, u"a"_s, u".jpg"_s, PictureNumbering::OnCollision, 1,
+                   {u"a"_s, u"a_1"_s, u"a_2"_s}},
+        NamingCase{"AlwaysNumberedFromTheFirstNumber", {}, u"9"_s, u".tbi"_s, PictureNumbering::Always, 10,
+                   {u"9_10"_s, u"9_11"_s, u"9_12"_s}},
+        NamingCase{"ExistingFilesAreSkipped", {u"a.jpg"_s, u"a_2.jpg"_s}, u"a"_s, u".jpg"_s,
+                   PictureNumbering::OnCollision, 1, {u"a_1"_s, u"a_3"_s, u"a_4"_s}},
+        NamingCase{"OtherExtensionsDoNotCollide", {u"a.png"_s, u"a_1.png"_s}, u"a"_s, u".jpg"_s,
+                   PictureNumbering::OnCollision, 1, {u"a"_s, u"a_1"_s, u"a_2"_s}},
+        NamingCase{"NumberedNamesOfAnotherRuleCollide", {u"t_1.tbi"_s, u"t_2.tbi"_s}, u"t"_s, u".tbi"_s,
+                   PictureNumbering::Always, 1, {u"t_3"_s, u"t_4"_s, u"t_5"_s}}),
+    [](const testing::TestParamInfo<NamingCase> &p) { return std::string(p.param.name); });
+
+TEST(PictureNames, TwoThousandOfOneNameCostOneCreateEach)
+{
+    test::TempDir dir;
+    PictureStore store;
+    constexpr int Count = 2000;
+    for (int i = 0; i < Count; ++i) {
+        const ReservedFile file = store.reserve(dir.path(), u"same"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        ASSERT_TRUE(file.created) << i;
+        ASSERT_EQ(file.name, i == 0 ? u"same"_s : u"same_"_s + QString::number(i));
+    }
+    EXPECT_EQ(store.createAttempts(), Count);
+}
+
+TEST(PictureNames, EveryNameOfAFolderIsCountedApart)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"other"_s));
+    PictureStore store;
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(store.reserve(dir.path(), u"x"_s, u".tbi"_s, PictureNumbering::Always).created);
+        ASSERT_TRUE(store.reserve(dir.path(), u"y"_s, u".tbi"_s, PictureNumbering::Always).created);
+        ASSERT_TRUE(store.reserve(dir.filePath(u"other"_s), u"x"_s, u".tbi"_s, PictureNumbering::Always).created);
+    }
+    EXPECT_EQ(store.createAttempts(), 150);
+    EXPECT_EQ(entries(dir.path()).size(), 101);
+    EXPECT_EQ(entries(dir.filePath(u"other"_s)).size(), 50);
+}
+
+TEST(PictureNames, AReleasedNameIsTakenAgain)
+{
+    test::TempDir dir;
+    PictureStore store;
+    const ReservedFile first = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    const ReservedFile second = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_EQ(second.name, u"p_1"_s);
+    store.release(second);
+    EXPECT_FALSE(QFileInfo::exists(second.path));
+    EXPECT_EQ(store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision).name, u"p_1"_s);
+    EXPECT_EQ(store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision).name, u"p_2"_s);
+    EXPECT_TRUE(QFileInfo(first.path).isFile());
+}
+
+TEST(PictureNames, AFileMadeMeanwhileUnderTheNextNumberIsSkipped)
+{
+    test::TempDir dir;
+    PictureStore store;
+    ASSERT_EQ(store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision).name, u"p"_s);
+    ASSERT_TRUE(writeFile(dir.filePath(u"p_1.jpg"_s), "someone else's"));
+    EXPECT_EQ(store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision).name, u"p_2"_s);
+    EXPECT_EQ(fileBytes(dir.filePath(u"p_1.jpg"_s)), "someone else's");
+}
+
+TEST(PictureNames, AFolderThatTakesNoFilesGivesTheFirstCandidateUncreated)
+{
+    test::TempDir dir;
+    PictureStore store;
+    const ReservedFile file =
+        store.reserve(dir.filePath(u"missing"_s), u"n"_s, u".tbi"_s, PictureNumbering::Always, 10);
+    EXPECT_FALSE(file.created);
+    EXPECT_EQ(file.name, u"n_10"_s);
+    EXPECT_EQ(file.path, dir.filePath(u"missing/n_10.tbi"_s));
+    EXPECT_FALSE(file.error.isEmpty());
+    EXPECT_EQ(store.createAttempts(), 0);
+}
+
+// --- Bytes ----------------------------------------------------------------------------------------------------------
+
+TEST(PictureWrite, TheBytesTakeTheReservedNameAndNothingElseStays)
+{
+    test::TempDir dir;
+    PictureStore store;
+    const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(100000, 'j');
+    QString seenName;
+    const Result<void> written = store.write(file, [&](QFileDevice &device) -> Result<void> {
+        seenName = device.fileName();
+        // While the bytes arrive, the name holds the empty reservation.
+        EXPECT_EQ(QFileInfo(file.path).size(), 0);
+        return bytesFill(bytes)(device);
+    });
+    ASSERT_TRUE(written) << written.error().toStdString();
+    EXPECT_EQ(seenName, file.path);
+    EXPECT_EQ(fileBytes(file.path), bytes);
+    EXPECT_EQ(entries(dir.path()), QStringList{u"p.jpg"_s});
+}
+
+TEST(PictureWrite, AFailedFillLeavesTheReservationAndNoTemporaryFile)
+{
+    test::TempDir dir;
+    PictureStore store;
+    const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    const Result<void> written = store.write(file, [](QFileDevice &device) -> Result<void> {
+        device.write("half a picture");
+        return fail(u"下载失败"_s);
+    });
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), u"下载失败"_s);
+    EXPECT_EQ(entries(dir.path()), QStringList{u"p.jpg"_s});
+    EXPECT_EQ(QFileInfo(file.path).size(), 0);
+}
+
+TEST(PictureWrite, AFileThatWasNotReservedIsRefused)
+{
+    test::TempDir dir;
+    PictureStore store;
+    const ReservedFile file =
+        store.reserve(dir.filePath(u"missing"_s), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    bool filled = false;
+    const Result<void> written = store.write(file, [&](QFileDevice &) -> Result<void> {
+        filled = true;
+        return {};
+    });
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(filled);
+    EXPECT_EQ(written.error(), file.error);
+}
+
+// --- Links ----------------------------------------------------------------------------------------------------------
+
+class PictureLinks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeFile(m_victim, "the victim's own file"));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"pictures"_s));
+    }
+    QString pictures() const { return m_dir.filePath(u"pictures"_s); }
+    void expectVictimUnchanged() const { EXPECT_EQ(fileBytes(m_victim), "the victim's own file"); }
+
+    test::TempDir m_dir;
+    test::TempDir m_elsewhere;
+    QString m_victim = m_elsewhere.filePath(u"private.key"_s);
+    PictureStore m_store;
+    QByteArray m_picture = QByteArray("\xFF\xD8\xFF") + QByteArray(5000, 'k');
+};
+
+TEST_F(PictureLinks, ALinkAtThePictureNameIsLeftAloneAndTheNextNumberTaken)
+{
+    ASSERT_TRUE(QFile::link(m_victim, pictures() + u"/p.jpg"_s));
+    const ReservedFile file = m_store.reserve(pictures(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(file.created);
+    EXPECT_EQ(file.name, u"p_1"_s);
+    ASSERT_TRUE(m_store.write(file, bytesFill(m_picture)));
+    expectVictimUnchanged();
+    EXPECT_TRUE(QFileInfo(pictures() + u"/p.jpg"_s).isSymLink());
+    EXPECT_EQ(fileBytes(file.path), m_picture);
+}
+
+TEST_F(PictureLinks, ALinkPutInPlaceOfTheReservationIsNotWrittenThrough)
+{
+    const ReservedFile file = m_store.reserve(pictures(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(file.created);
+    ASSERT_TRUE(QFile::remove(file.path));
+    ASSERT_TRUE(QFile::link(m_victim, file.path));
+    ASSERT_TRUE(m_store.write(file, bytesFill(m_picture)));
+    expectVictimUnchanged();
+    EXPECT_FALSE(QFileInfo(file.path).isSymLink());
+    EXPECT_EQ(fileBytes(file.path), m_picture);
+}
+
+TEST_F(PictureLinks, AFolderThatIsALinkIsRefusedWithItsReason)
+{
+    const QString linked = m_dir.filePath(u"linked"_s);
+    ASSERT_TRUE(QFile::link(m_elsewhere.path(), linked));
+    const ReservedFile file = m_store.reserve(linked, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    EXPECT_FALSE(file.created);
+    EXPECT_TRUE(file.error.contains(u"符号链接"_s)) << file.error.toStdString();
+    EXPECT_TRUE(file.error.contains(linked)) << file.error.toStdString();
+    EXPECT_FALSE(m_store.write(file, bytesFill(m_picture)));
+    EXPECT_EQ(entries(m_elsewhere.path()), QStringList{u"private.key"_s});
+    EXPECT_EQ(pictureFolderError(linked), file.error);
+    EXPECT_TRUE(pictureFolderError(pictures()).isEmpty());
+}
+
+TEST_F(PictureLinks, AFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user takes the super-user";
+    const QString foreign = m_dir.filePath(u"foreign"_s);
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    const ReservedFile file = m_store.reserve(foreign, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    EXPECT_FALSE(file.created);
+    EXPECT_TRUE(file.error.contains(u"其他用户"_s)) << file.error.toStdString();
+    EXPECT_TRUE(entries(foreign).isEmpty());
+}
+
+} // namespace
+} // namespace rs
