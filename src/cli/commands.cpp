@@ -2,6 +2,7 @@
 
 #include "cli/accountcommand.h"
 #include "cli/consolehost.h"
+#include "cli/historycommand.h"
 #include "cli/interruptwatch.h"
 #include "cli/mappingcommand.h"
 #include "listing/productstore.h"
@@ -24,6 +25,7 @@ struct ListArguments
     QString address;
     QString keyword;
     QString saveFile;
+    bool onlyNew = false;
     QString error;
 };
 
@@ -39,6 +41,8 @@ ListArguments parseListArguments(const QStringList &arguments)
                 return parsed;
             }
             (argument == u"--keyword"_s ? parsed.keyword : parsed.saveFile) = arguments.at(++i);
+        } else if (argument == u"--only-new"_s) {
+            parsed.onlyNew = true;
         } else if (!haveAddress) {
             parsed.address = argument;
             haveAddress = true;
@@ -95,7 +99,7 @@ int runList(const QStringList &arguments, const QString &dataDir)
         control.stop();
     });
 
-    switch (control.startListRun(parsed.address, saveFile)) {
+    switch (control.startListRun(parsed.address, saveFile, parsed.onlyNew)) {
     case RunControl::ListStart::Refused:
         return ExitRefused;
     case RunControl::ListStart::SingleProductStored:
@@ -188,14 +192,16 @@ int startupFailureStatus(const EngineStartup &startup)
 QString usageText()
 {
     return u"用法: ruoshan [--data-dir 目录]\n"
-           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件]\n"
+           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件] [--only-new]\n"
            u"      ruoshan [--data-dir 目录] products --save 文件.csv [--keyword 关键字] [--replace|--append]\n"
            u"      ruoshan [--data-dir 目录] categories ali|tb [--resume|--restart]\n"
            u"      ruoshan [--data-dir 目录] attributes ali|tb 类目ID\n"
            u"      ruoshan [--data-dir 目录] mapping pair 阿里类目ID 淘宝类目ID\n"
            u"      ruoshan [--data-dir 目录] mapping export 文件\n"
            u"      ruoshan [--data-dir 目录] mapping import 文件 [--replace]\n"
-           u"      ruoshan [--data-dir 目录] account set 会员名      (密码从标准输入读入)"_s;
+           u"      ruoshan [--data-dir 目录] account set 会员名      (密码从标准输入读入)\n"
+           u"      ruoshan [--data-dir 目录] history clear [--before 年-月-日]\n"
+           u"      ruoshan [--data-dir 目录] history export 文件.csv"_s;
 }
 
 int runCommand(const QStringList &arguments, const QString &dataDir)
@@ -211,6 +217,8 @@ int runCommand(const QStringList &arguments, const QString &dataDir)
         return runMappingCommand(arguments, dataDir);
     if (command == u"account"_s)
         return runAccountCommand(arguments, dataDir);
+    if (command == u"history"_s)
+        return runHistoryCommand(arguments, dataDir);
     ConsoleHost console;
     console.error(u"未知的命令："_s + command + u"\n"_s + usageText());
     return ExitRefused;

@@ -2,6 +2,7 @@
 
 #include "foundation/database/database.h"
 #include "listing/addressclassifier.h"
+#include "listing/exportrecord.h"
 #include "listing/listentry.h"
 #include "listing/liststages.h"
 #include "listing/productstore.h"
@@ -67,6 +68,7 @@ void ListRun::start(const QString &address, AddressKind kind)
         m_nextPage = 1;
         m_listWorkerCount = 0;
         m_listedTotal = 0;
+        m_skippedTotal = 0;
         m_failedPages.clear();
         m_counters = {WorkerSlot{1, false, 0}};
         m_ownFailed.assign(1, 0);
@@ -96,6 +98,12 @@ int ListRun::listedTotal() const
 {
     std::shared_lock lock(m_runLock);
     return m_listedTotal;
+}
+
+int ListRun::skippedTotal() const
+{
+    std::shared_lock lock(m_runLock);
+    return m_skippedTotal;
 }
 
 QStringList ListRun::failedPages() const
@@ -247,12 +255,28 @@ void ListRun::openStore()
         m_storeOpened = m_storeDb.open(m_config.databasePath);
 }
 
-InsertOutcome ListRun::insertPage(const QList<StoredProduct> &products)
+InsertOutcome ListRun::insertPage(const QList<StoredProduct> &products, int &skipped)
 {
+    skipped = 0;
     std::lock_guard turn(m_storeTurn);
     if (!m_storeDb.isOpen())
         return {false, 0, u"添加产品列表失败: "_s + m_storeOpened.error()};
-    return ProductStore(m_storeDb).insertPage(products, m_config.saveFile);
+    if (!m_config.onlyNew)
+        return ProductStore(m_storeDb).insertPage(products, m_config.saveFile);
+    QList<StoredProduct> fresh;
+    ExportRecord record(m_storeDb);
+    for (const StoredProduct &product : products) {
+        const Result<bool> exported = record.contains(OfferKey(product.link));
+        if (!exported)
+            return {false, 0, u"添加产品列表失败: "_s + exported.error()};
+        if (exported.value())
+            ++skipped;
+        else
+            fresh.append(product);
+    }
+    if (fresh.isEmpty())
+        return {};
+    return ProductStore(m_storeDb).insertPage(fresh, m_config.saveFile);
 }
 
 ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singlePage)
@@ -270,12 +294,13 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
     if (!m_gate.checkpoint())
         return Attempt::Stopped;
     InsertOutcome stored;
+    int skipped = 0;
     {
         RunGate::WriteScope write(m_gate);
         if (!write.allowed())
             return Attempt::Stopped;
         if (!products.isEmpty())
-            stored = insertPage(products);
+            stored = insertPage(products, skipped);
     }
     if (!stored) {
         worker.errorText = stored.error;
@@ -285,9 +310,10 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
     {
         std::unique_lock lock(m_runLock);
         m_listedTotal += static_cast<int>(products.size());
+        m_skippedTotal += skipped;
         total = m_listedTotal;
     }
-    if (m_config.realTimeDisplay && !products.isEmpty())
+    if (m_config.realTimeDisplay && stored.lastId > 0)
         m_host.listChanged(stored.lastId);
     log(ListStage::pageStored(worker.workerNo, total));
     return Attempt::Success;

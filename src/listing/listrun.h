@@ -36,6 +36,8 @@ struct ListRunConfig
     int listThreadNum = 5;  // page workers at most
     PageRangeOptions range; // single-page mode and the page interval
     bool realTimeDisplay = true;
+    // Products exported before (by offer key, from the export record) are not stored.
+    bool onlyNew = false;
 };
 
 // A list run: the first worker reads the entered page, learns the page range and the page-link template and stores
@@ -63,6 +65,8 @@ public:
     bool isStopped() const { return m_gate.isStopped(); }
 
     int listedTotal() const;
+    // Products of the pages not stored because they were exported before (onlyNew).
+    int skippedTotal() const;
     QStringList failedPages() const;
     // Pages given up by the workers: a finished worker's slot count, or what a running one has given up so far.
     int failedCount() const;
@@ -95,7 +99,8 @@ private:
     void log(const QString &line);
     // Opens the store connection before workers start, so that no worker pays for it on its first page.
     void openStore();
-    InsertOutcome insertPage(const QList<StoredProduct> &products);
+    // Stores the products (those not exported before, with onlyNew); `skipped` counts the others.
+    InsertOutcome insertPage(const QList<StoredProduct> &products, int &skipped);
 
     const ListRunConfig m_config;
     RunHost &m_host;
@@ -110,6 +115,7 @@ private:
     int m_nextPage = 1;                  // the last page a page worker took
     int m_listWorkerCount = 0;
     int m_listedTotal = 0;
+    int m_skippedTotal = 0;
     QStringList m_failedPages;
     RunCounters m_counters;
     std::vector<int> m_ownFailed; // by worker, index WorkerNo - 1

@@ -94,7 +94,7 @@ DataFolderLock::Outcome DataFolderLock::acquire(const QString &dataDir)
     m_holder = {};
     m_error.clear();
     const QString path = QDir(dataDir).filePath(fileName());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         m_error = u"无法打开 "_s + QDir::toNativeSeparators(path) + u"："_s + systemError(errno);
         return Outcome::Failed;

@@ -2,6 +2,7 @@
 
 #include "listing/productstore.h"
 #include "shell/messages.h"
+#include "shell/privatedatafolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,9 @@ EngineStartup Engine::start()
     case DataFolderLock::Outcome::Failed:
         return folderFailure(m_lock.error());
     }
+    // Before the database is opened: the modes are changed through descriptors of their own, and closing one of a
+    // database file that SQLite holds would drop SQLite's locks on it. What cannot be changed stays as it was.
+    static_cast<void>(MakeDataFolderPrivate(m_dataDir));
     if (!m_settings.ReadSettings(SettingsGroup::Proxy))
         return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
     const DatabaseStartup database = m_data.startUp(databasePath());
@@ -60,6 +64,9 @@ EngineStartup Engine::start()
         return {EngineStartup::Failure::Database, databaseFailureMessage(database), u"help/UnRegisterOLEDB.asp"_s};
     if (!m_settings.ReadSettings(SettingsGroup::WholeFile))
         return {EngineStartup::Failure::Settings, Messages::settingsReadFailed(), {}};
+    // A password an older version left in the clear leaves the file now, not only when its group is next saved;
+    // when that fails it is still read from the file, and moves with that save.
+    static_cast<void>(m_settings.MoveClearSecrets());
     return {};
 }
 

@@ -61,4 +61,31 @@ Result<void> ProductList::deleteSelected()
     return store().DeleteSelection();
 }
 
+Result<QHash<QString, QDateTime>> ProductList::lastExports(const QStringList &links)
+{
+    QList<QString> keys;
+    keys.reserve(links.size());
+    for (const QString &link : links)
+        keys.append(OfferKey(link));
+    const Result<QHash<QString, QDateTime>> byKey = ExportRecord(m_data.db()).lastExports(keys);
+    if (!byKey)
+        return fail(byKey.error());
+    QHash<QString, QDateTime> byLink;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        if (const auto found = byKey.value().constFind(keys.at(i)); found != byKey.value().constEnd())
+            byLink.insert(links.at(i), found.value());
+    }
+    return byLink;
+}
+
+Result<QList<ExportedProduct>> ProductList::exports()
+{
+    return ExportRecord(m_data.db()).entries();
+}
+
+Result<qint64> ProductList::forgetExports(std::optional<QDate> before)
+{
+    return ExportRecord(m_data.db()).clear(before);
+}
+
 } // namespace rs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/database/schema.h"
+#include "listing/exportrecord.h"
 #include "listing/productstore.h"
 
 #include <QList>
@@ -36,6 +37,13 @@ public:
     // Lines of the selected rows, each ended by CR LF ("title | link" for both).
     Result<QString> selectedText(SelectionColumns columns);
     Result<void> deleteSelected();
+
+    // The export record: when the products of these links were last exported (by offer key, so any link form of a
+    // product finds it; links never exported are left out), every entry, and forgetting all of it or what was
+    // exported before a day.
+    Result<QHash<QString, QDateTime>> lastExports(const QStringList &links);
+    Result<QList<ExportedProduct>> exports();
+    Result<qint64> forgetExports(std::optional<QDate> before = std::nullopt);
 
 private:
     ProductStore store();

@@ -70,7 +70,7 @@ void RunControl::setMode(RunMode mode)
     Q_EMIT stateChanged();
 }
 
-RunControl::ListStart RunControl::startListRun(const QString &addressText, const QString &saveFile)
+RunControl::ListStart RunControl::startListRun(const QString &addressText, const QString &saveFile, bool onlyNew)
 {
     if (isRunning())
         return ListStart::Refused;
@@ -112,9 +112,11 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
     config.range.startPage = values->updateInfo.startPage;
     config.range.endPage = values->updateInfo.endPage;
     config.realTimeDisplay = values->updateInfo.realTimeDisplay;
+    config.onlyNew = onlyNew || values->updateInfo.onlyNewProducts;
 
     m_saveFile = saveFile;
     m_listedTotal = 0;
+    m_skippedTotal = config.onlyNew ? 0 : -1;
     m_failedPages.clear();
     m_lastRunStopped = false;
     m_stopping = false;
@@ -477,6 +479,8 @@ void RunControl::onListDone()
     if (m_mode != RunMode::List)
         return;
     m_listedTotal = m_listRun->listedTotal();
+    if (m_skippedTotal >= 0)
+        m_skippedTotal = m_listRun->skippedTotal();
     m_failedPages = m_listRun->failedPages();
 
     ProductStore store(m_engine.data().db());
@@ -502,6 +506,8 @@ void RunControl::onListDone()
 void RunControl::writeListSummary()
 {
     log(logTime() + u" : 程序执行完毕，共提取了 "_s + QString::number(m_listedTotal) + u" 个产品！"_s);
+    if (m_skippedTotal >= 0)
+        log(u"其中 "_s + QString::number(m_skippedTotal) + u" 个产品以前已导出，已跳过"_s);
     log(u"程序起始于 "_s + logDateTime(m_runStart));
     log(u"程序结束于 "_s + logDateTime(QDateTime::currentDateTime()));
     if (!m_failedPages.isEmpty()) {

@@ -42,8 +42,9 @@ public:
     void setCategoryQuestion(CategoryQuestion *question) { m_categoryQuestion = question; }
 
     enum class ListStart { Started, SingleProductStored, Refused };
-    // The start of a list run for the address box's text, the save file and the keyword box.
-    ListStart startListRun(const QString &addressText, const QString &saveFile);
+    // The start of a list run for the address box's text, the save file and the keyword box. The products exported
+    // before are skipped when the option says so, or when onlyNew asks for it for this run.
+    ListStart startListRun(const QString &addressText, const QString &saveFile, bool onlyNew = false);
 
     // What to do with a save file that exists already.
     enum class ExistingSaveFile { Ask, Replace, Append };
@@ -68,6 +69,8 @@ public:
 
     // The last run's figures, for the summary and for callers that report them.
     int listedTotal() const { return m_listedTotal; }
+    // Products of the last list run skipped as exported before; -1 when that run did not skip them.
+    int skippedTotal() const { return m_skippedTotal; }
     QStringList failedPages() const { return m_failedPages; }
     bool lastRunStopped() const { return m_lastRunStopped; }
     int claimedCount() const { return m_claimed; }
@@ -140,6 +143,7 @@ private:
     QString m_writerError;
     bool m_runCompleted = false;
     int m_listedTotal = 0;
+    int m_skippedTotal = -1;
     QStringList m_failedPages;
 };
 

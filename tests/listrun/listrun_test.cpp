@@ -2,6 +2,7 @@
 // and stop. The pages come from the local site through the fetcher's proxy option.
 
 #include "foundation/database/datamodule.h"
+#include "listing/exportrecord.h"
 #include "listing/listrun.h"
 #include "listing/productstore.h"
 #include "run/runhost.h"
@@ -215,6 +216,49 @@ TEST_F(ListRunTest, StoppedRunStoresNothingMoreAndDoesNotFinish)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_finished, 0);
     EXPECT_EQ(m_halted, 1);
+}
+
+// Products exported before, under any link form, are not stored when the run asks for new products only; the
+// others are, and with the option off every product is.
+TEST_F(ListRunTest, OnlyNewSkipsTheProductsExportedBefore)
+{
+    const QString exported[] = {
+        u"http://detail.1688.com/offer/7001002.html"_s,              // page 1, the same link
+        u"http://detail.1688.com/buyer/offerdetail/7002001.html"_s,  // page 2, another link form
+        u"http://detailp4p.1688.com/offer/7004004.html?spm=1.2.3"_s, // page 4, with a query
+    };
+    {
+        ExportRecord record(m_data.db());
+        for (const QString &link : exported) {
+            const qint64 id = ProductStore(m_data.db()).InsertProduct(u"旧"_s, link, m_config.saveFile).lastId;
+            ASSERT_TRUE(record.recordAndRemove(id, u"old.csv"_s, QDateTime::currentDateTime()).ok());
+        }
+    }
+    struct Case
+    {
+        bool onlyNew;
+        qint64 stored;
+        int skipped;
+    };
+    for (const Case &c : {Case{true, 21, 3}, Case{false, 24, 0}}) {
+        SCOPED_TRACE(c.onlyNew);
+        ASSERT_TRUE(ProductStore(m_data.db()).ClearAll().ok());
+        m_finished = 0;
+        m_config.onlyNew = c.onlyNew;
+        start(page(u"main6x4"_s, 1));
+        ASSERT_TRUE(waitFor([this] { return m_finished > 0; })) << m_host.lines().join(u'\n').toStdString();
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(m_run->skippedTotal(), c.skipped);
+        EXPECT_EQ(m_run->listedTotal(), 24);
+        Statement links = m_data.db().prepare(u"SELECT 宝贝链接 FROM baby"_s);
+        while (links.next()) {
+            const QString key = OfferKey(links.text(0));
+            if (c.onlyNew) {
+                EXPECT_TRUE(key != u"7001002"_s && key != u"7002001"_s && key != u"7004004"_s) << key.toStdString();
+            }
+        }
+        m_run.reset();
+    }
 }
 
 } // namespace

@@ -106,6 +106,7 @@ class SiteState:
             self.last = {}
             self.last_any = None
             self.proxy_auth = None
+            sitelib.shop_growth.clear()
 
     def record(self, request, arrived):
         entry = {
@@ -462,6 +463,14 @@ def control(request):
                 STATE.proxy_auth = None if user is None else \
                     "Basic " + base64.b64encode((user + ":" + (password or "")).encode("utf-8")).decode("ascii")
             return sitelib.utf8_json({"ok": True})
+        if command == "grow":
+            shop = str(payload.get("shop", ""))
+            offers = int(payload.get("offers", 1))
+            if not shop or offers < 0:
+                raise ValueError("grow needs a shop and a number of offers of 0 or more")
+            total = sitelib.shop_growth.get(shop, 0) + offers
+            sitelib.shop_growth[shop] = total
+            return sitelib.utf8_json({"ok": True, "offers": total})
         if command == "latency":
             STATE.latency_ms = int(payload.get("ms", 0))
             return sitelib.utf8_json({"ok": True})

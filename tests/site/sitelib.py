@@ -17,6 +17,10 @@ import threading
 import urllib.parse
 
 _routes = []
+
+# Generated shops that grew since the last reset (control command "grow"): the shop's label and how many new offers
+# its first page lists at the top.
+shop_growth = {}
 _routes_lock = threading.Lock()
 
 

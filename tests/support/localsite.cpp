@@ -130,6 +130,12 @@ void LocalSite::setLatency(int milliseconds)
     control(u"latency"_s, QJsonDocument(QJsonObject{{u"ms"_s, milliseconds}}).toJson(QJsonDocument::Compact), true);
 }
 
+void LocalSite::growShop(const QString &shop, int offers)
+{
+    control(u"grow"_s,
+            QJsonDocument(QJsonObject{{u"shop"_s, shop}, {u"offers"_s, offers}}).toJson(QJsonDocument::Compact), true);
+}
+
 int LocalSite::count(const QString &hostPath) const
 {
     const QByteArray answer = control(u"count?key="_s + QString::fromLatin1(QUrl::toPercentEncoding(hostPath)));

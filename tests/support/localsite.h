@@ -60,6 +60,9 @@ public:
     // From now on proxy requests without these Basic credentials get 407; an empty user lifts the demand.
     void requireProxyAuth(const QString &user, const QString &password);
     void setLatency(int milliseconds);
+    // The generated shop (its host's first label, "main3x4") lists `offers` more new products at the top of its
+    // first page; growing again adds to them. reset() undoes it.
+    void growShop(const QString &shop, int offers);
 
     // Requests received for "host/path" (without the query).
     int count(const QString &hostPath) const;

@@ -1,5 +1,6 @@
 #include "uifixture.h"
 
+#include "listing/exportrecord.h"
 #include "shell/engine.h"
 #include "ui/listing/listexport.h"
 #include "ui/listing/productlistmodel.h"
@@ -95,6 +96,43 @@ TEST_F(ListView, CopiesDeletesAndClearsTheSelectedRows)
     child<QPushButton>(u"clearListButton"_s)->click();
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(m_view->footerCount(), 0);
+}
+
+// A row's tooltip tells when its product was last exported (any link form of the offer); the pop-up menu forgets
+// the record after asking.
+TEST_F(ListView, TooltipsTellTheLastExportAndTheMenuForgetsTheRecord)
+{
+    addRows(3, 2000001);
+    {
+        Database &db = m_engine->data().db();
+        const qint64 id =
+            ProductStore(db)
+                .InsertProduct(u"旧"_s, u"http://detail.1688.com/buyer/offerdetail/2000002.html"_s, u"old.csv"_s)
+                .lastId;
+        ASSERT_TRUE(
+            ExportRecord(db).recordAndRemove(id, u"old.csv"_s, QDateTime(QDate(2024, 6, 1), QTime(9, 30, 5))).ok());
+    }
+    m_view->refresh();
+    ASSERT_EQ(m_view->model()->rowCount(), 3);
+    const auto tooltip = [this](int row) {
+        return m_view->model()->data(m_view->model()->index(row, 1), Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tooltip(0), QString());
+    EXPECT_EQ(tooltip(1), u"上次导出：2024-06-01 09:30:05"_s);
+    EXPECT_EQ(tooltip(2), QString());
+
+    m_prompter.questionAnswers.enqueue(false);
+    m_view->forgetExportsAction()->trigger();
+    EXPECT_EQ(m_engine->data().db().scalar(u"SELECT count(*) FROM ExportedProducts"_s).toLongLong(), 1);
+    EXPECT_EQ(tooltip(1), u"上次导出：2024-06-01 09:30:05"_s);
+
+    m_prompter.questionAnswers.enqueue(true);
+    m_view->forgetExportsAction()->trigger();
+    EXPECT_EQ(m_engine->data().db().scalar(u"SELECT count(*) FROM ExportedProducts"_s).toLongLong(), 0);
+    EXPECT_TRUE(m_prompter.texts(u"information"_s).contains(u"已清除全部导出记录 1 条"_s))
+        << m_prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tooltip(1), QString());
+    EXPECT_TRUE(m_view->tableView()->actions().contains(m_view->forgetExportsAction()));
 }
 
 TEST_F(ListView, RemovesDuplicatesByTitleAndByLink)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -66,6 +67,26 @@ TEST_F(Options, LeavingChangedOptionsOnNoKeepsTheControlsButNotTheStore)
     EXPECT_FALSE(m_page->isChanged());
     EXPECT_TRUE(m_page->findChild<QCheckBox *>(u"propsCheckBox"_s)->isChecked());
     EXPECT_FALSE(m_engine->settings().values()->updateInfo.isProperty);
+}
+
+// The "only new products" option is read with the page and written with it, under its own key.
+TEST_F(Options, OnlyNewProductsIsReadAndWrittenWithThePage)
+{
+    auto *onlyNew = m_page->findChild<QCheckBox *>(u"onlyNewCheckBox"_s);
+    ASSERT_NE(onlyNew, nullptr);
+    EXPECT_FALSE(onlyNew->isChecked());
+    QTest::mouseClick(onlyNew, Qt::LeftButton, {}, QPoint(8, onlyNew->height() / 2));
+    ASSERT_TRUE(onlyNew->isChecked());
+    EXPECT_TRUE(m_page->isChanged());
+    m_prompter.questionAnswers.enqueue(true);
+    m_tabs->setCurrentIndex(0);
+    EXPECT_TRUE(m_engine->settings().values()->updateInfo.onlyNewProducts);
+    EXPECT_EQ(settingsValue(u"UPDATEINFO/OnlyNewProducts"_s), u"1"_s);
+
+    // A window started on that file shows the option on.
+    closeWindow();
+    ASSERT_TRUE(openWindow());
+    EXPECT_TRUE(m_window->findChild<QCheckBox *>(u"onlyNewCheckBox"_s)->isChecked());
 }
 
 TEST_F(Options, NumericFieldsAndThePageRangeCorrectThemselves)

@@ -1,12 +1,19 @@
 #include "foundation/database/database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -335,6 +342,13 @@ Result<void> Database::createFile(const QString &path)
 {
     if (QFileInfo::exists(path))
         return fail(u"the file already exists: %1"_s.arg(path));
+    // Made empty first, readable by the user alone whatever the umask; SQLite gives its journal files the same
+    // mode.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return fail(u"%1 (%2)"_s.arg(QString::fromLocal8Bit(std::strerror(errno)), path));
+    ::close(fd);
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -60,6 +60,10 @@ const QList<TableDefinition> &tableDefinitions()
              {},
              {{u"atcID"_s}}},
             {u"DataID"_s, u"ID Int"_s, {}, {}},
+            {u"ExportedProducts"_s,
+             id + u", OfferId varchar(255), Link text, SaveFile text, ExportedAt varchar(19)"_s,
+             {},
+             {{u"OfferId"_s}, {u"ExportedAt"_s}}},
         };
     }();
     return definitions;

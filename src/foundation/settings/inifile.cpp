@@ -113,6 +113,8 @@ bool IniFile::save(const QString &path, QString *error) const
             *error = file.errorString();
         return false;
     }
+    // The user's alone, whatever the umask: the file names the user's proxy and accounts.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = content();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)

@@ -272,6 +272,7 @@ std::vector<KeyDefinition> buildTable()
         key(U, "UPDATEINFO", "DownLoadImageMode", RS_FIELD(updateInfo.downLoadImageMode), NoFlags, imageModeOrNone));
     t.push_back(key(U, "UPDATEINFO", "RealTimeDisplay", RS_FIELD(updateInfo.realTimeDisplay)));
     t.push_back(key(U, "UPDATEINFO", "AutoDetectMul", RS_FIELD(updateInfo.autoDetectMul)));
+    t.push_back(key(U, "UPDATEINFO", "OnlyNewProducts", RS_FIELD(updateInfo.onlyNewProducts)));
     t.push_back(key(U, "UPDATEINFO", "ImageDirName", RS_FIELD(updateInfo.imageDirName)));
     t.push_back(key(U, "UPDATEINFO", "DownLoadImage", RS_FIELD(updateInfo.downLoadImage)));
     t.push_back(key(U, "UPDATEINFO", "ReplaceImage", RS_FIELD(updateInfo.replaceImage)));

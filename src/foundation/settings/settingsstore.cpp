@@ -172,8 +172,11 @@ QString SettingsStore::lastError() const
 
 bool SettingsStore::ensureFolder()
 {
-    if (QDir().mkpath(m_settingsDir))
+    if (QDir().mkpath(m_settingsDir)) {
+        // Only the user reads the settings (a proxy login among them).
+        QFile::setPermissions(m_settingsDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return true;
+    }
     setError(u"cannot create the folder "_s + QDir::toNativeSeparators(m_settingsDir));
     return false;
 }
@@ -332,8 +335,8 @@ bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, c
                 continue;
             std::optional<QByteArray> stored = ini->value(definition->section, definition->key);
             if (definition->flags & Secret) {
-                // A value in the file itself comes from an older file; it moves to the secret store with the
-                // next write of its group.
+                // A value in the file itself comes from an older file; it moves to the secret store at the start
+                // (MoveClearSecrets) or with the next write of its group.
                 const std::optional<QString> secret =
                     secrets.value(secretKey(IniName, definition->section, definition->key));
                 if (secret)
@@ -365,6 +368,54 @@ bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, c
     }
     publish(values, lists);
     return ok;
+}
+
+bool SettingsStore::MoveClearSecrets()
+{
+    if (!m_secrets->isPersistent())
+        return true;
+    QString error;
+    QHash<QString, QString> clear; // secret key -> the value in the file
+    {
+        const QMutexLocker lock(&m_fileMutex);
+        const std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
+        if (!ini) {
+            setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
+            return false;
+        }
+        for (const KeyDefinition &definition : keyTable()) {
+            if (!(definition.flags & Secret))
+                continue;
+            if (const std::optional<QByteArray> stored = ini->value(definition.section, definition.key))
+                clear.insert(secretKey(IniName, definition.section, definition.key), fromGbk(*stored));
+        }
+    }
+    if (clear.isEmpty())
+        return true;
+
+    for (auto it = clear.constBegin(); it != clear.constEnd(); ++it) {
+        if (!it.value().isEmpty() && !m_secrets->read(it.key()))
+            m_secrets->write(it.key(), it.value());
+    }
+    // A store that fell back to the session while writing keeps them for this run only: the file keeps them too.
+    if (!m_secrets->isPersistent())
+        return true;
+
+    const QMutexLocker lock(&m_fileMutex);
+    std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
+    if (!ini) {
+        setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
+        return false;
+    }
+    for (const KeyDefinition &definition : keyTable()) {
+        if ((definition.flags & Secret) && clear.contains(secretKey(IniName, definition.section, definition.key)))
+            ini->remove(definition.section, definition.key);
+    }
+    if (!ini->save(iniPath(), &error)) {
+        setError(u"cannot write "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
+        return false;
+    }
+    return true;
 }
 
 bool SettingsStore::ReadSettings(SettingsGroup group)

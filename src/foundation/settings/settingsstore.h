@@ -55,6 +55,12 @@ public:
     // rewritten once per call, atomically; only the keys of the group change in it. False on any error.
     bool WriteSettings(SettingsGroup group);
 
+    // Moves the secrets that an older settings.ini still holds in the clear into the secret store and removes them
+    // from the file (a secret the store holds already wins, as it does when the file is read). Only while the store
+    // outlives the program: a session-only store would lose them at exit, so they stay in the file then. False
+    // when the file could not be read or rewritten.
+    bool MoveClearSecrets();
+
     // LASTCATALI, outside the groups.
     bool ReadLastCatAli();
     bool WriteLastCatAli();

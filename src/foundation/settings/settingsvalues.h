@@ -303,6 +303,7 @@ struct UpdateInfo
     int downLoadImageMode = 0; // 0, 1 or 2; any other stored value reads as 2
     bool realTimeDisplay = true;
     bool autoDetectMul = true;
+    bool onlyNewProducts = false; // a list run skips the products exported before
     int imageDirName = 0;
     bool downLoadImage = true;
     bool replaceImage = true;

@@ -1,5 +1,7 @@
 #include "product/run/productqueue.h"
 
+#include "listing/exportrecord.h"
+
 #include <algorithm>
 
 namespace rs {
@@ -29,7 +31,7 @@ ClaimOutcome ProductQueue::takeNext(const QString &saveFile, const QString &keyw
     return m_ready.at(m_nextReady++);
 }
 
-QString ProductQueue::removeWritten(const QList<qint64> &rowIds)
+QString ProductQueue::removeWritten(const QList<qint64> &rowIds, const QString &saveFile, const QDateTime &at)
 {
     std::lock_guard turn(m_turn);
     if (!m_db.isOpen())
@@ -37,9 +39,9 @@ QString ProductQueue::removeWritten(const QList<qint64> &rowIds)
     Transaction transaction(m_db);
     if (!transaction.ok())
         return transaction.error();
-    ProductStore store(m_db);
+    ExportRecord record(m_db);
     for (const qint64 id : rowIds) {
-        if (const Result<void> removed = store.RemoveProduct(id); !removed)
+        if (const Result<void> removed = record.recordAndRemove(id, saveFile, at); !removed)
             return removed.error();
     }
     if (const Result<void> committed = transaction.commit(); !committed)

@@ -3,6 +3,7 @@
 #include "foundation/database/database.h"
 #include "listing/productstore.h"
 
+#include <QDateTime>
 #include <QList>
 
 #include <mutex>
@@ -23,8 +24,9 @@ public:
     Result<void> open(const QString &databasePath, int batchSize);
 
     ClaimOutcome takeNext(const QString &saveFile, const QString &keyword);
-    // Empty, or the engine's text when a product could not be removed (the removals are undone then).
-    QString removeWritten(const QList<qint64> &rowIds);
+    // Records the products of these rows as written to saveFile at `at` and removes them from the list, all in one
+    // transaction. Empty, or the engine's text when that failed (nothing of it is kept then).
+    QString removeWritten(const QList<qint64> &rowIds, const QString &saveFile, const QDateTime &at);
 
 private:
     std::mutex m_turn;

@@ -1,6 +1,7 @@
 #include "product/run/productrun.h"
 
 #include "foundation/database/database.h"
+#include "listing/exportrecord.h"
 #include "listing/productstore.h"
 #include "product/parser/productparser.h"
 #include "product/parser/productsteps.h"
@@ -12,6 +13,7 @@
 #include "run/runhost.h"
 #include "web/pagefetcher.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <exception>
@@ -125,12 +127,14 @@ bool ProductRun::start(QString *errorText)
     }
     if (m_config.mode == SaveFileMode::Append) {
         // Products already in the file are done: one written just before an interruption may still be listed.
+        // They go into the export record as they leave the list.
         const QStringList done = opened.file->rowLinks();
         if (!done.isEmpty()) {
             Transaction transaction(db);
+            ExportRecord record(db);
+            const QDateTime now = QDateTime::currentDateTime();
             for (const QString &link : done)
-                static_cast<void>(db.exec(u"DELETE FROM baby WHERE FileName = ? AND 宝贝链接 = ?"_s,
-                                          {SaveFileBase(m_config.saveFile), link}));
+                static_cast<void>(record.recordAndRemoveListed(link, m_config.saveFile, now));
             static_cast<void>(transaction.commit());
         }
     }
@@ -278,7 +282,8 @@ void ProductRun::onRowsWritten(const QList<qint64> &rowIds)
         for (const qint64 id : rowIds)
             m_inFlight.remove(id);
     }
-    if (const QString error = m_queue.removeWritten(rowIds); !error.isEmpty())
+    if (const QString error = m_queue.removeWritten(rowIds, m_config.saveFile, QDateTime::currentDateTime());
+        !error.isEmpty())
         m_host.showError(u"删除已下载的产品失败: "_s + error);
     else if (m_config.realTimeDisplay)
         m_host.listChanged(0);

@@ -1,6 +1,7 @@
 #include "ui/listing/productlistmodel.h"
 
 #include <QColor>
+#include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,7 @@ bool ProductListModel::open(const ListViewQuery &query, qint64 keepId)
 {
     beginResetModel();
     m_rows.clear();
+    m_exportTooltips.clear();
     m_query = query;
     m_open = true;
     m_atEnd = false;
@@ -116,7 +118,23 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
         return index.column() == 0 ? row.title : row.link;
     if (role == Qt::BackgroundRole && row.claimed)
         return ClaimedColor;
+    if (role == Qt::ToolTipRole) {
+        const QString tip = exportTooltip(row.link);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     return {};
+}
+
+QString ProductListModel::exportTooltip(const QString &link) const
+{
+    if (const auto known = m_exportTooltips.constFind(link); known != m_exportTooltips.constEnd())
+        return known.value();
+    const Result<QHash<QString, QDateTime>> last = m_products.lastExports({link});
+    QString tip;
+    if (last && last.value().contains(link))
+        tip = u"上次导出："_s + last.value().value(link).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    m_exportTooltips.insert(link, tip);
+    return tip;
 }
 
 QVariant ProductListModel::headerData(int section, Qt::Orientation orientation, int role) const

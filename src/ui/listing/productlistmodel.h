@@ -3,13 +3,15 @@
 #include "shell/productlist.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 namespace rs {
 
 // The product list view's rows: the query of the list view, read page by page in ID order as the table scrolls,
 // so that a list of a hundred thousand rows opens at once. Columns: "产品名称" and "产品链接"; claimed rows are
-// painted sky blue.
+// painted sky blue. A row's tooltip tells when its product was last exported, asked of the export record when the
+// tooltip is first shown.
 class ProductListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -49,7 +51,10 @@ private:
     // Reads the next `limit` rows (all that are left for -1) and inserts them at the end.
     void appendRows(int limit);
 
+    QString exportTooltip(const QString &link) const;
+
     ProductList &m_products;
+    mutable QHash<QString, QString> m_exportTooltips; // by link; forgotten when the query runs again
     bool m_open = false;
     bool m_atEnd = true;
     ListViewQuery m_query;

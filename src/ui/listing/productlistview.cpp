@@ -26,7 +26,8 @@ ProductListView::ProductListView(ProductList &products, WindowPrompter &prompter
       m_copyBothAction(new QAction(u"复制选择的产品"_s, this)), m_deleteAction(new QAction(u"删除选择的产品"_s, this)),
       m_selectAllAction(new QAction(u"全选"_s, this)),
       m_dedupeTitleAction(new QAction(u"去除重复产品(按产品名称)"_s, this)),
-      m_dedupeLinkAction(new QAction(u"去除重复产品(按产品链接)"_s, this))
+      m_dedupeLinkAction(new QAction(u"去除重复产品(按产品链接)"_s, this)),
+      m_forgetExportsAction(new QAction(u"清除导出记录"_s, this))
 {
     m_tableView->setObjectName(u"productTableView"_s);
     m_footerLabel->setObjectName(u"productCountLabel"_s);
@@ -46,7 +47,7 @@ ProductListView::ProductListView(ProductList &products, WindowPrompter &prompter
     };
     m_tableView->addActions({m_exportAction, separator(), m_copyTitlesAction, m_copyLinksAction, m_copyBothAction,
                              separator(), m_deleteAction, m_selectAllAction, separator(), m_dedupeTitleAction,
-                             m_dedupeLinkAction});
+                             m_dedupeLinkAction, separator(), m_forgetExportsAction});
     connect(m_exportAction, &QAction::triggered, this, &ProductListView::exportList);
     connect(m_copyTitlesAction, &QAction::triggered, this, [this] { copySelection(0); });
     connect(m_copyLinksAction, &QAction::triggered, this, [this] { copySelection(1); });
@@ -55,6 +56,7 @@ ProductListView::ProductListView(ProductList &products, WindowPrompter &prompter
     connect(m_selectAllAction, &QAction::triggered, this, &ProductListView::selectAllRows);
     connect(m_dedupeTitleAction, &QAction::triggered, this, [this] { removeDuplicates(false); });
     connect(m_dedupeLinkAction, &QAction::triggered, this, [this] { removeDuplicates(true); });
+    connect(m_forgetExportsAction, &QAction::triggered, this, &ProductListView::forgetExports);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -180,6 +182,20 @@ void ProductListView::removeDuplicates(bool byLink)
         m_prompter.error(u"操作失败，原因："_s + removed.error() + u"\r\n\r\n"_s +
                          u"请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock());
     }
+}
+
+void ProductListView::forgetExports()
+{
+    if (!m_prompter.question(u"清除导出记录后，以前导出过的产品在“只采集新产品”时会被重新采集。\r\n"
+                             u"确定要清除全部导出记录吗？"_s))
+        return;
+    const Result<qint64> forgotten = m_products.forgetExports();
+    if (!forgotten) {
+        m_prompter.error(u"清除导出记录失败，原因："_s + forgotten.error());
+        return;
+    }
+    m_prompter.information(u"已清除全部导出记录 %1 条"_s.arg(forgotten.value()));
+    refresh();
 }
 
 void ProductListView::exportList()

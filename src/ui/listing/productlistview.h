@@ -46,6 +46,7 @@ public:
     QAction *selectAllAction() const { return m_selectAllAction; }
     QAction *dedupeTitleAction() const { return m_dedupeTitleAction; }
     QAction *dedupeLinkAction() const { return m_dedupeLinkAction; }
+    QAction *forgetExportsAction() const { return m_forgetExportsAction; }
 
     void exportList();
     void selectAllRows();
@@ -57,6 +58,7 @@ private:
     void copySelection(int columns);
     void deleteSelection();
     void removeDuplicates(bool byLink);
+    void forgetExports();
 
     ProductList &m_products;
     WindowPrompter &m_prompter;
@@ -74,6 +76,7 @@ private:
     QAction *m_selectAllAction;
     QAction *m_dedupeTitleAction;
     QAction *m_dedupeLinkAction;
+    QAction *m_forgetExportsAction;
 };
 
 } // namespace rs

@@ -120,6 +120,7 @@ QWidget *OptionsPage::buildRunGroup()
     m_imageTimeoutLineEdit->setObjectName(u"imageTimeoutLineEdit"_s);
     m_realTimeDisplayCheckBox = named<QCheckBox>(u"realTimeDisplayCheckBox"_s, u"下载列表时实时显示产品列表"_s);
     m_autoDetectMulCheckBox = named<QCheckBox>(u"autoDetectMulCheckBox"_s, u"下载列表 完毕自动检测重复产品"_s);
+    m_onlyNewCheckBox = named<QCheckBox>(u"onlyNewCheckBox"_s, u"只采集新产品（跳过以前已导出的产品）"_s);
 
     auto *group = new QGroupBox(u"下载设置"_s);
     auto *layout = new QVBoxLayout(group);
@@ -134,6 +135,7 @@ QWidget *OptionsPage::buildRunGroup()
     layout->addLayout(row({new QLabel(u"下载图片超时时间"_s), m_imageTimeoutLineEdit, new QLabel(u"秒"_s)}));
     layout->addWidget(m_realTimeDisplayCheckBox);
     layout->addWidget(m_autoDetectMulCheckBox);
+    layout->addWidget(m_onlyNewCheckBox);
     layout->addStretch();
     return group;
 }
@@ -350,6 +352,7 @@ void OptionsPage::loadControls(const SettingsValues &values)
     m_replaceImageCheckBox->setChecked(u.replaceImage);
     m_realTimeDisplayCheckBox->setChecked(u.realTimeDisplay);
     m_autoDetectMulCheckBox->setChecked(u.autoDetectMul);
+    m_onlyNewCheckBox->setChecked(u.onlyNewProducts);
     updateDependents();
 }
 
@@ -382,6 +385,7 @@ QWidget *OptionsPage::storeControls(SettingsValues &values) const
     u.replaceImage = m_replaceImageCheckBox->isChecked();
     u.realTimeDisplay = m_realTimeDisplayCheckBox->isChecked();
     u.autoDetectMul = m_autoDetectMulCheckBox->isChecked();
+    u.onlyNewProducts = m_onlyNewCheckBox->isChecked();
     return nullptr;
 }
 

@@ -88,6 +88,7 @@ private:
     QLabel *m_descPictureFailLabel;
     QCheckBox *m_realTimeDisplayCheckBox;
     QCheckBox *m_autoDetectMulCheckBox;
+    QCheckBox *m_onlyNewCheckBox;
     QPushButton *m_saveButton;
     QPushButton *m_restoreButton;
     QPushButton *m_proxyButton;

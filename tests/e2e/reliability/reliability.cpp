@@ -1,5 +1,7 @@
 #include "reliability.h"
 
+#include "foundation/database/database.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -102,6 +104,21 @@ QMap<QString, QString> ReliabilityTest::defaultSettings() const
 QString ReliabilityTest::descPictureFolder() const
 {
     return QDir(m_data.path()).absolutePath() + u"/out/goods_描述图片"_s;
+}
+
+QStringList ReliabilityTest::recordedLinks() const
+{
+    QStringList links;
+    Database db;
+    if (const Result<void> opened = db.open(databasePath()); !opened) {
+        ADD_FAILURE() << "cannot open the database: " << opened.error().toStdString();
+        return links;
+    }
+    Statement statement = db.prepare(u"SELECT Link FROM ExportedProducts ORDER BY ID"_s);
+    while (statement.next())
+        links.append(statement.text(0));
+    EXPECT_TRUE(statement.ok()) << statement.error().toStdString();
+    return links;
 }
 
 QStringList ReliabilityTest::savedLinks(QString *error) const

@@ -45,6 +45,8 @@ protected:
 
     // The save file as the strict reader sees it, with the link of every row.
     QStringList savedLinks(QString *error = nullptr) const;
+    // The links of the export record (table ExportedProducts), one per entry.
+    QStringList recordedLinks() const;
     // Checks that every product of `all` is in the save file exactly once or still in the list, never both, and
     // that the list holds nothing else.
     void expectEachProductWrittenOnceOrPending(const QStringList &all) const;

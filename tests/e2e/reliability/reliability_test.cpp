@@ -151,7 +151,7 @@ class KilledRuns : public ReliabilityTest
 {
 };
 
-TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnce)
+TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnceAndRecorded)
 {
     const int trials = environmentNumber("RUOSHAN_CRASH_TRIALS", 3);
     QRandomGenerator random(static_cast<quint32>(environmentNumber("RUOSHAN_CRASH_SEED", 20240611)));
@@ -159,9 +159,11 @@ TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnce)
     const QStringList shop = soakShopLinks(3, 6);
 
     int repairedRows = 0;
+    int unrecordedRows = 0;
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE(trial);
         QFile::remove(saveFile());
+        ASSERT_EQ(runProgram({u"history"_s, u"clear"_s}).exitCode, ExitCompleted);
         const CommandResult listed = list(soakShop(3, 6));
         ASSERT_TRUE(listed.finished && listed.exitCode == ExitCompleted) << listed.dump().toStdString();
         ASSERT_EQ(babyLinks().size(), shop.size());
@@ -196,15 +198,40 @@ TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnce)
                 EXPECT_TRUE(written.contains(link) || pending.contains(link)) << "lost: " << link.toStdString();
             for (const QString &link : written)
                 repairedRows += pending.contains(link) ? 1 : 0;
+
+            // The export record and the list change together: a product is recorded exactly when it has left the
+            // list, and only once its row is in the file. A product in neither the file nor the record is listed.
+            const QStringList recorded = recordedLinks();
+            EXPECT_EQ(QSet<QString>(recorded.begin(), recorded.end()).size(), recorded.size());
+            for (const QString &link : shop) {
+                EXPECT_NE(recorded.contains(link), pending.contains(link)) << "record and list: " << link.toStdString();
+                if (recorded.contains(link))
+                    EXPECT_TRUE(written.contains(link)) << "recorded but not written: " << link.toStdString();
+                else
+                    EXPECT_TRUE(pending.contains(link)) << "neither recorded nor listed: " << link.toStdString();
+            }
+            // A row written just before the kill whose product is still listed and unrecorded: the next run that
+            // adds to the file records it as it drops it from the list.
+            if (!done) {
+                for (const QString &link : written)
+                    unrecordedRows += recorded.contains(link) ? 0 : 1;
+            }
         }
         ASSERT_TRUE(done) << "no run ended on its own";
         EXPECT_TRUE(babyLinks().isEmpty());
         expectWrittenExactly(shop);
+        // Every product in the file is in the record, once, and in no list.
+        QStringList recorded = recordedLinks();
+        std::sort(recorded.begin(), recorded.end());
+        QStringList expected = shop;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(recorded, expected);
         // What the kills left of the pictures being saved, the resumed run's start removed.
         EXPECT_EQ(unfinishedPictures(), QStringList{});
         expectFilesInTheirFolders();
     }
     RecordProperty("rows_written_before_their_product_left_the_list", repairedRows);
+    RecordProperty("rows_written_before_their_product_was_recorded", unrecordedRows);
 }
 
 // --- A full disk -------------------------------------------------------------------------------------------------

@@ -44,7 +44,7 @@ TEST_F(SchemaTest, FirstStartMakesTheFileAndAllTables)
     EXPECT_TRUE(QFile::exists(m_path));
     for (const QString &name : rs::RequiredTables())
         EXPECT_TRUE(dm.TableExists(name).exists) << name.toStdString();
-    EXPECT_EQ(rs::RequiredTables().size(), 13);
+    EXPECT_EQ(rs::RequiredTables().size(), 14);
     EXPECT_FALSE(dm.TableExists(u"BabyDataID"_s).exists);
 
     // A second start finds everything in place and changes nothing.

@@ -16,6 +16,8 @@ Shops are named by their host: <layout><pages>x<per>[d].1688.com, for example ma
 
 Offer i (1-based) of page p links to http://detail.1688.com/offer/<7000000 + p*1000 + i>.html with the title
 "<shop> 第<p>页 产品<i>"; every page also holds one anchor to the shop's company page, which is no product.
+A shop grown by the control command "grow" ({"shop": label, "offers": n}) lists n new offers at the top of page 1,
+newest first: new offer k links to .../offer/<7000000 + k>.html titled "<shop> 新品<k>". The site's reset undoes it.
 Recommended offer r of the home page links to .../offer/<6000000 + r>.html titled "<shop> 推荐<r>".
 
     http://nomarker.1688.com/                        a shop page without the shop marker
@@ -36,6 +38,7 @@ import html
 import re
 import zlib
 
+import sitelib
 from sitelib import gbk_page, route
 
 MAIN_HOST = "www.1688.com"
@@ -76,6 +79,9 @@ def _offers(shop, page):
     """(link, title) of the offers of one page, in page order."""
     label = shop["label"]
     offers = []
+    if page == 1:
+        for new in range(sitelib.shop_growth.get(label, 0), 0, -1):
+            offers.append((offer_link(0, new), "%s 新品%d" % (label, new)))
     if shop["dup"] and page > 1:
         offers.append((offer_link(page - 1, shop["per"]), "%s 第%d页 产品%d (再次)" % (label, page - 1, shop["per"])))
     for index in range(1, shop["per"] + 1):
