@@ -104,10 +104,11 @@ void SaveFileWriter::run()
                 texts.push_back(row.Text);
                 ids.append(row.RowId);
             }
-            const SaveFile::AppendStatus status = m_file->append(texts);
+            int errorNumber = 0;
+            const SaveFile::AppendStatus status = m_file->append(texts, &errorNumber);
             if (status != SaveFile::AppendStatus::Written) {
                 fail(status == SaveFile::AppendStatus::ShortWrite ? saveFileShortWriteText()
-                                                                  : saveFileWriteFailedText(),
+                                                                  : saveFileWriteFailedText(errorNumber),
                      std::move(batch));
                 break;
             }
