@@ -53,7 +53,7 @@ bool hostMatches(const QUrl &url, const QString &configured)
     const QString wanted = configured.toLower();
     // A configured host with a port (a local stand-in) is matched with its port.
     if (wanted.contains(u':'))
-        return url.authority(QUrl::FullyDecoded).toLower() == wanted;
+        return (url.port() < 0 ? url.host() : url.host() + u':' + QString::number(url.port())).toLower() == wanted;
     const QString host = url.host().toLower();
     const QString domain = siteDomain(wanted);
     return host == wanted || host == domain || host.endsWith(u'.' + domain);
