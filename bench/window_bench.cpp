@@ -115,7 +115,7 @@ public:
     }
     QString openFileName(const QString &, const QString &) override { return {}; }
     SaveChoice saveFileName(const QString &, const QStringList &) override { return {}; }
-    CloseChoice closePrompt() override { return {}; }
+    CloseChoice closePrompt(bool) override { return {}; }
     WelcomeChoice welcomeNotice() override { return {}; }
     bool countdown(const QString &, int) override { return false; }
 
@@ -382,8 +382,10 @@ int screens(const QString &dataDir, const QString &folder)
     dialog(&addresses, u"address-manager"_s);
     WelcomeDialog welcome(prompter, &window);
     dialog(&welcome, u"welcome"_s);
-    ClosePromptDialog closePrompt(&window);
+    ClosePromptDialog closePrompt(true, &window);
     dialog(&closePrompt, u"close-prompt"_s);
+    ClosePromptDialog closePromptNoTray(false, &window);
+    dialog(&closePromptNoTray, u"close-prompt-no-tray"_s);
     CountdownDialog countdown(u"关闭计算机"_s, 10, &window);
     dialog(&countdown, u"countdown"_s);
 

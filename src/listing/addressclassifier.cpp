@@ -4,6 +4,10 @@
 #include "foundation/text/pattern.h"
 #include "listing/listcollect.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rs {
@@ -33,7 +37,42 @@ bool isProductAddress(QStringView address, const SiteHosts &hosts)
     return Pattern::cached(detailPagePattern(hosts)).test(address) || shopProduct.test(address);
 }
 
+// "www.1688.com" -> "1688.com"; a two-label name or an address literal is its own domain.
+QString siteDomain(const QString &host)
+{
+    const bool literal = std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.isDigit() || c == u'.'; });
+    if (!literal && host.count(u'.') >= 2)
+        return host.section(u'.', 1);
+    return host;
+}
+
+bool hostMatches(const QUrl &url, const QString &configured)
+{
+    if (configured.isEmpty())
+        return false;
+    const QString wanted = configured.toLower();
+    // A configured host with a port (a local stand-in) is matched with its port.
+    if (wanted.contains(u':'))
+        return (url.port() < 0 ? url.host() : url.host() + u':' + QString::number(url.port())).toLower() == wanted;
+    const QString host = url.host().toLower();
+    const QString domain = siteDomain(wanted);
+    return host == wanted || host == domain || host.endsWith(u'.' + domain);
+}
+
 } // namespace
+
+bool IsAlibabaAddress(QStringView address, const SiteHosts &hosts)
+{
+    const QUrl url(address.toString());
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    for (const QString *configured : {&hosts.aliMainHost, &hosts.aliDetailHost, &hosts.aliSearchHost,
+                                      &hosts.aliOfferPostHost, &hosts.aliProductInfoHost}) {
+        if (hostMatches(url, *configured))
+            return true;
+    }
+    return false;
+}
 
 bool IsProductAddress(QStringView address, const SiteHosts &hosts)
 {

@@ -13,6 +13,10 @@ namespace rs {
 // An address the test cannot decide counts as no product page.
 bool IsProductAddress(QStringView address, const SiteHosts &hosts);
 
+// True when the address (NormalizeAddress form) names a host of the wholesale site: one of its configured hosts, or
+// a host in the domain of one of them (a shop's own host such as "shop.1688.com" for "www.1688.com").
+bool IsAlibabaAddress(QStringView address, const SiteHosts &hosts);
+
 // The kind of an entered address, decided on its NormalizeAddress form: a single product page, a shop's offer list
 // (/athena/offerlist/), a search result of the search host (/selloffer/), or anything else (a shop home page).
 AddressKind ClassifyAddress(QStringView address, const SiteHosts &hosts);

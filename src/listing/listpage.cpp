@@ -95,8 +95,10 @@ PageNumbers ReadPageNumbers(QStringView page, AddressKind kind)
         }
         bool currentFound = false;
         bool countFound = false;
-        numbers.currentPage = pageNumber(collectFirst(page, *current, u"$1"), &currentFound);
-        numbers.pageCount = pageNumber(collectFirst(page, *count, u"$1"), &countFound);
+        // Every match of a pager pattern is joined before the number is read, as the list pages have always been
+        // read: a pager shown twice reads as its digits twice (and so as no usable number when that overflows).
+        numbers.currentPage = pageNumber(RegexCollect(page, *current, u"$1"), &currentFound);
+        numbers.pageCount = pageNumber(RegexCollect(page, *count, u"$1"), &countFound);
         numbers.found = currentFound && countFound;
     } catch (const PatternError &e) {
         numbers = PageNumbers{};

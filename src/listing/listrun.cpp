@@ -204,6 +204,8 @@ ListRun::Attempt ListRun::firstPageAttempt(Worker &worker)
                 worker.currentAddress = redirect.address;
                 m_host.addressChanged(redirect.address);
                 log(ListStage::redirected(n, redirect.address));
+                // The read of the page numbers starts again, on the offers page.
+                log(ListStage::readingFirstPage(n, worker.retryNo));
                 fetched = worker.fetcher->FetchPage(worker.currentAddress, 0);
                 if (m_gate.isStopped())
                     return Attempt::Stopped;

@@ -74,7 +74,7 @@ QString Engine::defaultSaveFile(const QDateTime &now) const
 {
     QString folder = m_settings.values()->saveFile.saveFilePath;
     if (folder.isEmpty())
-        folder = QDir::currentPath();
+        folder = SettingsValues::firstSaveFolder();
     if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
         folder += u'/';
     return folder + u"csv"_s + now.toString(u"MMddHHmm"_s) + u".csv"_s;

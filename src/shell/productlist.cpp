@@ -32,6 +32,11 @@ Result<void> ProductList::relabel(const QString &saveFile)
     return store().RelabelAll(saveFile, false);
 }
 
+qint64 ProductList::count()
+{
+    return store().countAll();
+}
+
 Result<void> ProductList::clear()
 {
     return store().ClearAll();

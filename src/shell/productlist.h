@@ -28,6 +28,8 @@ public:
     InsertOutcome addProducts(const QStringList &links, const QString &saveFile);
     // Every row belongs to the save file from now on; claims stay.
     Result<void> relabel(const QString &saveFile);
+    // Every row of the list table, whichever save file it belongs to: what clear removes.
+    qint64 count();
     Result<void> clear();
     // Of every group of rows with the same title (or link) the one with the smallest ID stays.
     Result<void> dropDuplicates(DuplicateKey key);

@@ -19,6 +19,7 @@
 #include "shell/messages.h"
 #include "shell/programsteps.h"
 #include "shell/prompter.h"
+#include "shell/savefilefolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,10 +64,11 @@ void RunControl::log(const QString &line)
 
 void RunControl::setMode(RunMode mode)
 {
+    // A resume enters the run state again; the run still started when it left idle.
+    if (mode != RunMode::Idle && m_mode == RunMode::Idle)
+        m_runStart = QDateTime::currentDateTime();
     m_mode = mode;
     m_paused = false;
-    if (mode != RunMode::Idle)
-        m_runStart = QDateTime::currentDateTime();
     Q_EMIT stateChanged();
 }
 
@@ -78,15 +80,15 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
         m_prompter.information(u"请输入保存文件！"_s);
         return ListStart::Refused;
     }
+    const auto values = m_engine.settings().values();
     const QString entered = addressText.trimmed();
-    if (entered.isEmpty()) {
+    const QString address = entered.isEmpty() ? QString() : NormalizeAddress(entered);
+    // Only addresses of the wholesale site's hosts are fetched and kept in the history.
+    if (address.isEmpty() || !IsAlibabaAddress(address, values->sites)) {
         if (m_prompter.question(AskAddressFormat))
             m_prompter.openHelp(AddressFormatHelp);
         return ListStart::Refused;
     }
-
-    const auto values = m_engine.settings().values();
-    const QString address = NormalizeAddress(entered);
     const AddressKind kind = ClassifyAddress(address, values->sites);
     if (!m_engine.rememberAddress(address))
         m_prompter.error(u"店铺地址保存失败，请联系软件开发商！"_s);
@@ -226,6 +228,14 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
         m_prompter.information(u"请先下载(或添加)产品列表再执行下载！"_s);
         return ProductStart::Refused;
     }
+    // The save file's own folder is checked before the picture folders are made beside it.
+    QString problem = PrepareSaveFileFolder(saveFile);
+    if (problem.isEmpty())
+        problem = CheckExistingSaveFile(saveFile);
+    if (!problem.isEmpty()) {
+        m_prompter.error(problem);
+        return ProductStart::Refused;
+    }
     const std::optional<SaveFileMode> mode = chooseSaveFileMode(saveFile, existing);
     if (!mode)
         return ProductStart::Refused;
@@ -362,7 +372,7 @@ void RunControl::refuseProductStart(bool createdImageFolder, const QString &erro
 {
     if (createdImageFolder)
         QDir().rmdir(m_mainImageFolder);
-    m_prompter.information(error);
+    m_prompter.error(error);
 }
 
 void RunControl::enterProductRun(const QString &saveFile, const QString &keyword, qint64 total)

@@ -1,4 +1,6 @@
 #include "listing/addressclassifier.h"
+
+#include "foundation/text/address.h"
 #include "listingpages.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,56 @@ TEST(ClassifyAddress, HostsWithPatternCharactersMatchLiterally)
     EXPECT_EQ(ClassifyAddress(u"http://detail.shop+1.test:8080/offer/1.html", hosts), AddressKind::SingleProduct);
     EXPECT_EQ(ClassifyAddress(u"http://detail.shopp1.test:8080/offer/1.html", hosts), AddressKind::Shop);
     EXPECT_EQ(ClassifyAddress(u"http://s(1).test/selloffer/x.htm", hosts), AddressKind::SearchResult);
+}
+
+struct HostCase
+{
+    const char16_t *address;
+    bool alibaba;
+};
+
+void PrintTo(const HostCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.address).toStdString();
+}
+
+class IsAlibabaAddressTest : public ::testing::TestWithParam<HostCase>
+{
+};
+
+TEST_P(IsAlibabaAddressTest, TakesOnlyHostsOfTheWholesaleSite)
+{
+    const QString address = NormalizeAddress(QStringView(GetParam().address));
+    EXPECT_EQ(IsAlibabaAddress(address, SiteHosts{}), GetParam().alibaba) << address.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, IsAlibabaAddressTest,
+    ::testing::Values(HostCase{u"http://main12x5.1688.com/", true},
+                      HostCase{u"hongda.1688.com/page/offerlist.htm", true},
+                      HostCase{u"http://detail.1688.com/offer/1.html", true},
+                      HostCase{u"http://detailp4p.1688.com/offer/1.html", true},
+                      HostCase{u"http://S.1688.COM/selloffer/x.htm", true}, HostCase{u"http://1688.com/", true},
+                      HostCase{u"hello world", false}, HostCase{u"http://www.example.com/shop", false},
+                      // A name that only ends like the site's domain, or carries it in its path or user part.
+                      HostCase{u"http://evil1688.com/", false}, HostCase{u"http://1688.com.example.com/", false},
+                      HostCase{u"http://www.example.com/www.1688.com/", false},
+                      HostCase{u"http://www.1688.com@example.com/", false},
+                      // Normalising puts http:// before https://, which leaves no host of the site.
+                      HostCase{u"https://detail.1688.com/offer/1.html", false}, HostCase{u"", false}));
+
+TEST(IsAlibabaAddress, TakesTheHostsFromTheSettings)
+{
+    SiteHosts hosts;
+    hosts.aliMainHost = u"www.shop.test"_s;
+    hosts.aliDetailHost = u"127.0.0.1:8080"_s;
+    hosts.aliSearchHost = hosts.aliOfferPostHost = hosts.aliProductInfoHost = u"www.shop.test"_s;
+    EXPECT_TRUE(IsAlibabaAddress(u"http://hongda.shop.test/", hosts));
+    EXPECT_TRUE(IsAlibabaAddress(u"http://127.0.0.1:8080/offer/1.html", hosts));
+    // An address literal is its own domain, matched with its port.
+    EXPECT_FALSE(IsAlibabaAddress(u"http://127.0.0.1/offer/1.html", hosts));
+    EXPECT_FALSE(IsAlibabaAddress(u"http://1.0.0.1:8080/", hosts));
+    EXPECT_FALSE(IsAlibabaAddress(u"http://main12x5.1688.com/", hosts));
 }
 
 TEST(IsProductAddress, TestsTheAddressAsGiven)

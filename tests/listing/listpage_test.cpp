@@ -67,13 +67,47 @@ TEST(ReadPageNumbers, MalformedNumbersReadAsOne)
     EXPECT_EQ(ReadPageNumbers(u"<a class=\"current\" href=\"x\">", AddressKind::Shop).currentPage, 1);
 }
 
-TEST(ReadPageNumbers, APagerShownTwiceIsReadOnce)
+struct JoinCase
 {
-    const QString pager = u"<span class=\"page-cur\">3</span><i data-max=\"12\"></i>"_s;
-    const PageNumbers numbers = ReadPageNumbers(QString(pager + u"<ul></ul>"_s + pager), AddressKind::SearchResult);
-    EXPECT_EQ(numbers.currentPage, 3);
-    EXPECT_EQ(numbers.pageCount, 12);
+    const char16_t *page;
+    AddressKind kind;
+    int current;
+    int count;
+};
+
+void PrintTo(const JoinCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.page).toStdString();
 }
+
+class PagerMatchesTest : public ::testing::TestWithParam<JoinCase>
+{
+};
+
+TEST_P(PagerMatchesTest, AreJoinedBeforeTheNumberIsRead)
+{
+    const PageNumbers numbers = ReadPageNumbers(QStringView(GetParam().page), GetParam().kind);
+    EXPECT_TRUE(numbers.ok);
+    EXPECT_EQ(numbers.currentPage, GetParam().current);
+    EXPECT_EQ(numbers.pageCount, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pagers, PagerMatchesTest,
+    ::testing::Values(
+        // A pager shown above and below the list.
+        JoinCase{u"<span class=\"page-cur\">3</span><i data-max=\"12\"></i><ul></ul>"
+                 u"<span class=\"page-cur\">3</span><i data-max=\"12\"></i>",
+                 AddressKind::SearchResult, 33, 1212},
+        JoinCase{u"<a class=\"current\"  href=\"x\">2</a><em class=\"page-count\">1</em>"
+                 u"<a class=\"current\" href=\"y\">5</a><em class=\"page-count\">9</em>",
+                 AddressKind::Shop, 25, 19},
+        JoinCase{u"danaiPageCurrent<span class=\"danaiPageCurrent\" >4</span>条<span class=\"orange\">6<"
+                 u"/span>条<span class=\"orange\">7</span>",
+                 AddressKind::OfferList, 4, 67},
+        // Joined digits past the integer's range are no number.
+        JoinCase{u"<span class=\"page-cur\">99999</span><span class=\"page-cur\">99999</span>",
+                 AddressKind::SearchResult, 1, 1}));
 
 // --- page range ---------------------------------------------------------------------------------------------
 

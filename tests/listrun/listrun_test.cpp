@@ -108,12 +108,12 @@ protected:
         m_config.listThreadNum = 3;
     }
 
-    void start(const QString &address)
+    void start(const QString &address, AddressKind kind = AddressKind::OfferList)
     {
         m_run = std::make_unique<ListRun>(m_config, m_host);
         QObject::connect(m_run.get(), &ListRun::finished, [this] { ++m_finished; });
         QObject::connect(m_run.get(), &ListRun::halted, [this] { ++m_halted; });
-        m_run->start(address, AddressKind::OfferList);
+        m_run->start(address, kind);
     }
 
     // Runs the event loop until the condition holds; false after the (generous) time-out.
@@ -165,6 +165,27 @@ TEST_F(ListRunTest, FinishedRunHasItsTotalsAndEverySlotDone)
     }
     EXPECT_EQ(m_host.listChanges(), 6);
     EXPECT_TRUE(m_host.errors().isEmpty());
+}
+
+TEST_F(ListRunTest, ShopRedirectReadsThePageNumbersAgainOnTheOffersPage)
+{
+    m_config.listThreadNum = 1;
+    start(u"http://main2x3.1688.com/"_s, AddressKind::Shop);
+    ASSERT_TRUE(waitFor([this] { return m_finished > 0; })) << m_host.lines().join(u'\n').toStdString();
+    QStringList first;
+    for (const QString &line : m_host.lines()) {
+        if (line.contains(u"线程 1 "_s) && !line.contains(u"第 2/2 页"_s))
+            first.append(line.mid(8)); // without the time
+    }
+    ASSERT_GE(first.size(), 5) << m_host.lines().join(u'\n').toStdString();
+    EXPECT_EQ(first.mid(0, 5),
+              (QStringList{u" : 线程 1 正在读取产品列表的页码和分页链接..."_s,
+                           u" : 线程 1 需要将地址跳转，正在从“店铺地址”跳转到“供应产品”页面..."_s,
+                           u" : 线程 1 跳转成功，当前“店铺地址”为： http://main2x3.1688.com/page/offerlist.htm"_s,
+                           u" : 线程 1 正在读取产品列表的页码和分页链接..."_s,
+                           u" : ..线程 1 读取成功，产品页码从第 1 页到第 2 页下载，总页码数是 2 页！"_s}))
+        << m_host.lines().join(u'\n').toStdString();
+    EXPECT_EQ(stored(), 6);
 }
 
 TEST_F(ListRunTest, GivenUpPagesAreCountedInTheSlotsOfTheirWorkers)

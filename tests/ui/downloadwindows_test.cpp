@@ -307,6 +307,7 @@ TEST_F(DownloadWindowsTest, TaobaoWindowClosedAndShownAgainWhileItsDownloadGoesO
 TEST_F(DownloadWindowsTest, MinimiseHidesTheProgramWhileTheDownloadGoesOn)
 {
     ASSERT_TRUE(openWindow());
+    m_window->setTrayCheck([] { return true; });
     CategoryUpdateWindow *window = openCategoryWindow(Site::Alibaba);
     enterMember(window);
     hang(u"categoryId=0&"_s);

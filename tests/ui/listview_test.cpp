@@ -93,7 +93,9 @@ TEST_F(ListView, CopiesDeletesAndClearsTheSelectedRows)
     m_view->deleteAction()->trigger();
     EXPECT_EQ(rowCount(), 3);
 
+    m_prompter.questionAnswers.enqueue(true);
     child<QPushButton>(u"clearListButton"_s)->click();
+    EXPECT_EQ(m_prompter.texts(u"question"_s).constLast(), u"确定要清空列表中的 3 个产品吗？"_s);
     EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(m_view->footerCount(), 0);
 }

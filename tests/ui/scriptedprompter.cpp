@@ -50,9 +50,10 @@ WindowPrompter::ExportChoice ScriptedPrompter::exportFileName(const QStringList 
     return exportFiles.isEmpty() ? WindowPrompter::exportFileName(filters) : exportFiles.dequeue();
 }
 
-WindowPrompter::CloseChoice ScriptedPrompter::closePrompt()
+WindowPrompter::CloseChoice ScriptedPrompter::closePrompt(bool trayAvailable)
 {
-    shown.append({QStringLiteral("closePrompt"), {}, {}});
+    shown.append(
+        {QStringLiteral("closePrompt"), trayAvailable ? QStringLiteral("tray") : QStringLiteral("no tray"), {}});
     return closeChoices.isEmpty() ? CloseChoice{} : closeChoices.dequeue();
 }
 

@@ -35,7 +35,8 @@ public:
     SaveChoice saveFileName(const QString &start, const QStringList &filters) override;
     // From exportFiles; when none is scripted, from saveFiles with the formula guard on.
     ExportChoice exportFileName(const QStringList &filters) override;
-    CloseChoice closePrompt() override;
+    // Records "tray" or "no tray" as the box's text.
+    CloseChoice closePrompt(bool trayAvailable) override;
     WelcomeChoice welcomeNotice() override;
     bool countdown(const QString &taskName, int seconds) override;
 

@@ -63,6 +63,7 @@ TEST_F(SecondStart, OfTheWindowBringsTheRunningWindowBackFromTheTray)
 {
     ASSERT_TRUE(openWindow());
     listenForSecondStarts(*m_window, m_dir.path());
+    m_window->setTrayCheck([] { return true; });
     m_window->minimiseToTray();
     ASSERT_FALSE(m_window->isVisible());
 
@@ -77,6 +78,7 @@ TEST_F(SecondStart, OfAHeadlessCommandIsRefusedAndLeavesTheWindowAlone)
 {
     ASSERT_TRUE(openWindow());
     listenForSecondStarts(*m_window, m_dir.path());
+    m_window->setTrayCheck([] { return true; });
     m_window->minimiseToTray();
 
     const Ended refused = runProgram({u"products"_s, u"--save"_s, m_dir.filePath(u"other.csv"_s)});

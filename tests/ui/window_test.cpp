@@ -170,6 +170,7 @@ TEST_F(CloseSequence, PromptChoosingTheTrayOnlyHidesTheWindow)
 {
     writeSettings({{u"CLOSEINFO/noticeagain"_s, u"1"_s}});
     ASSERT_TRUE(openWindow());
+    m_window->setTrayCheck([] { return true; });
     m_window->setSaveFile(m_dir.filePath(u"out/list.csv"_s));
     m_prompter.closeChoices.enqueue({true, true, false});
     EXPECT_FALSE(m_window->close());

@@ -2,13 +2,21 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace rs {
+
+QString SettingsValues::firstSaveFolder()
+{
+    // Not the working folder: started from a menu that is the home folder's root, from a terminal anything.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::toNativeSeparators(documents.isEmpty() ? QDir::homePath() : documents);
+}
 
 SettingsValues SettingsValues::defaults(const QString &dataDir, const QDateTime &now)
 {
     SettingsValues values;
-    values.saveFile.saveFilePath = QDir::toNativeSeparators(QDir::currentPath());
+    values.saveFile.saveFilePath = firstSaveFolder();
     values.saveImage.descImagePath = QDir::toNativeSeparators(QDir(dataDir).absolutePath());
     for (TimeFilter *filter : {&values.userDefine.createTime, &values.userDefine.listTime, &values.userDefine.modified,
                                &values.userDefine.delistTime}) {

@@ -27,7 +27,7 @@ struct CloseInfo
 // SAVEFILE, group 1.
 struct SaveFileInfo
 {
-    QString saveFilePath; // default: the working folder at the time of reading, with a trailing separator
+    QString saveFilePath; // default: firstSaveFolder(); the close keeps the folder of the save file used last
     QString udKeyWord;
 };
 
@@ -362,6 +362,8 @@ struct SettingsValues
 
     // The defaults as they are at the moment `now`, for a program whose data folder is `dataDir`.
     static SettingsValues defaults(const QString &dataDir, const QDateTime &now);
+    // Where the first save file goes: the user's documents folder (the home folder when there is none).
+    static QString firstSaveFolder();
 };
 
 // The fixed, locale-independent forms of dates and times in settings.ini.

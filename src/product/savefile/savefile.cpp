@@ -1,5 +1,7 @@
 #include "product/savefile/savefile.h"
 
+#include "foundation/text/systemreason.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,13 +111,14 @@ int dataSync(int fd)
 
 QString saveFileOpenFailedText(int errorNumber)
 {
-    return u"打开“保存文件”失败，错误号："_s + QString::number(errorNumber) + u"！"_s +
-           u"请重新下载，仍有问题请联系软件开发商！"_s;
+    return u"打开“保存文件”失败，错误号："_s + QString::number(errorNumber) + u"（"_s + SystemReason(errorNumber) +
+           u"）！"_s + u"请重新下载，仍有问题请联系软件开发商！"_s;
 }
 
-QString saveFileWriteFailedText()
+QString saveFileWriteFailedText(int errorNumber)
 {
-    return u"写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！"_s;
+    const QString reason = errorNumber == 0 ? QString() : u"（"_s + SystemReason(errorNumber) + u"）"_s;
+    return u"写入“保存文件”失败"_s + reason + u"！请重新下载，仍有问题请联系软件开发商！"_s;
 }
 
 QString saveFileShortWriteText()
@@ -149,12 +152,11 @@ QString saveFileAccessError(const QString &path)
     QString refusal;
     const int fd = openOwnFile(path, O_RDWR, refusal);
     if (fd < 0)
-        return refusal.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : refusal;
+        return refusal.isEmpty() ? SystemReason(errno) : refusal;
     QString error;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
-        error =
-            e == EWOULDBLOCK ? u"另一个程序正在使用此文件，进程无法访问。"_s : QString::fromLocal8Bit(std::strerror(e));
+        error = e == EWOULDBLOCK ? u"另一个程序正在使用此文件，进程无法访问。"_s : SystemReason(e);
     }
     ::close(fd); // closing the only descriptor also drops the lock when it was taken
     return error;
@@ -232,7 +234,7 @@ std::optional<SaveFile::OpenError> SaveFile::writeHeader(SaveFileLayout layout)
     case AppendStatus::Written:
         break;
     case AppendStatus::WriteFailed:
-        return OpenError{error, saveFileWriteFailedText()};
+        return OpenError{error, saveFileWriteFailedText(error)};
     case AppendStatus::ShortWrite:
         return OpenError{0, saveFileShortWriteText()};
     }

@@ -19,9 +19,9 @@ enum class SaveFileMode {
     Append   // keep the content and add the rows after it
 };
 
-// Texts of the save file's failures, as the run shows them.
+// Texts of the save file's failures, as the run shows them, with the system's reason in words when there is one.
 QString saveFileOpenFailedText(int errorNumber);
-QString saveFileWriteFailedText();
+QString saveFileWriteFailedText(int errorNumber = 0);
 QString saveFileShortWriteText();
 QString saveFileForeignTornTailText();
 QString saveFileTailRepairedText(qint64 droppedBytes);

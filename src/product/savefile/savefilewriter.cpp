@@ -108,10 +108,11 @@ void SaveFileWriter::run()
                 fail(saveFileWriteFailedText(), std::move(batch));
                 break;
             }
-            const SaveFile::AppendStatus status = m_file->append(texts);
+            int errorNumber = 0;
+            const SaveFile::AppendStatus status = m_file->append(texts, &errorNumber);
             if (status != SaveFile::AppendStatus::Written) {
                 fail(status == SaveFile::AppendStatus::ShortWrite ? saveFileShortWriteText()
-                                                                  : saveFileWriteFailedText(),
+                                                                  : saveFileWriteFailedText(errorNumber),
                      std::move(batch));
                 break;
             }

@@ -94,7 +94,8 @@ QUrl HelpViewer::page() const
 void HelpViewer::followLink(const QUrl &url)
 {
     const QUrl target = m_browser->source().resolved(url);
-    if (target.isLocalFile())
+    // Pages written out for the browser, or read from inside the program where they could not be.
+    if (target.isLocalFile() || target.scheme() == u"qrc"_s)
         showPage(target);
     else
         QDesktopServices::openUrl(target);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-ClosePromptDialog::ClosePromptDialog(QWidget *parent)
+ClosePromptDialog::ClosePromptDialog(bool trayAvailable, QWidget *parent)
     : QDialog(parent), m_minimiseRadioButton(new QRadioButton(u"最小化到系统托盘区，不退出程序"_s)),
       m_quitRadioButton(new QRadioButton(u"退出程序"_s)), m_dontAskCheckBox(new QCheckBox(u"不再提醒"_s))
 {
@@ -20,11 +21,20 @@ ClosePromptDialog::ClosePromptDialog(QWidget *parent)
     m_minimiseRadioButton->setObjectName(u"minimiseRadioButton"_s);
     m_quitRadioButton->setObjectName(u"quitRadioButton"_s);
     m_dontAskCheckBox->setObjectName(u"dontAskCheckBox"_s);
-    m_minimiseRadioButton->setChecked(true);
+    m_minimiseRadioButton->setChecked(trayAvailable);
+    m_minimiseRadioButton->setEnabled(trayAvailable);
+    m_quitRadioButton->setChecked(!trayAvailable);
 
     auto *choiceGroupBox = new QGroupBox(u"您点击了关闭按钮，您是想:"_s);
     auto *choiceLayout = new QVBoxLayout(choiceGroupBox);
     choiceLayout->addWidget(m_minimiseRadioButton);
+    if (!trayAvailable) {
+        auto *reason = new QLabel(u"（桌面没有系统托盘区，程序无法最小化到那里）"_s);
+        reason->setObjectName(u"noTrayLabel"_s);
+        reason->setEnabled(false);
+        reason->setIndent(20);
+        choiceLayout->addWidget(reason);
+    }
     choiceLayout->addWidget(m_quitRadioButton);
 
     auto *buttons = new QDialogButtonBox;

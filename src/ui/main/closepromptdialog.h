@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 
 namespace rs {
@@ -13,7 +14,8 @@ class ClosePromptDialog final : public QDialog
     Q_OBJECT
 
 public:
-    explicit ClosePromptDialog(QWidget *parent = nullptr);
+    // Without a tray the first item is disabled with the reason beside it and "退出程序" is selected.
+    explicit ClosePromptDialog(bool trayAvailable = true, QWidget *parent = nullptr);
 
     bool minimiseChosen() const;
     bool dontAskAgain() const;

@@ -60,11 +60,10 @@ void LogTabs::appendLines(int logNo, const QStringList &lines)
     QPlainTextEdit *box = log(logNo);
     if (!box || lines.isEmpty())
         return;
-    // Lines may carry their own CR LF; the box holds plain line breaks.
+    // Lines may carry their own CR LF; the box holds plain line breaks. A line that ends in one is followed by an
+    // empty line, also when it is the last of the batch.
     QString text = lines.join(u'\n');
     text.remove(u'\r');
-    if (text.endsWith(u'\n'))
-        text.chop(1);
     box->appendPlainText(text);
 }
 

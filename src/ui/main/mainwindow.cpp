@@ -100,7 +100,7 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     layout->addWidget(buildTopBar());
     layout->addWidget(m_pageTabWidget, 1);
     setCentralWidget(central);
-    buildTray();
+    m_trayCheck = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
     connect(&m_host, &WindowHost::logLines, m_logTabs, &LogTabs::appendLines);
     connect(&m_host, &WindowHost::listRowsChanged, this, &MainWindow::onListRowsChanged);
@@ -126,7 +126,10 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     connect(m_quitButton, &QPushButton::clicked, this, &MainWindow::close);
     connect(m_addressComboBox->managerAction(), &QAction::triggered, this, &MainWindow::manageAddresses);
     connect(m_pageTabWidget, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
-    connect(m_optionsPage, &OptionsPage::restored, this, [this] { setSaveFile(m_engine.defaultSaveFile()); });
+    connect(m_optionsPage, &OptionsPage::restored, this, [this] {
+        setSaveFile(m_engine.defaultSaveFile());
+        showSinglePage();
+    });
     connect(m_optionsPage, &OptionsPage::proxyRequested, this, &MainWindow::showProxyDialog);
     connect(m_optionsPage, &OptionsPage::otherOptionsRequested, this, &MainWindow::showOtherOptions);
     connect(m_optionsPage, &OptionsPage::categoryUpdateRequested, m_downloadWindows,
@@ -207,10 +210,18 @@ QWidget *MainWindow::buildDownloadPage()
     return page;
 }
 
+void MainWindow::setTrayCheck(std::function<bool()> check)
+{
+    m_trayCheck = std::move(check);
+}
+
+bool MainWindow::trayAvailable() const
+{
+    return m_trayCheck();
+}
+
 void MainWindow::buildTray()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
     m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
     m_trayIcon->setToolTip(Messages::windowTitle());
     auto *menu = new QMenu(this);
@@ -228,10 +239,7 @@ bool MainWindow::start()
     const auto values = m_engine.settings().values();
     m_optionsPage->load(*values);
     setSaveFile(m_engine.defaultSaveFile());
-    {
-        const QSignalBlocker blocker(m_singlePageCheckBox);
-        m_singlePageCheckBox->setChecked(values->beforeInfo.downLoadMode);
-    }
+    showSinglePage();
 
     if (m_engine.leftoverCount() > 0 &&
         !m_prompter.question(u"发现上次未下载完的记录，是否导入列表？\r\n选是将导入列表，选否将删除记录！"_s,
@@ -251,6 +259,12 @@ bool MainWindow::start()
     static_cast<void>(m_engine.data().openViews());
     m_started = true;
     return true;
+}
+
+void MainWindow::showSinglePage()
+{
+    const QSignalBlocker blocker(m_singlePageCheckBox);
+    m_singlePageCheckBox->setChecked(m_engine.settings().values()->beforeInfo.downLoadMode);
 }
 
 QString MainWindow::saveFile() const
@@ -299,6 +313,10 @@ void MainWindow::onStateChanged()
     if (mode != m_shownMode) {
         // What the last state queued belongs before the change.
         m_host.drain();
+        // Without live display the view stays closed for the whole run, so that stored rows do not redraw it; the
+        // run's end reopens it.
+        if (m_shownMode == RunMode::Idle && !m_engine.settings().values()->updateInfo.realTimeDisplay)
+            m_listView->closeView();
         if (mode == RunMode::List) {
             m_logTabs->mainLog()->clear();
             m_logTabs->setWorkerCount(0);
@@ -385,6 +403,9 @@ void MainWindow::stopRun()
 
 void MainWindow::clearList()
 {
+    if (const qint64 count = m_engine.productList().count();
+        count > 0 && !m_prompter.question(u"确定要清空列表中的 "_s + QString::number(count) + u" 个产品吗？"_s))
+        return;
     if (const Result<void> cleared = m_engine.productList().clear(); !cleared)
         m_prompter.error(cleared.error());
     reloadProductList();
@@ -499,11 +520,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!writeSaveFileSection())
         m_prompter.error(u"将“保存文件”路径写入配置文件失败，原因："_s + settings.lastError());
 
-    if (settings.values()->closeInfo.noticeAgain) {
-        const WindowPrompter::CloseChoice choice = m_prompter.closePrompt();
+    const bool tray = trayAvailable();
+    // Without a tray a stored minimise would leave the close no way to end the program: the prompt comes instead.
+    if (settings.values()->closeInfo.noticeAgain || (!tray && settings.values()->closeInfo.minWhenClose)) {
+        const WindowPrompter::CloseChoice choice = m_prompter.closePrompt(tray);
         if (choice.accepted) {
-            settings.update([&choice](SettingsValues &values) {
-                values.closeInfo.minWhenClose = choice.minimise;
+            settings.update([&choice, tray](SettingsValues &values) {
+                values.closeInfo.minWhenClose = choice.minimise && tray;
                 values.closeInfo.noticeAgain = !choice.dontAskAgain;
             });
             settings.WriteSettings(SettingsGroup::CloseInfo);
@@ -542,18 +565,23 @@ void MainWindow::closeNow(QCloseEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
+    // Without a tray the minimised window stays on the task bar.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible() && trayAvailable())
         QTimer::singleShot(0, this, &MainWindow::minimiseToTray);
 }
 
 void MainWindow::minimiseToTray()
 {
-    if (m_trayIcon) {
-        m_trayIcon->show();
-        m_trayIcon->showMessage(u"提示！已经最小化到这里。"_s,
-                                Messages::windowTitle() + u" - 若山货源采集器，一键采集阿里巴巴货源到淘宝助理"_s,
-                                QSystemTrayIcon::Information, 10000);
+    if (!trayAvailable()) {
+        showMinimized();
+        return;
     }
+    if (!m_trayIcon)
+        buildTray();
+    m_trayIcon->show();
+    m_trayIcon->showMessage(u"提示！已经最小化到这里。"_s,
+                            Messages::windowTitle() + u" - 若山货源采集器，一键采集阿里巴巴货源到淘宝助理"_s,
+                            QSystemTrayIcon::Information, 10000);
     hide();
 }
 

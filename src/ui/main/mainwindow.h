@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -47,6 +49,10 @@ public:
     QString saveFile() const;
     void setSaveFile(const QString &fileName);
 
+    // Asked at each minimise, since a tray can come and go with the desktop's panel; the system's answer unless set.
+    void setTrayCheck(std::function<bool()> check);
+    bool trayAvailable() const;
+    // Hides the window into the tray, or minimises it to the task bar where the desktop has no tray.
     void minimiseToTray();
     void restoreFromTray();
     // The tray menu's "退出(&X)": ends the program at once, without the close sequence.
@@ -79,6 +85,8 @@ private:
     void onSaveFileEdited();
     void onKeywordEdited();
     void onSinglePageToggled(bool on);
+    // "单页下载" shows the stored choice, without asking.
+    void showSinglePage();
     void onPageChanged(int index);
     void reloadProductList(qint64 keepId = 0);
     void fillAddressHistory();
@@ -108,7 +116,8 @@ private:
     DownloadWindows *m_downloadWindows;
     QPushButton *m_quitButton;
     OptionsPage *m_optionsPage;
-    QSystemTrayIcon *m_trayIcon = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr; // made at the first minimise into a tray
+    std::function<bool()> m_trayCheck;
     QPointer<QDialog> m_proxyDialog;
     QPointer<QDialog> m_otherOptionsDialog;
 

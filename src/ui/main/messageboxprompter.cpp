@@ -2,23 +2,16 @@
 
 #include "shell/messages.h"
 #include "ui/finish/countdowndialog.h"
+#include "ui/help/helpfiles.h"
 #include "ui/help/helpviewer.h"
 #include "ui/listing/exportfiledialog.h"
 #include "ui/main/closepromptdialog.h"
 #include "ui/main/welcomedialog.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
-
-static void initHelpResources()
-{
-    Q_INIT_RESOURCE(help);
-}
 
 using namespace Qt::StringLiterals;
 
@@ -50,25 +43,7 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const Q
 
 QString helpPageUrl(const QString &page)
 {
-    // "help/Help.asp#AddressFormat": the page ships inside the program and is written out once so that the
-    // browser can open it.
-    initHelpResources();
-    const qsizetype hash = page.indexOf(u'#');
-    const QString path = hash < 0 ? page : page.left(hash);
-    const QString anchor = hash < 0 ? QString() : page.mid(hash + 1);
-    QString name = path.section(u'/', -1);
-    name = name.left(name.lastIndexOf(u'.')) + u".html"_s;
-
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + u"/ruoshan-help"_s;
-    QDir().mkpath(folder);
-    const QString target = folder + u'/' + name;
-    QFile::remove(target);
-    QFile::copy(u":/help/"_s + name, target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    QUrl url = QUrl::fromLocalFile(target);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    return url.toString();
+    return helpFileUrl(page).toString();
 }
 
 void MessageBoxPrompter::information(const QString &text, const QString &caption)
@@ -141,9 +116,9 @@ WindowPrompter::ExportChoice MessageBoxPrompter::exportFileName(const QStringLis
     return choice;
 }
 
-WindowPrompter::CloseChoice MessageBoxPrompter::closePrompt()
+WindowPrompter::CloseChoice MessageBoxPrompter::closePrompt(bool trayAvailable)
 {
-    ClosePromptDialog dialog(m_parent);
+    ClosePromptDialog dialog(trayAvailable, m_parent);
     CloseChoice choice;
     choice.accepted = dialog.exec() == QDialog::Accepted;
     choice.minimise = dialog.minimiseChosen();

@@ -31,7 +31,7 @@ public:
     QString openFileName(const QString &start, const QString &filter) override;
     SaveChoice saveFileName(const QString &start, const QStringList &filters) override;
     ExportChoice exportFileName(const QStringList &filters) override;
-    CloseChoice closePrompt() override;
+    CloseChoice closePrompt(bool trayAvailable) override;
     WelcomeChoice welcomeNotice() override;
     bool countdown(const QString &taskName, int seconds) override;
 
@@ -40,7 +40,7 @@ private:
     std::function<bool(const QUrl &)> m_desktopOpener;
 };
 
-// The address of one of the help pages that ship with the program ("help/Help.asp#AddressFormat").
+// The address of one of the help pages that ship with the program ("help/Help.asp#AddressFormat"): helpFileUrl.
 QString helpPageUrl(const QString &page);
 
 } // namespace rs

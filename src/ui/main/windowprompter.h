@@ -50,7 +50,8 @@ public:
         bool minimise = true;      // the first item
         bool dontAskAgain = false; // "不再提醒"
     };
-    virtual CloseChoice closePrompt() = 0;
+    // Without a tray (`trayAvailable` false) the prompt cannot choose it: "退出程序" is the choice.
+    virtual CloseChoice closePrompt(bool trayAvailable) = 0;
 
     struct WelcomeChoice
     {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ TEST_F(SettingsStoreTest, MissingFilesGiveDefaultsAndCreateNothing)
     EXPECT_EQ(v().otherInfo.tbVersion, 1);
     EXPECT_EQ(v().lastCatAli.lastCatId, u"|"_s);
     EXPECT_EQ(v().sites.aliMainHost, u"www.1688.com"_s);
-    EXPECT_EQ(v().saveFile.saveFilePath, QDir::toNativeSeparators(QDir::currentPath()));
+    EXPECT_EQ(v().saveFile.saveFilePath,
+              QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     EXPECT_EQ(v().userDefine.listTime.date1, QDate::currentDate());
     EXPECT_TRUE(m_store.list(SettingsList::ImageFilterList).isEmpty());
 }

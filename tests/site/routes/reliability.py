@@ -1,10 +1,11 @@
-"""Shops with pictures for long runs, and product pages built to hurt the reader.
+"""Shops with pictures for long runs and for the demonstration, and product pages built to hurt the reader.
 
-Shops with pictures: soak<pages>x<per>.1688.com, laid out like the main<pages>x<per> shops of listing.py, but offer
-i of page p links to http://detail.1688.com/offer/<9000000000000 + p*1000 + i>.html. Those offers (13 digits, which
-the plain catalogue leaves alone) answer with the catalogue page of the same number plus a large picture, a thumbnail
-strip and a colour block on the Taobao picture host, and their descriptions (desc.1688.com/catalogue/<n>.js) carry
-three pictures of that host:
+Shops with pictures: soak<pages>x<per>.1688.com (and demo<pages>x<per>.1688.com, the same shops under the name that
+`scripts/start --demo` and the README give a seller to try), laid out like the main<pages>x<per> shops of
+listing.py, but offer i of page p links to http://detail.1688.com/offer/<9000000000000 + p*1000 + i>.html. Those
+offers (13 digits, which the plain catalogue leaves alone) answer with the catalogue page of the same number plus a
+large picture, a thumbnail strip and a colour block on the Taobao picture host, and their descriptions
+(desc.1688.com/catalogue/<n>.js) carry three pictures of that host:
 
     http://img01.taobaocdn.com/pics/soak-<n>-main.310x310.jpg   and -main.summ, -side.summ, -back.summ, -red, -blue
     http://img02.taobaocdn.com/pics/soak-<n>-d<k>.jpg           k = 1..3 (the last one shared by every product)
@@ -45,8 +46,11 @@ _catalogue = _module_of("catalogue_page")
 
 # --- Shops with pictures -----------------------------------------------------------------------------------------
 
+SHOP_HOST = r"^(soak|demo)\d+x\d+\.1688\.com$"
+
+
 def _soak_shop(label):
-    if not label.startswith("soak"):
+    if not (label.startswith("soak") or label.startswith("demo")):
         return None
     shop = _listing["_shop"]("main" + label[4:])
     if shop is None:
@@ -60,19 +64,19 @@ def _soak_offers(shop, page):
              "%s 第%d页 产品%d" % (shop["label"], page, index)) for index in range(1, shop["per"] + 1)]
 
 
-@route(r"^soak\d+x\d+\.1688\.com$", r"^/$", methods=("GET", "HEAD"))
+@route(SHOP_HOST, r"^/$", methods=("GET", "HEAD"))
 def soak_home(request):
     label = request.host.split(".", 1)[0]
     return _listing["_home_page"](label) if _soak_shop(label) else None
 
 
-@route(r"^soak\d+x\d+\.1688\.com$", r"^/page/offerlist\.htm$", methods=("GET", "HEAD"))
+@route(SHOP_HOST, r"^/page/offerlist\.htm$", methods=("GET", "HEAD"))
 def soak_first_page(request):
     shop = _soak_shop(request.host.split(".", 1)[0])
     return _listing["_list_page"](shop, 1, _soak_offers(shop, 1)) if shop else None
 
 
-@route(r"^soak\d+x\d+\.1688\.com$", r"^/athena/offerlist/", methods=("GET", "HEAD"))
+@route(SHOP_HOST, r"^/athena/offerlist/", methods=("GET", "HEAD"))
 def soak_page(request):
     label = request.host.split(".", 1)[0]
     shop = _soak_shop(label)
