@@ -7,6 +7,7 @@
 #include "listing/productstore.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runprogress.h"
 #include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
@@ -67,6 +68,8 @@ public:
     // Pages given up by the workers: a finished worker's slot count, or what a running one has given up so far.
     int failedCount() const;
     RunCounters counters() const;
+    // The run's figures now.
+    RunProgress progress() const;
 
 Q_SIGNALS:
     // The run has ended by itself (WM_LISTDONE).
@@ -96,6 +99,8 @@ private:
     // Opens the store connection before workers start, so that no worker pays for it on its first page.
     void openStore();
     InsertOutcome insertPage(const QList<StoredProduct> &products);
+    // The figures for the pages done and the products found, with the pages to read that the range tells.
+    RunProgress progressOf(int pagesDone, int productsFound) const;
 
     const ListRunConfig m_config;
     RunHost &m_host;
@@ -104,12 +109,14 @@ private:
     // Set by the first worker, read by the page workers that start after it has ended.
     AddressKind m_kind = AddressKind::Shop;
     PageRangeResult m_range;
+    bool m_rangeKnown = false;
     QString m_pageLinkTemplate;
 
     mutable std::shared_mutex m_runLock; // guards the values below
     int m_nextPage = 1;                  // the last page a page worker took
     int m_listWorkerCount = 0;
     int m_listedTotal = 0;
+    int m_pagesDone = 0; // stored or given up
     QStringList m_failedPages;
     RunCounters m_counters;
     std::vector<int> m_ownFailed; // by worker, index WorkerNo - 1

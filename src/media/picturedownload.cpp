@@ -45,6 +45,7 @@ Result<void> downloadPicture(ProductWorkerPort &worker, const QString &address, 
         worker.ReportLine(StillFailedLine, u" ...仍然失败，原因："_s + result.error());
     else
         worker.ReportLine(FailedLine, u" ...失败，原因："_s + result.error());
+    worker.PictureFinished(result.ok());
     return result;
 }
 
