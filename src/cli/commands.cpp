@@ -24,6 +24,7 @@ struct ListArguments
     QString address;
     QString keyword;
     QString saveFile;
+    bool progressLine = true;
     QString error;
 };
 
@@ -39,6 +40,8 @@ ListArguments parseListArguments(const QStringList &arguments)
                 return parsed;
             }
             (argument == u"--keyword"_s ? parsed.keyword : parsed.saveFile) = arguments.at(++i);
+        } else if (argument == u"--no-progress"_s) {
+            parsed.progressLine = false;
         } else if (!haveAddress) {
             parsed.address = argument;
             haveAddress = true;
@@ -83,6 +86,8 @@ int runList(const QStringList &arguments, const QString &dataDir)
     if (const int status = startEngine(engine, console, parsed.saveFile, saveFile); status != ExitCompleted)
         return status;
 
+    if (parsed.progressLine)
+        console.enableProgressLine();
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
     bool interrupted = false;
@@ -118,6 +123,7 @@ struct ProductsArguments
     QString saveFile;
     QString keyword;
     RunControl::ExistingSaveFile existing = RunControl::ExistingSaveFile::Ask;
+    bool progressLine = true;
     QString error;
 };
 
@@ -136,6 +142,8 @@ ProductsArguments parseProductsArguments(const QStringList &arguments)
             parsed.existing = RunControl::ExistingSaveFile::Replace;
         } else if (argument == u"--append"_s) {
             parsed.existing = RunControl::ExistingSaveFile::Append;
+        } else if (argument == u"--no-progress"_s) {
+            parsed.progressLine = false;
         } else {
             parsed.error = u"多余的参数："_s + argument;
             return parsed;
@@ -163,6 +171,8 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
     if (!engine.followSaveFile(saveFile))
         console.error(Messages::settingsSaveFailed());
 
+    if (parsed.progressLine)
+        console.enableProgressLine();
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
     bool interrupted = false;
@@ -188,8 +198,9 @@ int startupFailureStatus(const EngineStartup &startup)
 QString usageText()
 {
     return u"用法: ruoshan [--data-dir 目录]\n"
-           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件]\n"
+           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件] [--no-progress]\n"
            u"      ruoshan [--data-dir 目录] products --save 文件.csv [--keyword 关键字] [--replace|--append]\n"
+           u"                                                    [--no-progress]\n"
            u"      ruoshan [--data-dir 目录] categories ali|tb [--resume|--restart]\n"
            u"      ruoshan [--data-dir 目录] attributes ali|tb 类目ID\n"
            u"      ruoshan [--data-dir 目录] mapping pair 阿里类目ID 淘宝类目ID\n"
