@@ -49,7 +49,8 @@ protected:
 
 TEST_F(ProgressStatus, ProductRunDrivesTheBarToTheTotalShowsPauseAndTheSummaryCounts)
 {
-    constexpr int Products = 12;
+    constexpr int Products = 20;
+    site().setLatency(50);
     writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"1"_s},
                    {u"UPDATEINFO/DownLoadImageMode"_s, u"2"_s},
                    {u"UPDATEINFO/DownLoadImage"_s, u"0"_s}});
@@ -69,7 +70,10 @@ TEST_F(ProgressStatus, ProductRunDrivesTheBarToTheTotalShowsPauseAndTheSummaryCo
     ASSERT_TRUE(waitFor([this] { return bar()->value() >= 4; })) << figures().toStdString();
     click(u"pauseButton"_s);
     EXPECT_TRUE(figures().startsWith(u"已暂停  产品 "_s)) << figures().toStdString();
-    ASSERT_TRUE(waitFor([this] { return secondsLeft().has_value(); }, 5000)) << figures().toStdString();
+    // The figures of the products that ended before the worker stopped come after the click.
+    QTest::qWait(600);
+    ASSERT_LT(bar()->value(), Products - 4) << figures().toStdString();
+    ASSERT_TRUE(secondsLeft().has_value()) << figures().toStdString();
     const double fastPerProduct =
         static_cast<double>(*secondsLeft()) / static_cast<double>(bar()->maximum() - bar()->value());
     site().setLatency(1000);
@@ -92,14 +96,14 @@ TEST_F(ProgressStatus, ProductRunDrivesTheBarToTheTotalShowsPauseAndTheSummaryCo
     ASSERT_TRUE(waitFor([this] { return m_window->runControl().runMode() == RunMode::Idle; }));
     EXPECT_EQ(bar()->maximum(), Products);
     EXPECT_EQ(bar()->value(), Products);
-    EXPECT_EQ(figures(), u"产品 12/12：成功 12，跳过 0，失败 0；图片 0 张，失败 0 张"_s);
+    EXPECT_EQ(figures(), u"产品 20/20：成功 20，跳过 0，失败 0；图片 0 张，失败 0 张"_s);
     ASSERT_FALSE(values.isEmpty());
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << values.size();
     EXPECT_EQ(values.last(), Products);
 
     // The summary stays until the next run starts.
     QTest::qWait(600);
-    EXPECT_EQ(figures(), u"产品 12/12：成功 12，跳过 0，失败 0；图片 0 张，失败 0 张"_s);
+    EXPECT_EQ(figures(), u"产品 20/20：成功 20，跳过 0，失败 0；图片 0 张，失败 0 张"_s);
 }
 
 TEST_F(ProgressStatus, ListRunShowsPagesReadAndProductsFound)
