@@ -44,8 +44,8 @@ RunPace FinishRate::pace(qint64 remaining, qint64 nowMs) const
 {
     const qint64 now = m_pausedAt.value_or(nowMs);
     const qint64 since = now - m_windowMs;
-    const auto inWindow = std::count_if(m_finishTimes.begin(), m_finishTimes.end(),
-                                        [since](qint64 time) { return time > since; });
+    const auto inWindow =
+        std::count_if(m_finishTimes.begin(), m_finishTimes.end(), [since](qint64 time) { return time > since; });
     RunPace pace;
     if (m_seen == 0)
         return pace;

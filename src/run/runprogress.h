@@ -35,8 +35,8 @@ struct RunProgress
 // What the pace of the finished products tells about the rest of a product run.
 struct RunPace
 {
-    std::optional<double> perMinute;    // unknown until a product has finished
-    std::optional<qint64> secondsLeft;  // unknown without a pace, or while no product finished lately
+    std::optional<double> perMinute;   // unknown until a product has finished
+    std::optional<qint64> secondsLeft; // unknown without a pace, or while no product finished lately
 };
 
 // The figures as one line of text, the same for the window and the terminal: for example

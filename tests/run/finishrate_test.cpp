@@ -61,11 +61,11 @@ TEST_F(FinishRateTest, SteadyPaceGivesItsRateAndTheTimeLeft)
         qint64 secondsLeft;
     };
     const Case cases[] = {
-        {1'000, 30, 60, 60.0, 60},   // younger than the window: measured over the run's age
-        {1'000, 120, 30, 60.0, 30},  // older: the last minute only
-        {2'000, 90, 10, 30.0, 20},   //
+        {1'000, 30, 60, 60.0, 60},     // younger than the window: measured over the run's age
+        {1'000, 120, 30, 60.0, 30},    // older: the last minute only
+        {2'000, 90, 10, 30.0, 20},     //
         {250, 400, 1'000, 240.0, 250}, // faster than one a second
-        {6'000, 20, 5, 10.0, 30},    //
+        {6'000, 20, 5, 10.0, 30},      //
     };
     for (const Case &c : cases) {
         SetUp();
@@ -76,7 +76,8 @@ TEST_F(FinishRateTest, SteadyPaceGivesItsRateAndTheTimeLeft)
         ASSERT_TRUE(pace.perMinute);
         EXPECT_NEAR(*pace.perMinute, c.perMinute, c.perMinute * 0.02);
         ASSERT_TRUE(pace.secondsLeft);
-        EXPECT_NEAR(static_cast<double>(*pace.secondsLeft), static_cast<double>(c.secondsLeft), c.secondsLeft * 0.02 + 1);
+        EXPECT_NEAR(static_cast<double>(*pace.secondsLeft), static_cast<double>(c.secondsLeft),
+                    c.secondsLeft * 0.02 + 1);
     }
 }
 
@@ -215,9 +216,15 @@ TEST(ProgressFigures, ShowTheRunsFigures)
         {list, {}, false, u"页面 3/12，产品 57 个"_s},
         {listStart, {}, false, u"页面 0/?，产品 0 个"_s},
         {list, {}, true, u"已暂停  页面 3/12，产品 57 个"_s},
-        {products, {35.24, 83}, false, u"产品 15/60：成功 12，跳过 1，失败 2；每分钟 35.2 个，剩余 1分23秒；图片 40 张，失败 3 张"_s},
+        {products,
+         {35.24, 83},
+         false,
+         u"产品 15/60：成功 12，跳过 1，失败 2；每分钟 35.2 个，剩余 1分23秒；图片 40 张，失败 3 张"_s},
         {products, {}, false, u"产品 15/60：成功 12，跳过 1，失败 2；每分钟 - 个，剩余 -；图片 40 张，失败 3 张"_s},
-        {products, {1.0, 7300}, true, u"已暂停  产品 15/60：成功 12，跳过 1，失败 2；每分钟 1.0 个，剩余 2小时01分；图片 40 张，失败 3 张"_s},
+        {products,
+         {1.0, 7300},
+         true,
+         u"已暂停  产品 15/60：成功 12，跳过 1，失败 2；每分钟 1.0 个，剩余 2小时01分；图片 40 张，失败 3 张"_s},
         {ended, {35.0, 60}, true, u"产品 15/60：成功 12，跳过 1，失败 2；图片 40 张，失败 3 张"_s},
     };
     for (const Case &c : cases)
@@ -227,7 +234,7 @@ TEST(ProgressFigures, ShowTheRunsFigures)
 TEST(ProgressFigures, DurationsReadAsSecondsMinutesOrHours)
 {
     const std::pair<qint64, QString> cases[] = {
-        {-5, u"0秒"_s},      {0, u"0秒"_s},           {59, u"59秒"_s},          {60, u"1分00秒"_s},
+        {-5, u"0秒"_s},     {0, u"0秒"_s},         {59, u"59秒"_s},        {60, u"1分00秒"_s},
         {83, u"1分23秒"_s}, {3599, u"59分59秒"_s}, {3600, u"1小时00分"_s}, {90061, u"25小时01分"_s},
     };
     for (const auto &[seconds, text] : cases)
