@@ -26,6 +26,7 @@ struct ListArguments
     QString keyword;
     QString saveFile;
     bool onlyNew = false;
+    bool progressLine = true;
     QString error;
 };
 
@@ -43,6 +44,8 @@ ListArguments parseListArguments(const QStringList &arguments)
             (argument == u"--keyword"_s ? parsed.keyword : parsed.saveFile) = arguments.at(++i);
         } else if (argument == u"--only-new"_s) {
             parsed.onlyNew = true;
+        } else if (argument == u"--no-progress"_s) {
+            parsed.progressLine = false;
         } else if (!haveAddress) {
             parsed.address = argument;
             haveAddress = true;
@@ -87,6 +90,8 @@ int runList(const QStringList &arguments, const QString &dataDir)
     if (const int status = startEngine(engine, console, parsed.saveFile, saveFile); status != ExitCompleted)
         return status;
 
+    if (parsed.progressLine)
+        console.enableProgressLine();
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
     bool interrupted = false;
@@ -122,6 +127,7 @@ struct ProductsArguments
     QString saveFile;
     QString keyword;
     RunControl::ExistingSaveFile existing = RunControl::ExistingSaveFile::Ask;
+    bool progressLine = true;
     QString error;
 };
 
@@ -140,6 +146,8 @@ ProductsArguments parseProductsArguments(const QStringList &arguments)
             parsed.existing = RunControl::ExistingSaveFile::Replace;
         } else if (argument == u"--append"_s) {
             parsed.existing = RunControl::ExistingSaveFile::Append;
+        } else if (argument == u"--no-progress"_s) {
+            parsed.progressLine = false;
         } else {
             parsed.error = u"多余的参数："_s + argument;
             return parsed;
@@ -167,6 +175,8 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
     if (!engine.followSaveFile(saveFile))
         console.error(Messages::settingsSaveFailed());
 
+    if (parsed.progressLine)
+        console.enableProgressLine();
     RunControl control(engine, console, console);
     InterruptWatch interrupts;
     bool interrupted = false;
@@ -192,8 +202,9 @@ int startupFailureStatus(const EngineStartup &startup)
 QString usageText()
 {
     return u"用法: ruoshan [--data-dir 目录]\n"
-           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件] [--only-new]\n"
+           u"      ruoshan [--data-dir 目录] list 地址 [--keyword 关键字] [--save 文件] [--only-new] [--no-progress]\n"
            u"      ruoshan [--data-dir 目录] products --save 文件.csv [--keyword 关键字] [--replace|--append]\n"
+           u"                                                    [--no-progress]\n"
            u"      ruoshan [--data-dir 目录] categories ali|tb [--resume|--restart]\n"
            u"      ruoshan [--data-dir 目录] attributes ali|tb 类目ID\n"
            u"      ruoshan [--data-dir 目录] mapping pair 阿里类目ID 淘宝类目ID\n"

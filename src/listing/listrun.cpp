@@ -62,6 +62,7 @@ void ListRun::start(const QString &address, AddressKind kind)
 {
     m_kind = kind;
     m_range = PageRangeResult{};
+    m_rangeKnown = false;
     m_pageLinkTemplate.clear();
     {
         std::unique_lock lock(m_runLock);
@@ -69,6 +70,7 @@ void ListRun::start(const QString &address, AddressKind kind)
         m_listWorkerCount = 0;
         m_listedTotal = 0;
         m_skippedTotal = 0;
+        m_pagesDone = 0;
         m_failedPages.clear();
         m_counters = {WorkerSlot{1, false, 0}};
         m_ownFailed.assign(1, 0);
@@ -76,6 +78,7 @@ void ListRun::start(const QString &address, AddressKind kind)
     openStore();
     m_pagePhase = false;
     m_wrongAddress = false;
+    m_host.progressChanged(progressOf(0, 0));
     m_threads.start([this, address] { runFirstWorker(address); });
 }
 
@@ -223,8 +226,11 @@ ListRun::Attempt ListRun::firstPageAttempt(Worker &worker)
             return Attempt::Failed;
         }
         m_range = PageRange(numbers.currentPage, numbers.pageCount, m_config.range);
+        m_rangeKnown = true;
         worker.currentPageNo = m_range.firstPage;
         log(ListStage::rangeKnown(n, m_range.firstPage, m_range.lastPage));
+        // Nothing is stored before the first page has been read.
+        m_host.progressChanged(progressOf(0, 0));
         if (!m_range.valid) {
             worker.errorText = RangeError;
             return Attempt::FailedNoRetry;
@@ -309,12 +315,15 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
         return Attempt::Failed;
     }
     int total = 0;
+    RunProgress progress;
     {
         std::unique_lock lock(m_runLock);
         m_listedTotal += static_cast<int>(products.size());
         m_skippedTotal += skipped;
         total = m_listedTotal;
+        progress = progressOf(++m_pagesDone, total);
     }
+    m_host.progressChanged(progress);
     if (m_config.realTimeDisplay && stored.lastId > 0)
         m_host.listChanged(stored.lastId);
     log(ListStage::pageStored(worker.workerNo, total));
@@ -323,10 +332,34 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
 
 void ListRun::giveUp(Worker &worker)
 {
-    std::unique_lock lock(m_runLock);
-    m_failedPages.append(worker.currentAddress);
-    ++worker.ownFailed;
-    m_ownFailed[static_cast<size_t>(worker.workerNo - 1)] = worker.ownFailed;
+    RunProgress progress;
+    {
+        std::unique_lock lock(m_runLock);
+        m_failedPages.append(worker.currentAddress);
+        ++worker.ownFailed;
+        m_ownFailed[static_cast<size_t>(worker.workerNo - 1)] = worker.ownFailed;
+        progress = progressOf(++m_pagesDone, m_listedTotal);
+    }
+    m_host.progressChanged(progress);
+}
+
+RunProgress ListRun::progress() const
+{
+    std::shared_lock lock(m_runLock);
+    return progressOf(m_pagesDone, m_listedTotal);
+}
+
+RunProgress ListRun::progressOf(int pagesDone, int productsFound) const
+{
+    RunProgress progress;
+    progress.kind = RunProgress::Kind::List;
+    progress.pagesRead = pagesDone;
+    progress.productsFound = productsFound;
+    if (m_rangeKnown && m_range.valid) {
+        progress.pagesToRead =
+            (m_range.storeEnteredPage ? 1 : 0) + (m_range.needsOtherPages ? m_range.remainingPages() : 0);
+    }
+    return progress;
 }
 
 void ListRun::markDone(const Worker &worker)

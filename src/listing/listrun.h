@@ -7,6 +7,7 @@
 #include "listing/productstore.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runprogress.h"
 #include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
@@ -71,6 +72,8 @@ public:
     // Pages given up by the workers: a finished worker's slot count, or what a running one has given up so far.
     int failedCount() const;
     RunCounters counters() const;
+    // The run's figures now.
+    RunProgress progress() const;
 
 Q_SIGNALS:
     // The run has ended by itself (WM_LISTDONE).
@@ -101,6 +104,8 @@ private:
     void openStore();
     // Stores the products (those not exported before, with onlyNew); `skipped` counts the others.
     InsertOutcome insertPage(const QList<StoredProduct> &products, int &skipped);
+    // The figures for the pages done and the products found, with the pages to read that the range tells.
+    RunProgress progressOf(int pagesDone, int productsFound) const;
 
     const ListRunConfig m_config;
     RunHost &m_host;
@@ -109,6 +114,7 @@ private:
     // Set by the first worker, read by the page workers that start after it has ended.
     AddressKind m_kind = AddressKind::Shop;
     PageRangeResult m_range;
+    bool m_rangeKnown = false;
     QString m_pageLinkTemplate;
 
     mutable std::shared_mutex m_runLock; // guards the values below
@@ -116,6 +122,7 @@ private:
     int m_listWorkerCount = 0;
     int m_listedTotal = 0;
     int m_skippedTotal = 0;
+    int m_pagesDone = 0; // stored or given up
     QStringList m_failedPages;
     RunCounters m_counters;
     std::vector<int> m_ownFailed; // by worker, index WorkerNo - 1

@@ -57,6 +57,7 @@ Result<void> downloadPicture(ProductWorkerPort &worker, PictureStore &store, con
         worker.ReportLine(StillFailedLine, u" ...仍然失败，原因："_s + result.error());
     else
         worker.ReportLine(FailedLine, u" ...失败，原因："_s + result.error());
+    worker.PictureFinished(result.ok());
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/runprogress.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -31,6 +33,9 @@ public:
         Q_UNUSED(workerNo);
         Q_UNUSED(busy);
     }
+    // The run's figures changed: a snapshot, sent where a run changes its counters (a product or page finished)
+    // and by the run control when a run starts and when it has ended (`ended`, before its summary).
+    virtual void progressChanged(const RunProgress &progress) { Q_UNUSED(progress); }
 };
 
 } // namespace rs

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -172,6 +173,7 @@ void RunControl::resume()
         logEverywhere(logTime() + u" : 正在恢复程序..."_s);
         ProductStore(m_engine.data().db()).CountProducts(m_saveFile, m_keyword, m_productTotal);
         m_productRun->raiseProductTotal(m_productTotal);
+        m_host.progressChanged(m_productRun->progress());
         m_productRun->resume();
     }
     setMode(m_mode);
@@ -421,6 +423,7 @@ void RunControl::onProductsDone()
     // Claims that stay are released when the program next adopts the leftover rows.
     static_cast<void>(ProductStore(m_engine.data().db()).ReleaseClaims());
     m_host.listChanged(0);
+    m_host.progressChanged(finalProductProgress());
     writeProductSummary();
     QDir().rmdir(m_mainImageFolder); // only when empty
 
@@ -436,6 +439,17 @@ void RunControl::onProductsDone()
     setMode(RunMode::Idle);
     m_workerCount = 0;
     Q_EMIT productRunEnded(finishTask > 0 ? finishTask : 0);
+}
+
+RunProgress RunControl::finalProductProgress() const
+{
+    // The summary's figures: rows the save file did not take count as failed, products skipped by a time
+    // filter are among the failed ones there.
+    RunProgress figures = m_productRun->progress();
+    figures.written = m_succeeded;
+    figures.failed = std::max(0, m_failed - figures.skipped);
+    figures.ended = true;
+    return figures;
 }
 
 void RunControl::writeProductSummary()
@@ -504,6 +518,9 @@ void RunControl::onListDone()
                              u"请重试该功能，如果仍然出现该问题，请联系我们协助解决！"_s + Messages::contactBlock());
     }
     m_host.listChanged(0);
+    RunProgress figures = m_listRun->progress();
+    figures.ended = true;
+    m_host.progressChanged(figures);
     writeListSummary();
 
     // Every worker has ended: nothing waits here.

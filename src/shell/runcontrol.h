@@ -9,6 +9,7 @@
 
 namespace rs {
 
+struct RunProgress;
 class Engine;
 class AttributeConversion;
 class CategoryQuestion;
@@ -108,6 +109,7 @@ private:
     void onProductsHalted();
     void takeProductCounts();
     void onProductsDone();
+    RunProgress finalProductProgress() const;
     void writeProductSummary();
     QString correctedSaveFile(const QString &saveFile);
     void logEverywhere(const QString &text);

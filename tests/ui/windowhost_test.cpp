@@ -23,6 +23,9 @@ public:
                          [this](qint64 lastId) { signals.append(u"list %1"_s.arg(lastId)); });
         QObject::connect(&host, &WindowHost::workerBusy, &host,
                          [this](int workerNo, bool) { signals.append(u"busy %1"_s.arg(workerNo)); });
+        QObject::connect(&host, &WindowHost::progressReported, &host, [this](const RunProgress &progress) {
+            signals.append(u"progress %1%2"_s.arg(progress.written).arg(progress.ended ? u" ended"_s : QString()));
+        });
     }
     QStringList signals;
 };
@@ -43,6 +46,35 @@ TEST(WindowHost, JoinsAStretchOfLinesIntoOneBatchPerLogKeepingEachLogsOrder)
     host.drain();
     EXPECT_EQ(recorder.signals, (QStringList{u"log 1: a1|a2"_s, u"log 0: m1|m2"_s, u"log 2: b1"_s, u"list 9"_s,
                                              u"busy 1"_s, u"log 1: a3"_s}));
+}
+
+RunProgress written(int count, bool ended = false)
+{
+    RunProgress progress;
+    progress.kind = RunProgress::Kind::Product;
+    progress.written = count;
+    progress.ended = ended;
+    return progress;
+}
+
+TEST(WindowHost, PassesOnlyTheNewestFiguresOfWhatWasQueuedAndEveryEnd)
+{
+    WindowHost host;
+    Recorder recorder(host);
+    host.progressChanged(written(1));
+    host.appendLog(0, u"m1"_s);
+    host.progressChanged(written(2));
+    host.progressChanged(written(3));
+    host.appendLog(0, u"m2"_s);
+    host.drain();
+    EXPECT_EQ(recorder.signals, (QStringList{u"log 0: m1"_s, u"progress 3"_s, u"log 0: m2"_s}));
+
+    recorder.signals.clear();
+    host.progressChanged(written(4));
+    host.progressChanged(written(5, true));
+    host.appendLog(0, u"summary"_s);
+    host.drain();
+    EXPECT_EQ(recorder.signals, (QStringList{u"progress 5 ended"_s, u"log 0: summary"_s}));
 }
 
 TEST(WindowHost, ATickPassesOnWhatWasQueuedAndLeavesLaterArrivalsToTheNext)

@@ -50,6 +50,8 @@ public:
         Q_UNUSED(stage);
         Q_UNUSED(ownLine);
     }
+    // A picture download has ended, saved or given up after its retries.
+    virtual void PictureFinished(bool saved) { Q_UNUSED(saved); }
 };
 
 // A worker port on a PageFetcher, with the stage reports handed to a function (or dropped).

@@ -47,6 +47,8 @@ struct ProductRun::Worker final : ProductWorkerPort
 
     void ReportLine(int, const QString &ownLine) override { run.m_host.appendLog(workerNo, logTime() + ownLine); }
 
+    void PictureFinished(bool saved) override { ++(saved ? run.m_picturesSaved : run.m_picturesFailed); }
+
     void ReportStage(ProductStage stage) override
     {
         switch (stage) {
@@ -81,6 +83,7 @@ struct ProductRun::Worker final : ProductWorkerPort
     int ownClaimed = 0;
     int ownWritten = 0;
     int ownFailed = 0;
+    bool skipped = false; // the last product was left out by a time filter
     QString currentTitle;
     QStringList scratch;
     ClaimOutcome claim;
@@ -154,6 +157,7 @@ bool ProductRun::start(QString *errorText)
     m_writer->start(m_threads);
 
     m_host.productWorkersStarted(m_workerCount);
+    m_host.progressChanged(progress());
     m_threads.start(m_workerCount, [this](int workerNo) { runWorker(workerNo); });
     return true;
 }
@@ -197,10 +201,17 @@ void ProductRun::runWorker(int workerNo)
             if (m_gate.isStopped())
                 return;
             if (!done) {
-                std::unique_lock lock(m_runLock);
-                m_failedProducts.append(worker.claim.link);
-                ++worker.ownFailed;
-                m_ownFailed[static_cast<size_t>(workerNo - 1)] = worker.ownFailed;
+                RunProgress progress;
+                {
+                    std::unique_lock lock(m_runLock);
+                    m_failedProducts.append(worker.claim.link);
+                    ++worker.ownFailed;
+                    m_ownFailed[static_cast<size_t>(workerNo - 1)] = worker.ownFailed;
+                    ++m_givenUp;
+                    m_skipped += worker.skipped ? 1 : 0;
+                    progress = progressLocked();
+                }
+                m_host.progressChanged(progress);
             }
             m_host.productWorkerBusy(workerNo, false);
         }
@@ -230,6 +241,7 @@ void ProductRun::runWorker(int workerNo)
 
 bool ProductRun::attemptProduct(Worker &worker)
 {
+    worker.skipped = false;
     for (worker.retryNo = 0; worker.retryNo <= m_config.babyError; ++worker.retryNo) {
         if (!m_gate.checkpoint())
             return false;
@@ -248,6 +260,7 @@ bool ProductRun::attemptProduct(Worker &worker)
             report(worker, ProductStageLine::writing());
             QString writerError;
             bool appended = false;
+            RunProgress progress;
             {
                 RunGate::WriteScope write(m_gate);
                 if (!write.allowed())
@@ -257,9 +270,11 @@ bool ProductRun::attemptProduct(Worker &worker)
                 if (appended) {
                     ++m_succeeded;
                     m_inFlight.insert(record.RowId, record.Link);
+                    progress = progressLocked();
                 }
             }
             if (appended) {
+                m_host.progressChanged(progress);
                 ++worker.ownWritten;
                 report(worker, ProductStageLine::written(worker.workerNo));
                 return true;
@@ -269,8 +284,10 @@ bool ProductRun::attemptProduct(Worker &worker)
         report(worker, ProductStageLine::attemptFailed(worker.workerNo, outcome.ErrorText));
         if (outcome.Unexpected)
             m_host.showError(outcome.ErrorText);
-        if (!outcome.RetryAllowed)
+        if (!outcome.RetryAllowed) {
+            worker.skipped = true;
             return false;
+        }
     }
     return false;
 }
@@ -359,6 +376,25 @@ int ProductRun::failedCount() const
         failed += slot.done ? slot.failed : m_ownFailed.at(static_cast<size_t>(i));
     }
     return failed;
+}
+
+RunProgress ProductRun::progress() const
+{
+    std::shared_lock lock(m_runLock);
+    return progressLocked();
+}
+
+RunProgress ProductRun::progressLocked() const
+{
+    RunProgress progress;
+    progress.kind = RunProgress::Kind::Product;
+    progress.productsToDo = m_productTotal.load();
+    progress.written = m_succeeded;
+    progress.skipped = m_skipped;
+    progress.failed = m_givenUp - m_skipped + m_unwritten;
+    progress.picturesSaved = m_picturesSaved.load();
+    progress.picturesFailed = m_picturesFailed.load();
+    return progress;
 }
 
 QString ProductRun::writerError() const

@@ -6,6 +6,7 @@
 #include "product/savefile/savefile.h"
 #include "run/runcounters.h"
 #include "run/rungate.h"
+#include "run/runprogress.h"
 #include "run/runthreads.h"
 #include "web/fetchersettings.h"
 
@@ -90,6 +91,8 @@ public:
     // Rows that were handed to the writer but are not in the file because the writer failed.
     int unwrittenCount() const { return m_unwritten; }
     QString writerError() const;
+    // The run's figures now.
+    RunProgress progress() const;
 
 Q_SIGNALS:
     // Every worker has ended and the writer has written everything it got (WM_PRODUCTSDONE).
@@ -106,6 +109,8 @@ private:
     void onRowsWritten(const QList<qint64> &rowIds);
     void onThreadsEnded();
     void settleUnwritten();
+    // The figures, read while the caller holds the run's lock.
+    RunProgress progressLocked() const;
 
     const ProductRunConfig m_config;
     RunHost &m_host;
@@ -114,11 +119,15 @@ private:
     RunGate m_gate;
     int m_workerCount = 0;
     std::atomic<qint64> m_productTotal{0};
+    std::atomic<int> m_picturesSaved{0};
+    std::atomic<int> m_picturesFailed{0};
 
     mutable std::shared_mutex m_runLock; // RunLock: guards the values below
     int m_claimed = 0;
     int m_succeeded = 0;
     int m_failed = 0;
+    int m_givenUp = 0; // products given up so far, skipped ones included
+    int m_skipped = 0; // products a time filter left out
     int m_workersFinished = 0;
     bool m_allWorkersDone = false;
     bool m_runCompleted = false;

@@ -9,6 +9,7 @@
 #include "ui/listing/productlistview.h"
 #include "ui/main/logtabs.h"
 #include "ui/main/runbuttons.h"
+#include "ui/main/runprogressstatus.h"
 #include "ui/main/windowprompter.h"
 #include "ui/mapping/conversionwindow.h"
 #include "ui/mapping/downloadwindows.h"
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -111,6 +113,7 @@ MainWindow::MainWindow(Engine &engine, WindowPrompter &prompter, PowerActions &p
     connect(&m_host, &WindowHost::workerBusy, m_logTabs, &LogTabs::setWorkerBusy);
     connect(&m_control, &RunControl::stateChanged, this, &MainWindow::onStateChanged);
     connect(&m_control, &RunControl::productRunEnded, this, &MainWindow::onProductRunEnded);
+    statusBar()->addWidget(new RunProgressStatus(m_control, m_host), 1);
 
     connect(m_downloadListButton, &QPushButton::clicked, this, &MainWindow::downloadList);
     connect(m_addProductButton, &QPushButton::clicked, this, &MainWindow::addProducts);

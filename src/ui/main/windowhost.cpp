@@ -57,6 +57,13 @@ void WindowHost::productWorkerBusy(int workerNo, bool busy)
     push({Kind::Busy, workerNo, busy ? 1 : 0, {}});
 }
 
+void WindowHost::progressChanged(const RunProgress &progress)
+{
+    QMutexLocker lock(&m_mutex);
+    m_queue.push_back({Kind::Progress, 0, static_cast<qint64>(m_figures.size()), {}});
+    m_figures.push_back(progress);
+}
+
 void WindowHost::drain()
 {
     if (m_draining)
@@ -70,9 +77,11 @@ void WindowHost::drain()
 bool WindowHost::passOn()
 {
     std::vector<Event> events;
+    std::vector<RunProgress> figures;
     {
         QMutexLocker lock(&m_mutex);
         events.swap(m_queue);
+        figures.swap(m_figures);
     }
     if (events.empty())
         return false;
@@ -110,6 +119,14 @@ bool WindowHost::passOn()
         case Kind::Busy:
             Q_EMIT workerBusy(event.number, event.id != 0);
             break;
+        case Kind::Progress: {
+            // Figures replace each other: only the newest is passed on, where it arrived, and a run's end.
+            const auto index = static_cast<size_t>(event.id);
+            const RunProgress &progress = figures[index];
+            if (index + 1 == figures.size() || progress.ended)
+                Q_EMIT progressReported(progress);
+            break;
+        }
         }
         ++i;
     }

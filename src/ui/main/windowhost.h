@@ -13,7 +13,8 @@ namespace rs {
 
 // The window's run host. Workers only put what they hand over into a queue and go on; a timer on the GUI thread
 // takes what has arrived every 50 ms and passes it on as signals, in the order it arrived, except that the lines of
-// a stretch of log lines are joined into one batch per log (each log keeps its own order). One tick takes only what
+// a stretch of log lines are joined into one batch per log (each log keeps its own order) and only the newest
+// figures of a run pass. One tick takes only what
 // was queued when it began, so that twenty busy workers cannot keep the GUI thread in one drain. No worker ever
 // waits for the window.
 class WindowHost final : public QObject, public RunHost
@@ -29,6 +30,7 @@ public:
     void showError(const QString &text) override;
     void productWorkersStarted(int count) override;
     void productWorkerBusy(int workerNo, bool busy) override;
+    void progressChanged(const RunProgress &progress) override;
 
     // Passes everything queued so far on now, including what arrives meanwhile (the timer does it in steps).
     void drain();
@@ -40,9 +42,11 @@ Q_SIGNALS:
     void errorReported(const QString &text);
     void workersStarted(int count);
     void workerBusy(int workerNo, bool busy);
+    // The newest figures of what was queued; a run's end always passes.
+    void progressReported(const rs::RunProgress &progress);
 
 private:
-    enum class Kind { Log, List, Address, Error, Workers, Busy };
+    enum class Kind { Log, List, Address, Error, Workers, Busy, Progress };
     struct Event
     {
         Kind kind;
@@ -57,6 +61,7 @@ private:
 
     QMutex m_mutex;
     std::vector<Event> m_queue;
+    std::vector<RunProgress> m_figures; // the figures of the queued Progress events, by their id
     QTimer m_timer;
     bool m_draining = false;
 };
