@@ -163,16 +163,25 @@ ReservedFile reservePicture(const KindSettings &k, const ProductRecord &record, 
                               numbered ? PictureNumbering::Always : PictureNumbering::OnCollision, k.firstNumber);
 }
 
-// A sale text without the entries of a colour whose picture was given up: a name without its file would make the
-// import look for a picture that is not there.
-void dropColourEntries(QString &saleText, const QString &address)
+// The reserved files of the colours given up in this product's sale pictures. Their entries still name them, so
+// they hold their names (and numbers) until the product's sale pictures are done, then go: no file is left where
+// no picture was saved.
+class SkippedPictures final
 {
-    const QString entry = address + u":1:0:"_s;
-    for (qsizetype at = saleText.indexOf(entry); at >= 0; at = saleText.indexOf(entry, at)) {
-        const qsizetype end = saleText.indexOf(u"|;"_s, at);
-        saleText.remove(at, (end < 0 ? saleText.size() : end + 2) - at);
+public:
+    SkippedPictures() = default;
+    SkippedPictures(const SkippedPictures &) = delete;
+    SkippedPictures &operator=(const SkippedPictures &) = delete;
+    ~SkippedPictures()
+    {
+        for (const QString &path : std::as_const(m_paths))
+            QFile::remove(path);
     }
-}
+    void hold(const QString &path) { m_paths.append(path); }
+
+private:
+    QStringList m_paths;
+};
 
 // One picture in its size alternatives, larger first, until one is downloaded. `lastAddress` is the address
 // tried last; `tried` tells whether any alternative was selected.
@@ -234,6 +243,7 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
     };
 
     ImageStepResult result;
+    SkippedPictures skipped;
     QString mainText;
     int saved = 0; // k: the pictures of this product saved so far
     const qsizetype n = addresses.size();
@@ -253,7 +263,10 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
         result.saved = result.saved || tried;
 
         if (!ok) {
-            QFile::remove(path);
+            if (sale && k.fail->failSel != 0)
+                skipped.hold(path);
+            else
+                QFile::remove(path);
             if (k.fail->failSel == 0)
                 return failed(result, k.kindName + u"图片无法下载，失败链接："_s + lastAddress);
             worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + lastAddress);
@@ -267,12 +280,10 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
             }
             ++saved;
         }
-        if (sale) {
-            if (ok)
-                saleText = ReplaceAll(saleText, line, name);
-            else
-                dropColourEntries(saleText, line);
-        }
+        // A colour keeps its entry, under its name, whether its picture was saved or not: the seller can put the
+        // file in place before importing.
+        if (sale)
+            saleText = ReplaceAll(saleText, line, name);
     }
     result.newImages = sale ? saleText : mainText;
     return result;
