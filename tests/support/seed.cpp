@@ -1,5 +1,7 @@
 #include "support/seed.h"
 
+#include <QString>
+
 #include <cstdio>
 
 namespace rs::test {

@@ -291,8 +291,9 @@ TEST_P(ExitStatus, FollowsTheOneContract)
     } else {
         EXPECT_TRUE(run.mentions(c.said)) << run.dump().toStdString();
     }
-    if (c.situation == Situation::Interrupted)
+    if (c.situation == Situation::Interrupted) {
         EXPECT_TRUE(sent) << run.dump().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExitStatus, ::testing::ValuesIn(statusCases()),
