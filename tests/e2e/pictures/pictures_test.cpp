@@ -414,8 +414,9 @@ TEST_P(SkippedColour, KeepsItsEntryNamingTheFileThatWasNotSavedWhenSkipped)
     ASSERT_TRUE(file.ok()) << file.error.toStdString();
     ASSERT_EQ(file.links(), QStringList{productLink(u"picsale3"_s)}) << run.dump().toStdString();
     EXPECT_TRUE(run.failedProducts().isEmpty()) << run.dump().toStdString();
-    EXPECT_TRUE(run.mentions(u" 图片无法下载，失败链接："_s + tbPicture(u"missing-p3-white.310x310.jpg"_s)))
-        << run.dump().toStdString();
+    // Each size of the defaults was tried twice (one retry) before the colour was skipped.
+    EXPECT_EQ(picturesAsked(u"missing-p3-white.jpg"_s), 2);
+    EXPECT_EQ(picturesAsked(u"missing-p3-white.310x310.jpg"_s), 2);
 
     const QString column = file.rows.first().value(u"新图片"_s);
     ASSERT_TRUE(column.startsWith(u'"') && column.endsWith(u"|;\""_s)) << column.toStdString();
