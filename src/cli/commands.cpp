@@ -122,6 +122,26 @@ int runList(const QStringList &arguments, const QString &dataDir)
     return interrupted ? ExitInterrupted : ExitCompleted;
 }
 
+// The product run's messages come before its start: notes on the save file's name and the reasons a start is
+// refused. All of them go to standard error, with the questions.
+class ProductStartMessages final : public Prompter
+{
+public:
+    explicit ProductStartMessages(ConsoleHost &console) : m_console(console) {}
+
+    void information(const QString &text, const QString &) override { m_console.error(text); }
+    void error(const QString &text) override { m_console.error(text); }
+    bool question(const QString &text, const QString &caption) override { return m_console.question(text, caption); }
+    Answer questionWithCancel(const QString &text, const QString &caption) override
+    {
+        return m_console.questionWithCancel(text, caption);
+    }
+    void openHelp(const QString &) override {}
+
+private:
+    ConsoleHost &m_console;
+};
+
 struct ProductsArguments
 {
     QString saveFile;
@@ -177,7 +197,8 @@ int runProducts(const QStringList &arguments, const QString &dataDir)
 
     if (parsed.progressLine)
         console.enableProgressLine();
-    RunControl control(engine, console, console);
+    ProductStartMessages messages(console);
+    RunControl control(engine, console, messages);
     InterruptWatch interrupts;
     bool interrupted = false;
     QEventLoop loop;

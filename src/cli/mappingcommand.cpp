@@ -84,7 +84,7 @@ int exportMapping(Engine &engine, ConsoleHost &console, const QString &path)
     const QByteArray bytes = WriteMappingFile(exported.categories);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         console.error(u"写入文件失败: "_s + path + u": "_s + file.errorString());
-        return ExitBroken;
+        return ExitRefused;
     }
     console.information(u"已导出 "_s + counted(exported.counts) + u"到 "_s + path);
     if (exported.skipped > 0)

@@ -59,8 +59,12 @@ Result<qint64> PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid, boo
     for (const auto &[site, cid] : sides) {
         QString error;
         const CatalogCategory category = FindCatalogCategory(db, site, cid, &error);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            // The database failed: that is no refusal.
+            if (refused)
+                *refused = false;
             return fail(PairFailed + error);
+        }
         if (category.row == 0)
             return fail(PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u" 不存在，请先下载"_s +
                         siteName(site) + u"类目"_s);

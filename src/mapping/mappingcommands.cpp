@@ -4,24 +4,14 @@
 #include "foundation/settings/settingsstore.h"
 #include "mapping/attributedownload.h"
 #include "mapping/categorydownload.h"
+#include "run/exitstatus.h"
 #include "run/fetchersetup.h"
-#include "run/logtime.h"
 #include "run/runhost.h"
 #include "web/fetchersettings.h"
 
 using namespace Qt::StringLiterals;
 
 namespace rs {
-
-namespace {
-
-// The exit codes of the headless commands.
-constexpr int Completed = 0;
-constexpr int Failed = 1;
-constexpr int Refused = 2;
-constexpr int Interrupted = 130;
-
-} // namespace
 
 QString takeMemberAccount(FetcherSettings &fetcher)
 {
@@ -53,7 +43,7 @@ int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, S
     if (alibaba) {
         if (const QString missing = takeMemberAccount(config.fetcher); !missing.isEmpty()) {
             host.showError(missing);
-            return Refused;
+            return ExitRefused;
         }
     }
 
@@ -61,7 +51,7 @@ int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, S
     if (alibaba) {
         if (!settings.ReadLastCatAli()) {
             host.showError(SettingsStore::readFailedMessage());
-            return Failed;
+            return ExitBroken;
         }
         const LastCatAli last = settings.values()->lastCatAli;
         resume = last.lastCat && choice != ResumeChoice::Restart;
@@ -72,9 +62,9 @@ int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, S
     const bool stopped = wait([&download] { download.waitEnded(); }, [&download] { return download.stop(); });
     download.logSummary();
     if (stopped)
-        return Interrupted;
-    const CategoryDownload::Counts counts = download.counts();
-    return counts.failedCount == 0 && counts.lastIndex > 0 && download.failedPages().isEmpty() ? Completed : Failed;
+        return ExitInterrupted;
+    // Failed categories and pages are listed in the summary: the run completed all the same.
+    return ExitCompleted;
 }
 
 int runAttributesCommand(SettingsStore &settings, const QString &databasePath, Site site, qint64 cid, RunHost &host,
@@ -84,13 +74,17 @@ int runAttributesCommand(SettingsStore &settings, const QString &databasePath, S
     Database &db = threadConnection(databasePath, &opened);
     if (!opened) {
         host.showError(opened.error());
-        return Failed;
+        return ExitBroken;
     }
     const QVariant row =
         db.scalar(u"select ID from %1 where cID = ? order by ID"_s.arg(categoryTable(site)), {cid}, &opened);
-    if (!opened || !row.isValid()) {
-        host.appendLog(0, logTime() + u" : 类目("_s + QString::number(cid) + u")不存在，请先更新类目！"_s);
-        return Failed;
+    if (!opened) {
+        host.showError(opened.error());
+        return ExitBroken;
+    }
+    if (!row.isValid()) {
+        host.showError(u"类目("_s + QString::number(cid) + u")不存在，请先更新类目！"_s);
+        return ExitRefused;
     }
     const auto values = settings.values();
     AttributeDownloadConfig config;
@@ -110,9 +104,7 @@ int runAttributesCommand(SettingsStore &settings, const QString &databasePath, S
                                   return true;
                               });
     download.logSummary();
-    if (stopped)
-        return Interrupted;
-    return download.failedPages().isEmpty() ? Completed : Failed;
+    return stopped ? ExitInterrupted : ExitCompleted;
 }
 
 } // namespace rs

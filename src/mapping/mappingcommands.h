@@ -30,13 +30,15 @@ QString takeMemberAccount(FetcherSettings &fetcher);
 // `categories ali|tb [--resume|--restart]`: downloads the site's whole category tree into the database at
 // databasePath, with the window's log lines and summary through the host. For Alibaba, LASTCATALI is read first;
 // a stopped download continues unless Restart is given (Ask continues too: nobody is there to answer), and a
-// download without a member account is refused before any request. Returns the process exit code: 0 when every
-// top-level category was downloaded, 130 when the wait stopped it.
+// download without a member account is refused before any request. Returns the process exit code: 0 for a
+// download that ran to its end (failed categories and pages are listed in the summary), 1 when LASTCATALI could not be
+// read, 2 when the download was refused, 130 when the wait stopped it.
 int runCategoriesCommand(SettingsStore &settings, const QString &databasePath, Site site, ResumeChoice choice,
                          RunHost &host, const DownloadWait &wait);
 
-// `attributes ali|tb CID`: downloads the attributes of the stored category with the site id CID. Returns 0 on a
-// complete download, 1 when the category is not stored or a page was given up, 130 when the wait stopped it.
+// `attributes ali|tb CID`: downloads the attributes of the stored category with the site id CID. Returns 0 for a
+// download that ran to its end (failed pages are listed in the summary), 1 when the database could not be read, 2
+// when the category is not stored (the reason goes to the host's error), 130 when the wait stopped it.
 int runAttributesCommand(SettingsStore &settings, const QString &databasePath, Site site, qint64 cid, RunHost &host,
                          const DownloadWait &wait);
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -164,16 +165,26 @@ ReservedFile reservePicture(PictureStore &store, const KindSettings &k, const Pr
                          k.firstNumber);
 }
 
-// A sale text without the entries of a colour whose picture was given up: a name without its file would make the
-// import look for a picture that is not there.
-void dropColourEntries(QString &saleText, const QString &address)
+// The reserved files of the colours given up in this product's sale pictures. Their entries still name them, so
+// they hold their names (and numbers) until the product's sale pictures are done, then go: no file is left where
+// no picture was saved.
+class SkippedPictures final
 {
-    const QString entry = address + u":1:0:"_s;
-    for (qsizetype at = saleText.indexOf(entry); at >= 0; at = saleText.indexOf(entry, at)) {
-        const qsizetype end = saleText.indexOf(u"|;"_s, at);
-        saleText.remove(at, (end < 0 ? saleText.size() : end + 2) - at);
+public:
+    explicit SkippedPictures(PictureStore &store) : m_store(store) {}
+    SkippedPictures(const SkippedPictures &) = delete;
+    SkippedPictures &operator=(const SkippedPictures &) = delete;
+    ~SkippedPictures()
+    {
+        for (const ReservedFile &file : m_files)
+            m_store.release(file);
     }
-}
+    void hold(const ReservedFile &file) { m_files.push_back(file); }
+
+private:
+    PictureStore &m_store;
+    std::vector<ReservedFile> m_files;
+};
 
 // One picture in its size alternatives, larger first, until one is downloaded. `lastAddress` is the address
 // tried last; `tried` tells whether any alternative was selected.
@@ -235,6 +246,7 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
     };
 
     ImageStepResult result;
+    SkippedPictures skipped(m_pictures);
     QString mainText;
     int saved = 0; // k: the pictures of this product saved so far
     const qsizetype n = addresses.size();
@@ -255,7 +267,10 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
         result.saved = result.saved || tried;
 
         if (!ok) {
-            m_pictures.release(reserved);
+            if (sale && k.fail->failSel != 0)
+                skipped.hold(reserved);
+            else
+                m_pictures.release(reserved);
             if (k.fail->failSel == 0)
                 return failed(result, k.kindName + u"图片无法下载，失败链接："_s + lastAddress);
             worker.ReportLine(PictureGivenUpLine, u" 图片无法下载，失败链接："_s + lastAddress);
@@ -271,12 +286,10 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
             }
             ++saved;
         }
-        if (sale) {
-            if (ok)
-                saleText = ReplaceAll(saleText, line, name);
-            else
-                dropColourEntries(saleText, line);
-        }
+        // A colour keeps its entry, under its name, whether its picture was saved or not: the seller can put the
+        // file in place before importing.
+        if (sale)
+            saleText = ReplaceAll(saleText, line, name);
     }
     result.newImages = sale ? saleText : mainText;
     return result;

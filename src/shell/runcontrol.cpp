@@ -280,8 +280,11 @@ bool RunControl::settleSaveFileName(QString &saveFile)
 
 std::optional<SaveFileMode> RunControl::chooseSaveFileMode(const QString &saveFile, ExistingSaveFile existing)
 {
-    if (!QFileInfo::exists(saveFile))
+    if (!QFileInfo::exists(saveFile)) {
+        if (existing == ExistingSaveFile::Append)
+            log(logTime() + u" : 保存文件不存在，将新建文件"_s);
         return SaveFileMode::Replace;
+    }
     if (existing == ExistingSaveFile::Ask) {
         switch (m_prompter.questionWithCancel(existingSaveFileQuestion())) {
         case Prompter::Answer::Yes:

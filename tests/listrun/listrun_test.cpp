@@ -6,7 +6,7 @@
 #include "listing/listrun.h"
 #include "listing/productstore.h"
 #include "run/runhost.h"
-#include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "support/tempdir.h"
 
 #include <QCoreApplication>
@@ -83,36 +83,33 @@ protected:
         static char *argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             s_app = new QCoreApplication(argc, argv);
-        s_site = new test::LocalSite();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_site;
-        s_site = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_site->isRunning());
-        s_site->reset();
-        s_site->setLatency(0);
+        test::resetSite();
+        if (HasFatalFailure())
+            return;
         const DatabaseStartup started = m_data.startUp(m_dir.filePath(u"DB.MDB"_s));
         ASSERT_TRUE(started.ok()) << started.error.toStdString();
         m_config.databasePath = m_dir.filePath(u"DB.MDB"_s);
         m_config.saveFile = m_dir.filePath(u"list.csv"_s);
         m_config.fetcher.useProxy = 2;
-        m_config.fetcher.proxyHost = s_site->proxyHost();
-        m_config.fetcher.proxyPort = QString::number(s_site->proxyPort());
+        m_config.fetcher.proxyHost = site().proxyHost();
+        m_config.fetcher.proxyPort = QString::number(site().proxyPort());
         m_config.fetcher.timeoutSlots[0] = 20;
         m_config.listError = 3;
         m_config.listThreadNum = 3;
     }
 
-    void start(const QString &address, AddressKind kind = AddressKind::OfferList)
+    // `paused`: the run is paused before it starts, so that not even its first page can be stored before the pause.
+    void start(const QString &address, AddressKind kind = AddressKind::OfferList, bool paused = false)
     {
         m_run = std::make_unique<ListRun>(m_config, m_host);
         QObject::connect(m_run.get(), &ListRun::finished, [this] { ++m_finished; });
         QObject::connect(m_run.get(), &ListRun::halted, [this] { ++m_halted; });
+        if (paused)
+            m_run->pause();
         m_run->start(address, kind);
     }
 
@@ -136,7 +133,7 @@ protected:
     }
 
     static inline QCoreApplication *s_app = nullptr;
-    static inline test::LocalSite *s_site = nullptr;
+    static test::LocalSite &site() { return test::site(); }
 
     test::TempDir m_dir;
     DataModule m_data;
@@ -192,7 +189,7 @@ TEST_F(ListRunTest, GivenUpPagesAreCountedInTheSlotsOfTheirWorkers)
 {
     test::SiteFault fault;
     fault.match = u"main6x1-sale-[35]\\.html"_s;
-    s_site->addFault(fault);
+    site().addFault(fault);
     m_config.listError = 1;
     start(page(u"main6x1"_s, 1));
     ASSERT_TRUE(waitFor([this] { return m_finished > 0; }));
@@ -205,13 +202,12 @@ TEST_F(ListRunTest, GivenUpPagesAreCountedInTheSlotsOfTheirWorkers)
     for (const WorkerSlot &slot : m_run->counters())
         slotFailures += slot.failed;
     EXPECT_EQ(slotFailures, 2);
-    EXPECT_EQ(s_site->count(page(u"main6x1"_s, 3).mid(7)), 2);
+    EXPECT_EQ(site().count(page(u"main6x1"_s, 3).mid(7)), 2);
 }
 
 TEST_F(ListRunTest, PausedRunStoresNothingUntilResumed)
 {
-    start(page(u"main4x2"_s, 1));
-    m_run->pause();
+    start(page(u"main4x2"_s, 1), AddressKind::OfferList, true);
     EXPECT_TRUE(m_run->isPaused());
     // An unpaused run of four local pages ends well within this time.
     EXPECT_FALSE(waitFor([this] { return m_finished > 0 || stored() > 0; }, 1500));
@@ -223,7 +219,7 @@ TEST_F(ListRunTest, PausedRunStoresNothingUntilResumed)
 
 TEST_F(ListRunTest, StoppedRunStoresNothingMoreAndDoesNotFinish)
 {
-    s_site->setLatency(200);
+    site().setLatency(200);
     m_config.listThreadNum = 2;
     start(page(u"main30x1"_s, 1));
     ASSERT_TRUE(waitFor([this] { return stored() >= 2; }));

@@ -4,7 +4,7 @@
 
 #include "foundation/settings/settingsstore.h"
 #include "run/runhost.h"
-#include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "web/fetchersettings.h"
 
 #include <QStringList>
@@ -76,31 +76,22 @@ private:
 // A database, a settings store and the local site, shared by the download tests of one program.
 class MappingSiteTest : public MappingDb
 {
-public:
-    static void SetUpTestSuite()
-    {
-        if (!s_site)
-            s_site = std::make_unique<LocalSite>();
-    }
-    static void TearDownTestSuite() {}
-
 protected:
     void SetUp() override
     {
         MappingDb::SetUp();
-        ASSERT_TRUE(s_site && s_site->isRunning());
-        s_site->reset();
+        resetSite();
         m_settings = std::make_unique<SettingsStore>(m_dir.path());
     }
 
-    static LocalSite &site() { return *s_site; }
+    static LocalSite &site() { return test::site(); }
 
     static FetcherSettings viaSite()
     {
         FetcherSettings settings;
         settings.useProxy = 2;
-        settings.proxyHost = s_site->proxyHost();
-        settings.proxyPort = QString::number(s_site->proxyPort());
+        settings.proxyHost = site().proxyHost();
+        settings.proxyPort = QString::number(site().proxyPort());
         settings.timeoutSlots = {20, 20, 20, 20, 20};
         settings.signinUrl = QStringLiteral("http://login.1688.com/member/signin.htm");
         settings.memberLoginId = QStringLiteral("tester");
@@ -109,15 +100,6 @@ protected:
     }
 
     std::unique_ptr<SettingsStore> m_settings;
-
-private:
-    class Stopper final : public testing::Environment
-    {
-    public:
-        void TearDown() override { s_site.reset(); }
-    };
-    static inline std::unique_ptr<LocalSite> s_site;
-    static inline testing::Environment *const s_stopper = testing::AddGlobalTestEnvironment(new Stopper);
 };
 
 } // namespace rs::test

@@ -3,7 +3,7 @@
 #include "foundation/database/database.h"
 #include "foundation/database/schema.h"
 #include "product/parser/productrunoptions.h"
-#include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -24,11 +24,7 @@ namespace {
 
 const QString Tb = u"http://img01.taobaocdn.com/pics/"_s;
 
-test::LocalSite &site()
-{
-    static test::LocalSite instance;
-    return instance;
-}
+using test::site;
 
 // A worker port on a fetcher that goes through the local site, keeping the lines it is given.
 class SitePort final : public ProductWorkerPort
@@ -69,13 +65,14 @@ private:
     PageFetcher m_fetcher;
 };
 
-class MediaRun : public ::testing::Test
+class MediaRun : public test::SiteFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(site().isRunning());
-        site().reset();
+        test::SiteFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_db = m_dir.filePath(u"DB.MDB"_s);
         ASSERT_TRUE(CreateDatabase(m_db).ok());
         ASSERT_TRUE(EnsureTables(threadConnection(m_db)).ok());
@@ -398,6 +395,40 @@ TEST_F(MainPictures, SwitchesToTheNextSizeAndRetries)
     const ImageStepResult failed = strict->DownloadImages(a, p.record, ImageKind::Main);
     EXPECT_FALSE(failed.outcome.Ok);
     EXPECT_EQ(failed.outcome.ErrorText, u"产品图片无法下载，失败链接："_s + Tb + u"missing-802.310x310.jpg"_s);
+}
+
+// A picture skipped in the middle under numbered names: a colour keeps its entry and its number, so the next
+// colour takes the number after it; a main picture leaves no entry and the next one takes its number.
+TEST_F(MainPictures, SkippedColourKeepsItsNumberAndSkippedMainPictureDoesNot)
+{
+    values.renameTbi.tbiNominate1 = 2;
+    values.renameTbi.tbiNominate2 = 2;
+    values.logoImageFail.failSel = 1;
+    values.saleImageFail.failSel = 1;
+    options.DownLoadImageMode = 0;
+    auto steps = start();
+    SitePort port;
+    Product p = product(u"804"_s);
+    p.record.PageText =
+        u"<div id=\"de-pic-310310\"><img src=\""_s + Tb + u"m1-804.310x310.jpg\"></div>"_s +
+        u"<ul id=\"de-pic-thumbs\"><li><img src=\"x\"></li><li><img src=\""_s + Tb +
+        u"missing-m2-804.jpg\"></li><li><img src=\""_s + Tb + u"m3-804.jpg\"></li></ul>"_s +
+        u"<ul data-property=\"颜色分类\"><li data-value=\"1:1\"><a style=\"background-image:url("_s + Tb +
+        u"c1-804.jpg)\"></a></li><li data-value=\"1:2\"><a style=\"background-image:url("_s + Tb +
+        u"missing-c2-804.jpg)\"></a></li><li data-value=\"1:3\"><a style=\"background-image:url("_s + Tb +
+        u"c3-804.jpg)\"></a></li></ul>"_s;
+    ProductAttempt a = attempt(port, p);
+
+    const ImageStepResult main = steps->DownloadImages(a, p.record, ImageKind::Main);
+    ASSERT_TRUE(main.outcome.Ok) << main.outcome.ErrorText.toStdString();
+    EXPECT_EQ(main.newImages, u"804_1:0:0:|;804_2:0:1:|;"_s);
+
+    const ImageStepResult sale = steps->DownloadImages(a, p.record, ImageKind::Sale);
+    ASSERT_TRUE(sale.outcome.Ok) << sale.outcome.ErrorText.toStdString();
+    EXPECT_EQ(sale.newImages, u"804_10:1:0:1:1|;804_11:1:0:1:2|;804_12:1:0:1:3|;"_s);
+    QStringList files = QDir(mainFolder).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{u"804_1.tbi"_s, u"804_10.tbi"_s, u"804_12.tbi"_s, u"804_2.tbi"_s}));
 }
 
 TEST_F(MainPictures, SameFileNameUnderRuleZeroKeepsBoth)

@@ -19,6 +19,7 @@ import email.utils
 import errno
 import http
 import importlib.util
+import itertools
 import json
 import os
 import random
@@ -103,12 +104,13 @@ class SiteState:
             self.counts = collections.Counter()
             self.arrivals = []
             self.urls = []
+            self.seen = []  # (url, number of the connection it came on, its Cookie header) of every request
             self.last = {}
             self.last_any = None
             self.proxy_auth = None
             sitelib.shop_growth.clear()
 
-    def record(self, request, arrived):
+    def record(self, request, arrived, connection=0):
         entry = {
             "method": request.method, "url": request.url, "host": request.host, "path": request.path,
             "query": request.query, "proxied": request.proxied, "headers": request.headers,
@@ -118,6 +120,7 @@ class SiteState:
             self.counts[request.key] += 1
             self.arrivals.append((arrived, request.key))
             self.urls.append(request.url)
+            self.seen.append((request.url, connection, request.headers.get("cookie", "")))
             self.last[request.key] = entry
             self.last_any = entry
 
@@ -156,6 +159,9 @@ def kernel_arrival(ancdata):
     return now
 
 
+CONNECTION_NUMBERS = itertools.count(1)
+
+
 class Connection:
     """One client connection on a socket of its own, read and written by the event loop. Requests are taken from
     the bytes as they come in, with the kernel's arrival time; a task of the loop answers them one after the other
@@ -163,6 +169,7 @@ class Connection:
 
     def __init__(self, sock, verbose):
         self.sock = sock
+        self.number = next(CONNECTION_NUMBERS)
         self.fd = sock.fileno()
         self.loop = asyncio.get_running_loop()
         self.verbose = verbose
@@ -339,7 +346,7 @@ class Connection:
             self.write(self.head(response, close) + response.body)
             return not close
 
-        STATE.record(request, arrived)
+        STATE.record(request, arrived, self.number)
         kind = None
         if request.proxied and STATE.proxy_auth is not None \
                 and request.headers.get("proxy-authorization") != STATE.proxy_auth:
@@ -484,6 +491,16 @@ def control(request):
             pattern = re.compile(request.param("match", ""))
             with STATE.lock:
                 return sitelib.utf8_json({"count": sum(1 for url in STATE.urls if pattern.search(url))})
+        if command == "connections":
+            pattern = re.compile(request.param("match", ""))
+            with STATE.lock:
+                numbers = {number for url, number, _ in STATE.seen if pattern.search(url)}
+            return sitelib.utf8_json({"count": len(numbers)})
+        if command == "cookies":
+            pattern = re.compile(request.param("match", ""))
+            with STATE.lock:
+                cookies = [[url, cookie] for url, _, cookie in STATE.seen if pattern.search(url)]
+            return sitelib.utf8_json({"cookies": cookies})
         if command == "arrivals":
             pattern = re.compile(request.param("match", ""))
             with STATE.lock:

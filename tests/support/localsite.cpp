@@ -1,6 +1,7 @@
 #include "support/localsite.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -146,6 +147,24 @@ int LocalSite::countMatching(const QString &pattern) const
 {
     const QByteArray answer = control(u"requests?match="_s + QString::fromLatin1(QUrl::toPercentEncoding(pattern)));
     return QJsonDocument::fromJson(answer).object().value(u"count"_s).toInt();
+}
+
+int LocalSite::connectionsMatching(const QString &pattern) const
+{
+    const QByteArray answer =
+        control(u"connections?match="_s + QString::fromLatin1(QUrl::toPercentEncoding(pattern)));
+    return QJsonDocument::fromJson(answer).object().value(u"count"_s).toInt();
+}
+
+QList<std::pair<QString, QString>> LocalSite::cookiesMatching(const QString &pattern) const
+{
+    const QByteArray answer = control(u"cookies?match="_s + QString::fromLatin1(QUrl::toPercentEncoding(pattern)));
+    QList<std::pair<QString, QString>> cookies;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(answer).object().value(u"cookies"_s).toArray()) {
+        const QJsonArray pair = entry.toArray();
+        cookies.append({pair.at(0).toString(), pair.at(1).toString()});
+    }
+    return cookies;
 }
 
 QMap<QString, int> LocalSite::counts() const

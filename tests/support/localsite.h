@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace rs::test {
 
@@ -69,6 +72,10 @@ public:
     QMap<QString, int> counts() const;
     // Requests whose whole address, "http://host/path?query", matches the regular expression.
     int countMatching(const QString &pattern) const;
+    // How many connections the requests whose whole address matches came on.
+    int connectionsMatching(const QString &pattern) const;
+    // The Cookie header of every request whose whole address matches, as (address, cookie), in order of arrival.
+    QList<std::pair<QString, QString>> cookiesMatching(const QString &pattern) const;
     // The last request for "host/path", or the last of all when hostPath is empty.
     SiteRequest lastRequest(const QString &hostPath = {}) const;
 

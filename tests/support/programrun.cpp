@@ -1,5 +1,7 @@
 #include "support/programrun.h"
 
+#include "support/settingsini.h"
+
 #include "foundation/database/database.h"
 #include "foundation/text/gbk.h"
 
@@ -15,18 +17,6 @@ namespace rs::test {
 
 namespace {
 
-std::unique_ptr<LocalSite> g_site;
-
-class SiteEnvironment final : public ::testing::Environment
-{
-public:
-    void SetUp() override { g_site = std::make_unique<LocalSite>(); }
-    void TearDown() override { g_site.reset(); }
-};
-
-// Linked into a test program together with ProgramTest, so only the programs that run the program start a site.
-[[maybe_unused]] ::testing::Environment *const g_environment = ::testing::AddGlobalTestEnvironment(new SiteEnvironment);
-
 // Generous: a run takes seconds; the limit only keeps a hung program from hanging the test. Long runs
 // (scripts/soak) raise it through RUOSHAN_RUN_LIMIT_MS.
 int runLimitMs()
@@ -37,11 +27,6 @@ int runLimitMs()
 }
 
 } // namespace
-
-LocalSite &site()
-{
-    return *g_site;
-}
 
 QStringList CommandResult::failedPages() const
 {
@@ -79,16 +64,15 @@ QSet<int> CommandResult::pageWorkers() const
 
 void ProgramTest::SetUp()
 {
-    ASSERT_TRUE(g_site && g_site->isRunning());
-    g_site->reset();
-    // The site keeps its latency across a reset.
-    g_site->setLatency(0);
+    resetSite();
+    if (HasFatalFailure())
+        return;
     // A folder for the save files of the tests.
     ASSERT_TRUE(QDir().mkpath(m_data.filePath(u"out"_s)));
     m_settings = {
         {u"ProxyOption/UseProxy"_s, u"2"_s},
-        {u"ProxyOption/PServer"_s, g_site->proxyHost()},
-        {u"ProxyOption/PPort"_s, QString::number(g_site->proxyPort())},
+        {u"ProxyOption/PServer"_s, site().proxyHost()},
+        {u"ProxyOption/PPort"_s, QString::number(site().proxyPort())},
     };
     writeSettings(defaultSettings());
 }
@@ -97,20 +81,7 @@ void ProgramTest::writeSettings(const QMap<QString, QString> &keys)
 {
     for (auto it = keys.begin(); it != keys.end(); ++it)
         m_settings.insert(it.key(), it.value());
-    QMap<QString, QStringList> sections;
-    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
-        const QStringList parts = it.key().split(u'/');
-        ASSERT_EQ(parts.size(), 2) << "not SECTION/Key: " << it.key().toStdString();
-        sections[parts.at(0)].append(parts.at(1) + u'=' + it.value());
-    }
-    QString text;
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
-        text += u'[' + it.key() + u"]\r\n"_s + it.value().join(u"\r\n"_s) + u"\r\n"_s;
-    ASSERT_TRUE(QDir().mkpath(m_data.filePath(u"settings"_s)));
-    QFile file(m_data.filePath(u"settings/settings.ini"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QByteArray bytes = toGbk(text);
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    writeSettingsIni(m_data.path(), m_settings);
 }
 
 CommandResult ProgramTest::runProgram(const QStringList &arguments, const LineCallback &onLine)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "support/tempdir.h"
 
 #include <QList>
@@ -51,15 +52,12 @@ struct BabyRow
 // Sees every line of standard output as it arrives and may act on the process.
 using LineCallback = std::function<void(const QString &, QProcess &)>;
 
-// The local site of the test program: started before its first test, stopped after its last.
-LocalSite &site();
-
 // Runs the program itself, `ruoshan --data-dir <folder> ...`, against the local site, in a fresh data folder per
 // test.
 class ProgramTest : public ::testing::Test
 {
 protected:
-    // Clears the site (faults, counts, latency) and writes settings.ini with the proxy pointing at the site and
+    // Resets the site (resetSite()) and writes settings.ini with the proxy pointing at the site and
     // defaultSettings() on top.
     void SetUp() override;
     // The keys ("SECTION/Key" -> value) every test of the fixture starts with.

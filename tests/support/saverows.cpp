@@ -1,7 +1,5 @@
 #include "support/saverows.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace rs::test {
@@ -23,40 +21,13 @@ QStringList SaveRows::links() const
     return list;
 }
 
-SaveRows readSaveRows(const QString &path)
+SaveRows readSaveRows(const QString &path, Layout layout)
 {
     SaveRows content;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        content.error = u"cannot open "_s + path;
-        return content;
-    }
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("\xFF\xFE") || bytes.size() % 2 != 0) {
-        content.error = u"not UTF-16LE with a byte-order mark"_s;
-        return content;
-    }
-    QString text(static_cast<qsizetype>((bytes.size() - 2) / 2), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto low = static_cast<unsigned char>(bytes.at(2 + 2 * i));
-        const auto high = static_cast<unsigned char>(bytes.at(3 + 2 * i));
-        text[i] = QChar(static_cast<char16_t>(low | (high << 8)));
-    }
-    QStringList lines = text.split(u"\r\n"_s);
-    if (lines.isEmpty() || !lines.last().isEmpty()) {
-        content.error = u"the file does not end with CR LF"_s;
-        return content;
-    }
-    lines.removeLast();
-    const QStringList names = lines.value(0).split(u'\t');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        QStringList fields = line.split(u'\t');
-        if (!line.endsWith(u'\t') || fields.size() != names.size() + 1) {
-            content.error =
-                u"a row that does not hold the header's columns and end with tab CR LF: "_s + line.left(200);
-            return content;
-        }
+    const SaveFileContent file = readSaveFile(path, layout);
+    content.error = file.error;
+    const QStringList names = headerNames(layout);
+    for (const QStringList &fields : file.rows) {
         QMap<QString, QString> row;
         for (qsizetype column = 0; column < names.size(); ++column)
             row.insert(names.at(column), fields.at(column));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/savefilereader.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -7,9 +9,8 @@
 
 namespace rs::test {
 
-// A save file's rows as column name -> field as written (quotes included), the names taken from its header line.
-// error names the first thing a reader could not take: no byte-order mark, a row without tab CR LF, a row whose
-// number of fields differs from the header's.
+// A save file's rows as column name -> field as written (quotes included), read by the strict reader
+// (readSaveFile): the names are the layout's, and a header that is not the layout's is an error like any other.
 struct SaveRows
 {
     QString error;
@@ -22,7 +23,7 @@ struct SaveRows
     QStringList links() const;
 };
 
-SaveRows readSaveRows(const QString &path);
+SaveRows readSaveRows(const QString &path, Layout layout = Layout::V4);
 
 // A field as the save file quotes it.
 QString quoted(const QString &value);

@@ -1,4 +1,5 @@
 #include "namedchild.h"
+#include "support/settingsini.h"
 #include "uifixture.h"
 
 #include "foundation/database/datamodule.h"
@@ -63,25 +64,9 @@ protected:
         EXPECT_EQ(button(window, u"ParseBtn"_s)->text(), pauseCaption);
     }
 
-    // The value as the file holds it now: read afresh, where QSettings could give a cached copy of a file
-    // written twice within its time stamp's resolution with the same length.
-    QString fileValue(const QString &key) const
-    {
-        QFile file(m_dir.filePath(u"settings/settings.ini"_s));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString section = u'[' + key.section(u'/', 0, 0) + u']';
-        const QString name = key.section(u'/', 1) + u'=';
-        bool inSection = false;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            const QString trimmed = line.trimmed();
-            if (trimmed.startsWith(u'['))
-                inSection = trimmed.compare(section, Qt::CaseInsensitive) == 0;
-            else if (inSection && trimmed.startsWith(name))
-                return trimmed.mid(name.size());
-        }
-        return {};
-    }
+    // The value as the file holds it now, read afresh in GBK as the program writes it (QSettings could give a
+    // cached copy of a file written twice within its time stamp's resolution with the same length).
+    QString fileValue(const QString &key) const { return readSettingsIni(m_dir.path(), key); }
 
     static QString mainLog(CategoryUpdateWindow *window) { return window->logs()->mainLog()->toPlainText(); }
 

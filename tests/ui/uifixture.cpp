@@ -1,5 +1,7 @@
 #include "uifixture.h"
 
+#include "support/settingsini.h"
+
 #include "foundation/database/database.h"
 #include "listing/productstore.h"
 #include "shell/engine.h"
@@ -9,7 +11,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,6 @@ namespace rs::test {
 
 namespace {
 
-std::unique_ptr<LocalSite> g_site;
 int g_argc = 1;
 char g_name[] = "test_ui";
 char *g_argv[] = {g_name, nullptr};
@@ -29,13 +29,8 @@ public:
     void SetUp() override
     {
         m_app = std::make_unique<QApplication>(g_argc, g_argv);
-        g_site = std::make_unique<LocalSite>();
     }
-    void TearDown() override
-    {
-        g_site.reset();
-        m_app.reset();
-    }
+    void TearDown() override { m_app.reset(); }
 
 private:
     std::unique_ptr<QApplication> m_app;
@@ -46,11 +41,6 @@ private:
 
 } // namespace
 
-LocalSite &site()
-{
-    return *g_site;
-}
-
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
@@ -58,12 +48,13 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 
 void WindowTest::SetUp()
 {
-    ASSERT_TRUE(g_site && g_site->isRunning());
-    g_site->reset();
+    resetSite();
+    if (HasFatalFailure())
+        return;
     m_settings = {
         {u"ProxyOption/UseProxy"_s, u"2"_s},
-        {u"ProxyOption/PServer"_s, g_site->proxyHost()},
-        {u"ProxyOption/PPort"_s, QString::number(g_site->proxyPort())},
+        {u"ProxyOption/PServer"_s, site().proxyHost()},
+        {u"ProxyOption/PPort"_s, QString::number(site().proxyPort())},
         {u"WELCOME/WelcomeNotice"_s, u"0"_s},
         {u"CLOSEINFO/noticeagain"_s, u"0"_s},
         {u"CLOSEINFO/MinWhenClose"_s, u"0"_s},
@@ -83,19 +74,7 @@ void WindowTest::writeSettings(const QMap<QString, QString> &extra)
 {
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         m_settings.insert(it.key(), it.value());
-    QDir().mkpath(m_dir.filePath(u"settings"_s));
-    QMap<QString, QStringList> sections;
-    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
-        const QString section = it.key().section(u'/', 0, 0);
-        sections[section].append(it.key().section(u'/', 1) + u'=' + it.value());
-    }
-    QFile file(m_dir.filePath(u"settings/settings.ini"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        file.write((u'[' + it.key() + u"]\r\n"_s).toUtf8());
-        for (const QString &line : it.value())
-            file.write((line + u"\r\n"_s).toUtf8());
-    }
+    writeSettingsIni(m_dir.path(), m_settings);
 }
 
 bool WindowTest::openWindow()
@@ -138,8 +117,7 @@ qint64 WindowTest::rowCount(const QString &where)
 
 QString WindowTest::settingsValue(const QString &key) const
 {
-    QSettings ini(m_dir.filePath(u"settings/settings.ini"_s), QSettings::IniFormat);
-    return ini.value(key).toString();
+    return readSettingsIni(m_dir.path(), key);
 }
 
 } // namespace rs::test

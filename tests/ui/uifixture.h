@@ -2,6 +2,7 @@
 
 #include "scriptedprompter.h"
 #include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "support/tempdir.h"
 #include "ui/finish/poweractions.h"
 
@@ -17,9 +18,6 @@
 #include "ui/main/mainwindow.h"
 
 namespace rs::test {
-
-// The local site, started once for the whole test program.
-LocalSite &site();
 
 // Waits (processing events) until the condition holds; generous, so that a loaded machine still passes.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <thread>
 
@@ -51,6 +52,8 @@ TEST_F(FetchPageTest, ReusesOneConnectionForManyRequests)
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(fetcher.FetchPage(u"http://www.1688.com/_gen/page?size=2000"_s).ok);
     EXPECT_EQ(site().count(u"www.1688.com/_gen/page"_s), 5);
+    // The site saw all five on one connection.
+    EXPECT_EQ(site().connectionsMatching(u"/_gen/page"_s), 1);
 }
 
 TEST_F(FetchPageTest, ClientsOnManyThreadsWorkIndependently)
@@ -81,6 +84,14 @@ TEST_F(FetchPageTest, ClientsOnManyThreadsWorkIndependently)
     EXPECT_EQ(succeeded, (Threads - 1) * PagesEach);
     EXPECT_EQ(failedAsExpected, PagesEach);
     EXPECT_EQ(site().count(u"www.1688.com/_gen/page"_s), Threads * PagesEach);
+    // Each request arrived with the cookie of the thread that sent it (its page size tells the thread).
+    const auto cookies = site().cookiesMatching(u"/_gen/page"_s);
+    EXPECT_EQ(cookies.size(), Threads * PagesEach);
+    static const QRegularExpression sizeParameter(u"size=(\\d+)"_s);
+    for (const auto &[address, cookie] : cookies) {
+        const int thread = sizeParameter.match(address).captured(1).toInt() - 10;
+        EXPECT_EQ(cookie, u"worker="_s + QString::number(thread) + u';') << address.toStdString();
+    }
 }
 
 struct StatusCase
@@ -230,9 +241,11 @@ TEST_F(StartedPageTest, FailuresComeWithTheTake)
     EXPECT_EQ(site().count(u"www.1688.com/"_s), 0);
 }
 
+// The answer of the held request would come after ten minutes, far beyond the test's time-out: a fetcher that
+// waited for it on its way out would never let the test end.
 TEST_F(StartedPageTest, FetcherEndsWithAPageNeverTaken)
 {
-    site().addFault({.match = u"/held"_s, .kind = u"delay"_s, .delayMs = 800});
+    site().addFault({.match = u"/held"_s, .kind = u"delay"_s, .delayMs = 600000});
     std::atomic<bool> stop = false;
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "stopped" : "running");
@@ -244,6 +257,10 @@ TEST_F(StartedPageTest, FetcherEndsWithAPageNeverTaken)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stop = stopped;
         fetcher.reset();
+        // A new fetcher works at once.
+        PageFetcher next(viaSite());
+        const FetchResult after = next.FetchPage(u"http://www.1688.com/"_s);
+        EXPECT_TRUE(after.ok) << after.errorText.toStdString();
     }
 }
 

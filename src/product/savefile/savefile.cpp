@@ -132,6 +132,27 @@ QString saveFileForeignTornTailText()
            u"请选择重写该文件，或者更换保存文件。"_s;
 }
 
+namespace {
+
+QString layoutName(SaveFileLayout layout)
+{
+    return layout == SaveFileLayout::V5 ? u"淘宝助理V5.X版（表头%1列）"_s.arg(headerColumnCount(layout))
+                                        : u"淘宝助理V4.X版（表头%1列）"_s.arg(headerColumnCount(layout));
+}
+
+} // namespace
+
+QString saveFileLayoutMismatchText(std::optional<SaveFileLayout> fileLayout, SaveFileLayout current)
+{
+    const SaveFileLayout other = current == SaveFileLayout::V5 ? SaveFileLayout::V4 : SaveFileLayout::V5;
+    const QString found = fileLayout ? u"“保存文件”是"_s + layoutName(*fileLayout) + u"的格式"_s
+                                     : u"“保存文件”的表头既不是"_s + layoutName(current) + u"的，也不是"_s +
+                                           layoutName(other) + u"的"_s;
+    return found + u"，而当前的“淘宝助理版本”是"_s + layoutName(current) + u"，无法在其末尾追加数据！"_s +
+           u"请选择重写该文件，或者更换保存文件"_s +
+           (fileLayout ? u"，或者把“淘宝助理版本”改回"_s + layoutName(*fileLayout) : QString()) + u"。"_s;
+}
+
 QString saveFileTailRepairedText(qint64 droppedBytes)
 {
     return u"“保存文件”末尾有上次中断时没有写完的一行（"_s + QString::number(droppedBytes) + u" 字节），已经删除。"_s;
@@ -203,7 +224,9 @@ SaveFile::OpenResult SaveFile::open(const QString &path, SaveFileMode mode, Save
             if (!error && mode == SaveFileMode::Replace)
                 syncFolderOf(path);
         } else {
-            error = file->cutTornTail(layout);
+            error = file->checkLayout(layout);
+            if (!error)
+                error = file->cutTornTail(layout);
         }
     }
     if (error)
@@ -239,6 +262,30 @@ std::optional<SaveFile::OpenError> SaveFile::writeHeader(SaveFileLayout layout)
         return OpenError{0, saveFileShortWriteText()};
     }
     return std::nullopt;
+}
+
+std::optional<SaveFile::OpenError> SaveFile::checkLayout(SaveFileLayout layout)
+{
+    // Rows of one layout under the header of the other are rejected by the assistant. A header cut short by an
+    // interrupted start is the start of the header, and the tail repair writes it again.
+    const auto startsLike = [this](SaveFileLayout candidate, QByteArray &head) -> std::optional<bool> {
+        const QByteArray header = saveFileHeaderBytes(candidate);
+        head.resize(qMin<qint64>(m_size, header.size()));
+        if (!readAt(m_fd, 0, head.data(), head.size()))
+            return std::nullopt;
+        return head == header.left(head.size());
+    };
+    QByteArray head;
+    const SaveFileLayout other = layout == SaveFileLayout::V5 ? SaveFileLayout::V4 : SaveFileLayout::V5;
+    const std::optional<bool> current = startsLike(layout, head);
+    if (!current)
+        return systemError(errno ? errno : EIO);
+    if (*current)
+        return std::nullopt;
+    const std::optional<bool> previous = startsLike(other, head);
+    if (!previous)
+        return systemError(errno ? errno : EIO);
+    return OpenError{0, saveFileLayoutMismatchText(*previous ? std::optional(other) : std::nullopt, layout)};
 }
 
 std::optional<SaveFile::OpenError> SaveFile::cutTornTail(SaveFileLayout layout)

@@ -27,6 +27,8 @@ QString saveFileForeignTornTailText();
 QString saveFileTailRepairedText(qint64 droppedBytes);
 QString saveFileLinkText(const QString &path);
 QString saveFileOtherUserText(const QString &path);
+// Why rows are not added to a file: its header is of the other layout (fileLayout), or of neither.
+QString saveFileLayoutMismatchText(std::optional<SaveFileLayout> fileLayout, SaveFileLayout current);
 
 // Why the file cannot be opened for reading and writing right now (it is missing, read-only, a link, another user's,
 // or held by another run): a readable text, or empty when it can. The lock is only tried, never kept.
@@ -51,6 +53,7 @@ public:
     // Replace creates the file when it is missing; Append wants an existing file. A link or another user's file is
     // refused: neither is opened through. Both take the lock first and
     // refuse a file locked elsewhere. Replace, and Append on an empty file, write the byte-order mark and the header.
+    // Append refuses, untouched, a file that does not start with the mark and the header of `layout`.
     // Append checks the end of the content: a last line without CR LF in a file of ours (it starts with the
     // byte-order mark) is a row torn by an interrupted run and is cut off (tailRepairNote() tells); in a file
     // without the mark it is refused, since its last line is not known to be a row.
@@ -78,9 +81,11 @@ private:
     SaveFile(QString path, int fd);
     struct OpenError;
     static OpenError systemError(int number);
-    // The steps of open(): the lock and the size; the header of a new content; a torn last row cut off.
+    // The steps of open(): the lock and the size; the header of a new content; the header of a content to add to;
+    // a torn last row cut off.
     std::optional<OpenError> lockAndMeasure();
     std::optional<OpenError> writeHeader(SaveFileLayout layout);
+    std::optional<OpenError> checkLayout(SaveFileLayout layout);
     std::optional<OpenError> cutTornTail(SaveFileLayout layout);
     bool rollback(qint64 size);
     AppendStatus appendParts(std::span<const iovec> parts, qint64 total, int *errorNumber);

@@ -150,8 +150,8 @@ TEST_F(MappingCommand, AlibabaAttributesOfADownloadedCategory)
 {
     const CommandResult before = runProgram({u"attributes"_s, u"ali"_s, u"100101"_s});
     ASSERT_TRUE(before.finished) << before.dump().toStdString();
-    EXPECT_EQ(before.exitCode, ExitBroken) << before.dump().toStdString();
-    EXPECT_TRUE(before.mentions(u" : 类目(100101)不存在，请先更新类目！"_s)) << before.dump().toStdString();
+    EXPECT_EQ(before.exitCode, ExitRefused) << before.dump().toStdString();
+    EXPECT_TRUE(before.err.contains(u"类目(100101)不存在，请先更新类目！"_s)) << before.dump().toStdString();
 
     download({u"categories"_s, u"ali"_s});
     const QString row = column(u"SELECT ID FROM AliCat WHERE cID = 100101"_s);

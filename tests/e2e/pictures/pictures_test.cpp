@@ -4,10 +4,13 @@
 
 #include "featurerun.h"
 
+#include "foundation/text/gbk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -362,28 +365,112 @@ TEST_F(MainPictureFailure, FailedProductLeavesNoDescriptionFolder)
     EXPECT_FALSE(QFileInfo::exists(descFolder())) << entries(descFolder()).join(u' ').toStdString();
 }
 
-// picsale: a large picture and two colours, the second one missing in every size. Whatever the column keeps of
-// the missing colour, it names no file that is not there.
-TEST_F(MainPictureFailure, SalePictureGivenUpNamesNoMissingFile)
+// picsale3: a large picture and three colours, the third one missing in every size.
+struct SkippedColourCase
 {
-    writeSettings({{u"UPDATEINFO/IsSalePros"_s, u"1"_s},
-                   {u"RENAMETBI/TbiNominate2"_s, u"0"_s},
-                   {u"SALEIMAGEFAI/SImageFailSel"_s, u"1"_s}});
-    const CommandResult run = runPages({u"picsale"_s});
+    const char *name;
+    int nominate; // TbiNominate1 and TbiNominate2
+    bool charReplace;
+    QStringList names; // the names of the main picture and of the three colours; empty: names of random digits
+};
+
+void PrintTo(const SkippedColourCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SkippedColour : public MainPictureFailure, public ::testing::WithParamInterface<SkippedColourCase>
+{
+protected:
+    void SetUp() override
+    {
+        MainPictureFailure::SetUp();
+        const SkippedColourCase &c = GetParam();
+        writeSettings({{u"UPDATEINFO/IsSalePros"_s, u"1"_s},
+                       {u"RENAMETBI/TbiNominate1"_s, QString::number(c.nominate)},
+                       {u"RENAMETBI/TbiNominate2"_s, QString::number(c.nominate)},
+                       {u"RENAMETBI/TbiCharReplace1"_s, c.charReplace ? u"1"_s : u"0"_s},
+                       {u"RENAMETBI/TbiCharReplace2"_s, c.charReplace ? u"1"_s : u"0"_s}});
+        // The same lists for both kinds: "三色" becomes "tri", a space "-".
+        for (const auto &[list, text] : {std::pair{u"TbiChar1List.txt"_s, u"三色\r\n \r\n"_s},
+                                         std::pair{u"TbiChar2List.txt"_s, u"tri\r\n-\r\n"_s},
+                                         std::pair{u"TbiChar3List.txt"_s, u"三色\r\n \r\n"_s},
+                                         std::pair{u"TbiChar4List.txt"_s, u"tri\r\n-\r\n"_s}}) {
+            QFile file(m_data.filePath(u"settings/"_s + list));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(toGbk(text)), toGbk(text).size());
+        }
+    }
+};
+
+const QString ColourValues[] = {u"1627207:28341"_s, u"1627207:28338"_s, u"1627207:28320"_s};
+
+TEST_P(SkippedColour, KeepsItsEntryNamingTheFileThatWasNotSavedWhenSkipped)
+{
+    const SkippedColourCase &c = GetParam();
+    writeSettings({{u"SALEIMAGEFAI/SImageFailSel"_s, u"1"_s}});
+    const CommandResult run = runPages({u"picsale3"_s});
     const SaveRows file = readSaveRows(saveFile());
     ASSERT_TRUE(file.ok()) << file.error.toStdString();
-    ASSERT_EQ(file.rows.size(), 1) << run.dump().toStdString();
+    ASSERT_EQ(file.links(), QStringList{productLink(u"picsale3"_s)}) << run.dump().toStdString();
+    EXPECT_TRUE(run.failedProducts().isEmpty()) << run.dump().toStdString();
+    // Each size of the defaults was tried twice (one retry) before the colour was skipped.
+    EXPECT_EQ(picturesAsked(u"missing-p3-white.jpg"_s), 2);
+    EXPECT_EQ(picturesAsked(u"missing-p3-white.310x310.jpg"_s), 2);
+
     const QString column = file.rows.first().value(u"新图片"_s);
-    EXPECT_TRUE(column.startsWith(u"\"ps-main:0:0:|;ps-red:1:0:1627207:28341|;"_s)) << column.toStdString();
-    EXPECT_EQ(entries(mainFolder()), (QStringList{u"ps-main.tbi"_s, u"ps-red.tbi"_s}));
-    EXPECT_EQ(picturesAsked(u"missing-ps-blue.jpg"_s), 2);
-    EXPECT_EQ(picturesAsked(u"missing-ps-blue.310x310.jpg"_s), 2);
-    for (const QString &piece : column.mid(1, column.size() - 2).split(u"|;"_s, Qt::SkipEmptyParts)) {
-        const QString name = piece.left(piece.indexOf(u':'));
-        EXPECT_TRUE(name.startsWith(u"http"_s) || QFileInfo::exists(mainFolder() + u'/' + name + u".tbi"_s))
-            << piece.toStdString();
+    ASSERT_TRUE(column.startsWith(u'"') && column.endsWith(u"|;\""_s)) << column.toStdString();
+    const QStringList pieces = column.mid(1, column.size() - 4).split(u"|;"_s);
+    ASSERT_EQ(pieces.size(), 4) << column.toStdString();
+    QStringList names;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString tail = i == 0 ? u":0:0:"_s : u":1:0:"_s + ColourValues[i - 1];
+        ASSERT_TRUE(pieces.at(i).endsWith(tail)) << column.toStdString();
+        names.append(pieces.at(i).chopped(tail.size()));
     }
+    if (c.names.isEmpty()) {
+        static const QRegularExpression random(u"^[0-9a-f]{32}$"_s);
+        for (const QString &name : std::as_const(names))
+            EXPECT_TRUE(random.match(name).hasMatch()) << column.toStdString();
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 4) << column.toStdString();
+    } else {
+        EXPECT_EQ(names, c.names) << column.toStdString();
+    }
+    // The main picture and the first two colours are saved; the third colour's entry names a file that is not there.
+    const QStringList saved = {names[0] + u".tbi"_s, names[1] + u".tbi"_s, names[2] + u".tbi"_s};
+    EXPECT_EQ(entries(mainFolder()), sorted(saved));
+    for (const QString &name : saved)
+        EXPECT_TRUE(wholeJpeg(mainFolder() + u'/' + name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mainFolder() + u'/' + names[3] + u".tbi"_s));
 }
+
+TEST_P(SkippedColour, FailsTheProductWhenTheSettingsSayGiveUp)
+{
+    writeSettings({{u"SALEIMAGEFAI/SImageFailSel"_s, u"0"_s}, {u"UPDATEINFO/BabyError"_s, u"0"_s}});
+    const CommandResult run = runPages({u"picsale3"_s});
+    EXPECT_TRUE(run.mentions(u"销售属性图片无法下载，失败链接："_s + tbPicture(u"missing-p3-white.310x310.jpg"_s)))
+        << run.dump().toStdString();
+    EXPECT_EQ(run.failedProducts(), QStringList{productLink(u"picsale3"_s)}) << run.dump().toStdString();
+    EXPECT_EQ(babyLinks(), QStringList{productLink(u"picsale3"_s)});
+    const SaveRows file = readSaveRows(saveFile());
+    ASSERT_TRUE(file.ok()) << file.error.toStdString();
+    EXPECT_TRUE(file.rows.isEmpty()) << run.dump().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Naming, SkippedColour,
+    ::testing::Values(
+        SkippedColourCase{"KeptName",
+                          0,
+                          false,
+                          {u"p3-main"_s, u"p3-red"_s, u"p3-blue"_s, u"missing-p3-white"_s}},
+        // The title "三色 T恤/新款" without the "/" a file name cannot hold, through the lists; sale numbers from 10.
+        SkippedColourCase{"TitleWithReplacement",
+                          1,
+                          true,
+                          {u"tri-T恤新款_1"_s, u"tri-T恤新款_10"_s, u"tri-T恤新款_11"_s, u"tri-T恤新款_12"_s}},
+        SkippedColourCase{"Random", 3, true, {}}),
+    [](const ::testing::TestParamInfo<SkippedColourCase> &info_) { return std::string(info_.param.name); });
 
 // A transfer cut short: every time (the picture is given up) or once (the retry brings the whole picture).
 class CutPicture : public MainPictureFailure, public ::testing::WithParamInterface<int>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "support/programrun.h"
+#include "support/savefilereader.h"
+#include "support/saverows.h"
 
 #include <QList>
 #include <QMap>
@@ -8,27 +10,6 @@
 #include <QStringList>
 
 namespace rs::test {
-
-enum class Layout { V4, V5 };
-
-// The column names of the header line of a layout.
-QStringList headerNames(Layout layout);
-
-// A save file as a strict reader sees it: the byte-order mark, the header of the layout, then rows that each end
-// with tab CR LF and hold the layout's columns plus the empty last field. error names the first violation.
-struct SaveFileContent
-{
-    QString error;
-    QList<QStringList> rows; // every field of every row, the empty last one left out
-    QStringList rawRows;     // the rows as text, without their tab CR LF
-
-    bool ok() const { return error.isEmpty(); }
-    // The value of the 宝贝链接 column of every row.
-    QStringList links(Layout layout) const;
-};
-
-// Reads a save file of the layout.
-SaveFileContent readSaveFile(const QString &path, Layout layout);
 
 // Runs the program (`list` and `products`) against the local site, in a fresh data folder per test.
 class ProductCommandTest : public ProgramTest
@@ -44,7 +25,5 @@ protected:
 
     QStringList babyLinks() const;
 };
-
-QString productLink(const QString &name);
 
 } // namespace rs::test

@@ -4,6 +4,8 @@
 
 #include "productcommand.h"
 
+#include "support/seed.h"
+
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int ExitCompleted = 0;
 constexpr int ExitRefused = 2;
+constexpr int ExitInterrupted = 130;
 
 const QString NotFoundText = u"很抱歉，当前下载的产品不存在，可能已下架或者被转移！"_s;
 const QString ExistingQuestion = u"当前保存文件已经存在，继续下载将重写或者合并该文件！"_s;
@@ -279,6 +282,84 @@ TEST_F(ProductCommandTest, ExistingSaveFileIsRefusedWithoutAChoiceAppendedToOrRe
     EXPECT_EQ(content.links(Layout::V4), QStringList{productLink(u"e2eodd"_s)});
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file written under one "淘宝助理版本", then the option changed: rows of the new layout would not fit its header.
+struct LayoutChange
+{
+    const char *name;
+    Layout written;
+    Layout appending;
+};
+
+void PrintTo(const LayoutChange &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AppendAfterLayoutChange : public ProductCommandTest, public ::testing::WithParamInterface<LayoutChange>
+{
+protected:
+    static QString tbVersion(Layout layout) { return layout == Layout::V5 ? u"0"_s : u"1"_s; }
+};
+
+TEST_P(AppendAfterLayoutChange, IsRefusedNamingBothLayoutsAndWritesNothing)
+{
+    const LayoutChange &c = GetParam();
+    writeSettings({{u"OtherINFO/TBVersion"_s, tbVersion(c.written)}});
+    listProducts({productLink(u"1001"_s)});
+    ASSERT_EQ(products().exitCode, ExitCompleted);
+    const QByteArray before = fileBytes(saveFile());
+
+    writeSettings({{u"OtherINFO/TBVersion"_s, tbVersion(c.appending)}});
+    listProducts({productLink(u"1003"_s)});
+    const CommandResult run = products({u"--append"_s});
+    ASSERT_TRUE(run.finished) << run.dump().toStdString();
+    EXPECT_EQ(run.exitCode, ExitRefused) << run.dump().toStdString();
+    EXPECT_TRUE(run.err.contains(u"淘宝助理V5.X版（表头46列）"_s)) << run.dump().toStdString();
+    EXPECT_TRUE(run.err.contains(u"淘宝助理V4.X版（表头45列）"_s)) << run.dump().toStdString();
+    EXPECT_EQ(fileBytes(saveFile()), before);
+    EXPECT_EQ(babyLinks(), QStringList{productLink(u"1003"_s)});
+    EXPECT_EQ(babyRows().value(0).isDl, 0);
+
+    // Under the layout of the file the same append goes through.
+    writeSettings({{u"OtherINFO/TBVersion"_s, tbVersion(c.written)}});
+    const CommandResult again = products({u"--append"_s});
+    EXPECT_EQ(again.exitCode, ExitCompleted) << again.dump().toStdString();
+    const SaveFileContent content = readSaveFile(saveFile(), c.written);
+    ASSERT_TRUE(content.ok()) << content.error.toStdString();
+    EXPECT_EQ(content.links(c.written), (QStringList{productLink(u"1001"_s), productLink(u"1003"_s)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AppendAfterLayoutChange,
+                         ::testing::Values(LayoutChange{"V4FileV5Run", Layout::V4, Layout::V5},
+                                           LayoutChange{"V5FileV4Run", Layout::V5, Layout::V4}),
+                         [](const ::testing::TestParamInfo<LayoutChange> &info_) {
+                             return std::string(info_.param.name);
+                         });
+
+TEST_F(ProductCommandTest, AppendWithoutASaveFileSaysSoAndWritesANewOne)
+{
+    listProducts({productLink(u"1001"_s)});
+    ASSERT_FALSE(QFile::exists(saveFile()));
+    const CommandResult run = products({u"--append"_s});
+    EXPECT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
+    EXPECT_EQ(run.linesWith(u" : 保存文件不存在，将新建文件"_s).size(), 1) << run.dump().toStdString();
+    const SaveFileContent content = readSaveFile(saveFile(), Layout::V4);
+    ASSERT_TRUE(content.ok()) << content.error.toStdString();
+    EXPECT_EQ(content.links(Layout::V4), QStringList{productLink(u"1001"_s)});
+
+    // Adding to the file that is there now says nothing of the kind.
+    listProducts({productLink(u"1003"_s)});
+    const CommandResult again = products({u"--append"_s});
+    EXPECT_EQ(again.exitCode, ExitCompleted) << again.dump().toStdString();
+    EXPECT_FALSE(again.mentions(u"保存文件不存在"_s)) << again.dump().toStdString();
+}
+
 TEST_F(ProductCommandTest, SaveFileWithoutExtensionGetsCsv)
 {
     const QString bare = m_data.filePath(u"out/goods"_s);
@@ -352,6 +433,61 @@ TEST_F(ShopRun, FailingAnswersLeaveExactlyTheExpectedRowsOnceEach)
     EXPECT_TRUE(babyLinks().isEmpty());
 }
 
+// Ctrl-C in the middle of a product run: the run stops as after the Stop button, with its summary; the rows its
+// workers had finished are in the file, every other product is listed again and unclaimed, and an appending run
+// writes each of those once.
+TEST_F(ShopRun, InterruptWritesTheFinishedRowsReleasesTheRestAndAnAppendCompletesTheSet)
+{
+    const QStringList all = listShop();
+    writeSettings({{u"UPDATEINFO/DBThreadNum"_s, u"4"_s}});
+    // The later pages hang until the stop, so the stop always finds products in progress.
+    site().addFault({.match = u"detail\\.1688\\.com/offer/.*[5-9]\\.html"_s, .kind = u"delay"_s, .delayMs = 60000});
+    int done = 0;
+    bool sent = false;
+    const CommandResult stopped = products({}, [&](const QString &line, QProcess &process) {
+        if (!sent && line.endsWith(u" 下载成功！"_s) && ++done >= 3) {
+            sent = true;
+            ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        }
+    });
+    ASSERT_TRUE(sent) << stopped.dump().toStdString();
+    ASSERT_TRUE(stopped.finished) << stopped.dump().toStdString();
+    EXPECT_EQ(stopped.exitCode, ExitInterrupted) << stopped.dump().toStdString();
+    EXPECT_TRUE(stopped.mentions(u"  正在终止程序..."_s)) << stopped.dump().toStdString();
+
+    const SaveFileContent cut = readSaveFile(saveFile(), Layout::V4);
+    ASSERT_TRUE(cut.ok()) << cut.error.toStdString();
+    const QStringList inFile = cut.links(Layout::V4);
+    const QSet<QString> fileSet(inFile.begin(), inFile.end());
+    EXPECT_EQ(fileSet.size(), inFile.size()) << "a product written twice";
+    EXPECT_GE(inFile.size(), 3);
+    EXPECT_LT(inFile.size(), all.size());
+    EXPECT_EQ(stopped.linesWith(u" : 程序执行完毕，共下载 "_s).size(), 1) << stopped.dump().toStdString();
+    EXPECT_EQ(stopped.linesWith(u" 个产品, 成功 %1 个，"_s.arg(inFile.size())).size(), 1) << stopped.dump().toStdString();
+
+    const QList<BabyRow> left = babyRows();
+    QSet<QString> pending;
+    for (const BabyRow &row : left) {
+        pending.insert(row.link);
+        EXPECT_EQ(row.isDl, 0) << "still claimed: " << row.link.toStdString();
+    }
+    EXPECT_FALSE(pending.intersects(fileSet)) << "written and still listed";
+    EXPECT_EQ(QSet<QString>(pending).unite(fileSet), QSet<QString>(all.begin(), all.end())) << "a product lost";
+
+    site().reset();
+    const CommandResult resumed = products({u"--append"_s});
+    ASSERT_EQ(resumed.exitCode, ExitCompleted) << resumed.dump().toStdString();
+    EXPECT_EQ(resumed.linesWith(u" : 程序执行完毕，共下载 %1 个产品, 成功 %1 个，失败 0 个"_s.arg(pending.size())).size(),
+              1)
+        << resumed.dump().toStdString();
+    const SaveFileContent whole = readSaveFile(saveFile(), Layout::V4);
+    ASSERT_TRUE(whole.ok()) << whole.error.toStdString();
+    QStringList links = whole.links(Layout::V4);
+    links.sort();
+    EXPECT_EQ(links, all);
+    EXPECT_TRUE(babyLinks().isEmpty());
+}
+
 // SIGKILL after this many written products (a random share of it, so trials hit different moments).
 class KilledRun : public ShopRun, public ::testing::WithParamInterface<int>
 {
@@ -361,7 +497,8 @@ TEST_P(KilledRun, LeavesWholeRowsAndAnAppendingRunCompletesTheSet)
 {
     const QStringList all = listShop();
     site().setLatency(50);
-    const int killAfter = GetParam() + static_cast<int>(QRandomGenerator::global()->bounded(GetParam() / 2 + 1));
+    QRandomGenerator random(testSeed(quint32(20261213 + GetParam())));
+    const int killAfter = GetParam() + static_cast<int>(random.bounded(GetParam() / 2 + 1));
     int written = 0;
     bool killed = false;
     const CommandResult first = products({}, [&](const QString &line, QProcess &process) {

@@ -181,7 +181,7 @@ TEST_F(KilledRuns, ResumeWithAppendUntilEveryProductIsWrittenOnceAndRecorded)
             });
             done = run.finished;
             // A run after a kill that came once every product was done has nothing left to do.
-            if (done && !(run.exitCode == 2 && run.mentions(u"请先下载(或添加)产品列表再执行下载！"_s))) {
+            if (done && !(run.exitCode == 2 && run.err.contains(u"请先下载(或添加)产品列表再执行下载！"_s))) {
                 EXPECT_EQ(run.exitCode, ExitCompleted) << run.dump().toStdString();
             }
             if (!QFile::exists(saveFile()))
@@ -425,7 +425,7 @@ TEST_P(GarbageSettings, RunWithWhatCanBeReadOrStopWithAClearMessage)
     if (c.replace) {
         ASSERT_TRUE(run.finished) << "the program crashed: " << run.dump().toStdString();
         EXPECT_EQ(run.exitCode, 2) << run.dump().toStdString();
-        EXPECT_TRUE(run.mentions(u"请先下载(或添加)产品列表再执行下载！"_s)) << run.dump().toStdString();
+        EXPECT_TRUE(run.err.contains(u"请先下载(或添加)产品列表再执行下载！"_s)) << run.dump().toStdString();
         return;
     }
     ASSERT_TRUE(run.finished) << "the program crashed: " << run.dump().toStdString();

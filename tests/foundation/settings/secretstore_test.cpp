@@ -21,9 +21,9 @@ TEST(SessionSecretStore, HoldsValuesForTheSession)
     EXPECT_FALSE(store.read(u"k"_s).has_value());
 }
 
-// With or without a desktop secret service, the store answers within its time-out and keeps what it was given
-// for the session at least. The service name is unique, and the entry is removed again.
-TEST(KeychainSecretStore, AnswersWithinItsTimeoutAndKeepsValues)
+// With or without a desktop secret service, the store keeps what it was given for the session at least, and says
+// why when it fell back to the session. The service name is unique, and the entry is removed again.
+TEST(KeychainSecretStore, KeepsValuesWithOrWithoutASecretService)
 {
     const bool ownApp = !QCoreApplication::instance();
     int argc = 1;

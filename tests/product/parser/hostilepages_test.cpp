@@ -1,14 +1,14 @@
 // Product pages built to hurt the reader: very large pages, pages that make the lazy patterns of the reader search
 // far and backtrack, titles of any length and content. Each one is read, within a bounded time, to the fields a
-// good page would give.
+// good page would give. What keeps a page from hanging the reader is the step limit of every pattern search, so the
+// limit itself is checked here too: a search that would backtrack without end ends with an error.
 
 #include "fakeworker.h"
 
+#include "foundation/text/pattern.h"
 #include "product/parser/productparser.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 #include <functional>
 
@@ -21,9 +21,6 @@ namespace {
 const QString Link = u"http://detail.1688.com/offer/3001.html"_s;
 const QString DescAddress = u"http://desc.1688.com/desc/3001.js"_s;
 const QString DescFetched = DescAddress + u"?offerId=3001&callback=rnd"_s;
-
-// Far above what any of these cases needs; it only turns a hang into a failure.
-constexpr qint64 HangLimitMs = 60000;
 
 QString goodPage(const QString &title = u"纯棉 短袖 T恤"_s, const QString &extra = {})
 {
@@ -69,7 +66,7 @@ class HostilePage : public testing::TestWithParam<HostileCase>
 {
 };
 
-TEST_P(HostilePage, IsReadWithinABoundedTime)
+TEST_P(HostilePage, IsReadToTheFieldsOfAGoodPage)
 {
     const HostileCase &c = GetParam();
     FakeWorker worker;
@@ -84,10 +81,7 @@ TEST_P(HostilePage, IsReadWithinABoundedTime)
     QStringList scratch;
     ProductAttempt attempt{worker, options, currentTitle, scratch, 1, {}};
 
-    QElapsedTimer timer;
-    timer.start();
     const ParseOutcome outcome = ParseProduct(attempt, steps, record);
-    EXPECT_LT(timer.elapsed(), HangLimitMs);
 
     ASSERT_TRUE(outcome.Ok) << outcome.ErrorText.toStdString();
     EXPECT_EQ(record.OfferId, u"3001"_s);
@@ -127,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     u"浙江"_s}));
 
+// Nested quantifiers over a text they almost match: without a limit the search would try every way of splitting
+// the text, for longer than any test runs. The limit ends it, and the reader turns the error into a failed field.
+TEST(PatternStepLimit, EndsASearchThatWouldBacktrackWithoutEnd)
+{
+    const Pattern pattern(u"(?:x+x+)+y"_s);
+    const QString page = goodPage(u"回溯"_s, u"x"_s.repeated(5000));
+    try {
+        static_cast<void>(pattern.test(page));
+        ADD_FAILURE() << "the search ran to its end";
+    } catch (const PatternError &error) {
+        EXPECT_TRUE(error.message().startsWith(u"正则表达式匹配超出限度"_s)) << error.message().toStdString();
+    }
+}
+
 // --- Titles ------------------------------------------------------------------------------------------------------
 
 struct TitleCase
@@ -160,10 +168,7 @@ TEST_P(HostileTitle, IsReadWholeAndCleanedForTheRow)
     QStringList scratch;
     ProductAttempt attempt{worker, options, currentTitle, scratch, 1, {}};
 
-    QElapsedTimer timer;
-    timer.start();
     const ParseOutcome outcome = ParseProduct(attempt, steps, record);
-    EXPECT_LT(timer.elapsed(), HangLimitMs);
     ASSERT_TRUE(outcome.Ok) << outcome.ErrorText.toStdString();
     EXPECT_EQ(record.RowTitle, c.rowTitle);
     // Nothing that could end a field or a row survives into the row's title.

@@ -1,7 +1,7 @@
 // The product page reader against the local site, reached through the fetcher's own proxy option.
 
 #include "product/parser/productparser.h"
-#include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "web/pagefetcher.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +14,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ParserSiteTest : public testing::Test
+class ParserSiteTest : public SiteFixture
 {
-public:
-    static void SetUpTestSuite() { s_site = std::make_unique<LocalSite>(); }
-    static void TearDownTestSuite() { s_site.reset(); }
-
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_site && s_site->isRunning());
-        s_site->reset();
-    }
 
     static FetcherSettings viaSite()
     {
         FetcherSettings settings;
         settings.useProxy = 2;
-        settings.proxyHost = s_site->proxyHost();
-        settings.proxyPort = QString::number(s_site->proxyPort());
+        settings.proxyHost = site().proxyHost();
+        settings.proxyPort = QString::number(site().proxyPort());
         settings.timeoutSlots = {10, 10, 10, 10, 10};
         return settings;
     }
@@ -46,7 +37,6 @@ protected:
         return ParseProduct(attempt, steps, record);
     }
 
-    static inline std::unique_ptr<LocalSite> s_site;
     PageFetcher fetcher{viaSite()};
     QList<ProductStage> stages;
     FetcherWorkerPort port{fetcher, [this](ProductStage stage) { stages.append(stage); }};
@@ -72,7 +62,7 @@ TEST_F(ParserSiteTest, ProductPageAndDescriptionFromTheSite)
     EXPECT_EQ(stages, (QList<ProductStage>{ProductStage::StartUntitled, ProductStage::Start,
                                            ProductStage::DescriptionStart, ProductStage::DescriptionDone}));
 
-    const SiteRequest request = s_site->lastRequest(u"desc.1688.com/desc/1001.js"_s);
+    const SiteRequest request = site().lastRequest(u"desc.1688.com/desc/1001.js"_s);
     ASSERT_TRUE(request.valid);
     EXPECT_TRUE(request.proxied);
     EXPECT_EQ(request.query, u"offerId=1001&callback=rnd"_s);
@@ -105,7 +95,7 @@ TEST_F(ParserSiteTest, FailuresOfThePageAndOfTheDescription)
     SiteFault fault;
     fault.match = u"desc\\.1688\\.com"_s;
     fault.status = 503;
-    s_site->addFault(fault);
+    site().addFault(fault);
     outcome = parse(u"1001"_s);
     EXPECT_FALSE(outcome.Ok);
     EXPECT_TRUE(outcome.RetryAllowed);

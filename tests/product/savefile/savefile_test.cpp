@@ -234,24 +234,66 @@ TEST_P(TornTail, IsCutOffWhenAddingAndTheFileReadsStrictly)
 INSTANTIATE_TEST_SUITE_P(Cases, TornTail, ::testing::ValuesIn(tornCases()),
                          [](const ::testing::TestParamInfo<TornCase> &p) { return std::string(p.param.name); });
 
-TEST_F(SaveFileTest, AForeignFileWithAnUnfinishedLastLineIsRefusedUntouched)
+// Rows are added only under the header of the run's layout: a file of the other layout, or of neither, is refused
+// untouched, whatever its last line.
+struct OtherLayoutCase
 {
-    const QByteArray foreign = "name\tprice\r\nshirt\t12"_ba;
-    writeFile(m_path, foreign);
-    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
-    EXPECT_FALSE(opened.file);
-    EXPECT_EQ(opened.errorText, saveFileForeignTornTailText());
-    EXPECT_EQ(test::fileBytes(m_path), foreign);
+    const char *name;
+    SaveFileLayout runLayout;
+    QByteArray content;
+    std::optional<SaveFileLayout> fileLayout; // the layout the refusal names for the file; none: neither
+};
+
+void PrintTo(const OtherLayoutCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
-TEST_F(SaveFileTest, AForeignFileEndingWithALineIsAddedToAsItIs)
+std::vector<OtherLayoutCase> otherLayoutCases()
 {
-    const QByteArray foreign = QByteArray("n\0\r\0\n\0", 6);
-    writeFile(m_path, foreign);
-    auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
-    ASSERT_TRUE(opened.file);
-    ASSERT_EQ(opened.file->append(rowBytes(1)), SaveFile::AppendStatus::Written);
-    EXPECT_EQ(test::fileBytes(m_path), foreign + rowBytes(1));
+    const QByteArray v4 = saveFileHeaderBytes(SaveFileLayout::V4);
+    const QByteArray v5 = saveFileHeaderBytes(SaveFileLayout::V5);
+    return {
+        {"V4FileInAV5Run", SaveFileLayout::V5, v4 + rowBytes(1), SaveFileLayout::V4},
+        {"V5FileInAV4Run", SaveFileLayout::V4, v5 + rowBytes(1, SaveFileLayout::V5), SaveFileLayout::V5},
+        {"V5HeaderOnlyInAV4Run", SaveFileLayout::V4, v5, SaveFileLayout::V5},
+        {"V4FileWithATornRowInAV5Run", SaveFileLayout::V5, v4 + rowBytes(1).left(30), SaveFileLayout::V4},
+        {"HeaderWithoutTheMark", SaveFileLayout::V4, v4.mid(2) + rowBytes(1), std::nullopt},
+        {"ForeignFileEndingWithALine", SaveFileLayout::V4, QByteArray("n\0\r\0\n\0", 6), std::nullopt},
+        {"ForeignFileWithAnUnfinishedLastLine", SaveFileLayout::V4, "name\tprice\r\nshirt\t12"_ba, std::nullopt},
+    };
+}
+
+class OtherLayout : public SaveFileTest, public ::testing::WithParamInterface<OtherLayoutCase>
+{
+};
+
+TEST_P(OtherLayout, IsRefusedUntouchedWhenAdding)
+{
+    const OtherLayoutCase &c = GetParam();
+    writeFile(m_path, c.content);
+    auto opened = SaveFile::open(m_path, SaveFileMode::Append, c.runLayout);
+    EXPECT_FALSE(opened.file);
+    EXPECT_EQ(opened.errorText, saveFileLayoutMismatchText(c.fileLayout, c.runLayout));
+    EXPECT_EQ(test::fileBytes(m_path), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OtherLayout, ::testing::ValuesIn(otherLayoutCases()),
+                         [](const ::testing::TestParamInfo<OtherLayoutCase> &p) { return std::string(p.param.name); });
+
+TEST(SaveFileLayoutText, NamesBothLayoutsWithTheirColumns)
+{
+    for (const auto current : {SaveFileLayout::V4, SaveFileLayout::V5}) {
+        const auto other = current == SaveFileLayout::V5 ? SaveFileLayout::V4 : SaveFileLayout::V5;
+        for (const std::optional<SaveFileLayout> file : {std::optional(other), std::optional<SaveFileLayout>()}) {
+            const QString text = saveFileLayoutMismatchText(file, current);
+            EXPECT_TRUE(text.contains(u"淘宝助理V5.X版（表头46列）"_s)) << text.toStdString();
+            EXPECT_TRUE(text.contains(u"淘宝助理V4.X版（表头45列）"_s)) << text.toStdString();
+            EXPECT_TRUE(text.contains(u"当前的“淘宝助理版本”是"_s + (current == SaveFileLayout::V5 ? u"淘宝助理V5"_s
+                                                                                                  : u"淘宝助理V4"_s)))
+                << text.toStdString();
+        }
+    }
 }
 
 // A write that the disk refuses half way (a file size limit stands in for a full disk) or altogether: the append

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product/savefile/savefileformat.h"
+#include "support/savefilereader.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,56 +11,22 @@
 
 namespace rs::test {
 
-// Reads a save file the way a strict importer would: byte-order mark FF FE, UTF-16LE, the header line of the
-// layout, then product lines that each end with tab CR LF and hold the layout's count of fields. Any deviation
-// is an error; nothing is guessed.
+// A save file read by the tests' one strict reader (readSaveBytes): byte-order mark FF FE, UTF-16LE, the header
+// line of the layout, then product lines that each end with tab CR LF and hold the layout's count of fields. Any
+// deviation is an error; nothing is guessed.
 struct StrictFile
 {
-    QString error; // empty when the file is sound
-    QString header;
+    QString error;           // empty when the file is sound
     QList<QStringList> rows; // the fields of each product line, the empty last one included
 };
 
 inline StrictFile readStrict(const QByteArray &bytes, SaveFileLayout layout)
 {
+    const SaveFileContent content = readSaveBytes(bytes, layout == SaveFileLayout::V5 ? Layout::V5 : Layout::V4);
     StrictFile f;
-    if (bytes.size() < 2 || bytes.at(0) != '\xFF' || bytes.at(1) != '\xFE') {
-        f.error = QStringLiteral("no byte-order mark");
-        return f;
-    }
-    if (bytes.size() % 2 != 0) {
-        f.error = QStringLiteral("odd byte count");
-        return f;
-    }
-    QString text;
-    for (qsizetype i = 2; i < bytes.size(); i += 2)
-        text.append(QChar(char16_t(uchar(bytes.at(i)) | (uchar(bytes.at(i + 1)) << 8))));
-    if (!text.endsWith(QStringLiteral("\r\n"))) {
-        f.error = QStringLiteral("last line without CR LF");
-        return f;
-    }
-    const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
-    f.header = lines.first();
-    const QStringList names = f.header.split(u'\t');
-    if (names.size() != headerColumnCount(layout)) {
-        f.error = QStringLiteral("header has %1 names").arg(names.size());
-        return f;
-    }
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        if (line.contains(u'\r') || line.contains(u'\n')) {
-            f.error = QStringLiteral("stray line break in line %1").arg(i);
-            return f;
-        }
-        if (!line.endsWith(u'\t')) {
-            f.error = QStringLiteral("line %1 does not end with a tab").arg(i);
-            return f;
-        }
-        const QStringList fields = line.split(u'\t');
-        if (fields.size() != names.size() + 1) {
-            f.error = QStringLiteral("line %1 has %2 fields").arg(i).arg(fields.size());
-            return f;
-        }
+    f.error = content.error;
+    for (QStringList fields : content.rows) {
+        fields.append(QString());
         f.rows.append(fields);
     }
     return f;

@@ -3,6 +3,7 @@
 #include "product/savefile/productrow.h"
 #include "product/savefile/savefilewriter.h"
 #include "strictreader.h"
+#include "support/seed.h"
 #include "support/tempdir.h"
 
 #include <QDataStream>
@@ -291,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterFailure,
 // Opening the file for the next run cuts off a row that the kill tore.
 TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
 {
+    QRandomGenerator moments(test::testSeed(20261213));
     QList<qint64> before;
     for (int round = 0; round < 6; ++round) {
         const qint64 firstId = 1 + round * 1000000;
@@ -321,7 +323,7 @@ TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
             }
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(30, 300)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(moments.bounded(30, 300)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
