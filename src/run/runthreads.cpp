@@ -15,7 +15,7 @@ RunThreads::~RunThreads()
     std::unique_lock lock(m_mutex);
     if (isOwnThreadLocked())
         qFatal("A run's threads were destroyed by one of them");
-    m_changed.wait(lock, [this] { return m_unjoined == 0 && !m_reporting; });
+    m_changed.wait(lock, [this] { return m_unjoined == 0 && m_reporting == 0; });
     m_closing = true;
     lock.unlock();
     m_changed.notify_all();
@@ -68,7 +68,9 @@ void RunThreads::stop()
 {
     m_gate.stop();
     std::unique_lock lock(m_mutex);
-    if (!m_active && !m_reporting && m_unjoined == 0)
+    // With a context the end of the last run has been delivered once m_active is false, even while the reaper has
+    // not yet come back from queueing it; without one, a report in progress is still being delivered to its caller.
+    if (!m_active && m_unjoined == 0 && (m_context || m_reporting == 0))
         report(lock);
 }
 
@@ -90,7 +92,7 @@ void RunThreads::wait()
     std::unique_lock lock(m_mutex);
     if (isOwnThreadLocked())
         return;
-    m_changed.wait(lock, [this] { return m_unjoined == 0 && !m_reporting; });
+    m_changed.wait(lock, [this] { return m_unjoined == 0 && m_reporting == 0; });
 }
 
 void RunThreads::reap()
@@ -126,7 +128,7 @@ void RunThreads::report(std::unique_lock<std::mutex> &lock)
         m_active = false;
         return;
     }
-    m_reporting = true;
+    ++m_reporting;
     const std::function<void()> ended = m_ended;
     QObject *const context = m_context;
     if (!context)
@@ -147,7 +149,7 @@ void RunThreads::report(std::unique_lock<std::mutex> &lock)
         ended();
     }
     lock.lock();
-    m_reporting = false;
+    --m_reporting;
     m_changed.notify_all();
 }
 

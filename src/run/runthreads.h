@@ -67,7 +67,7 @@ private:
     std::vector<std::thread::id> m_returned; // whose body has returned: for the reaper to join
     int m_unjoined = 0;                      // threads started and not yet joined
     bool m_active = false;                   // started, and the end not yet reported to the owner
-    bool m_reporting = false;                // the reaper is reporting the end
+    int m_reporting = 0;                     // reports of the end in progress
     bool m_closing = false;
     std::thread m_reaper;
 };
