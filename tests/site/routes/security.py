@@ -14,7 +14,7 @@ Product pages, http://detail.1688.com/offer/sec-<name>.html:
 | name | page |
 |---|---|
 | bomb | the page itself is a gzip bomb of 256 MB |
-| bombpic, loop, private | a catalogue page whose description (desc.1688.com/catalogue/sec-<name>.js) holds a picture that is a gzip bomb of 128 MB, that redirects to itself, or that lies at 127.0.0.1 and at localhost; each with a good picture |
+| bombpic, loop, private | a catalogue page whose description (desc.1688.com/catalogue/sec-<name>.js) holds a picture that is a gzip bomb of 128 MB starting like a JPEG, that redirects to itself, or that lies at 127.0.0.1 and at localhost; each with a good picture |
 | many | a catalogue page whose description holds 40 different pictures |
 
 Pictures on img03.taobaocdn.com/hostile/ (bomb.jpg, loop.jpg, good.jpg, many-<k>.jpg) and on the hosts 127.0.0.1
@@ -33,23 +33,24 @@ _CHUNK = 1 << 20
 
 
 @functools.lru_cache(maxsize=4)
-def _gzip_zeros(megabytes):
-    """A gzip member holding `megabytes` MB of zeros, made without compressing them all: after a full flush the
-    compressor starts afresh, so every further megabyte compresses to the same bytes."""
+def _gzip_zeros(megabytes, head=b""):
+    """A gzip member holding `head` and then `megabytes` MB of zeros, made without compressing them all: after a
+    full flush the compressor starts afresh, so every further megabyte compresses to the same bytes."""
     compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
     chunk = bytes(_CHUNK)
-    first = compressor.compress(chunk) + compressor.flush(zlib.Z_FULL_FLUSH)
+    first = compressor.compress(head) + compressor.compress(chunk) + compressor.flush(zlib.Z_FULL_FLUSH)
     repeated = compressor.compress(chunk) + compressor.flush(zlib.Z_FULL_FLUSH)
     body = first + repeated * (megabytes - 1) + compressor.flush()
-    crc = 0
+    crc = zlib.crc32(head)
     for _ in range(megabytes):
         crc = zlib.crc32(chunk, crc)
     header = b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff"
-    return header + body + struct.pack("<II", crc & 0xFFFFFFFF, (megabytes * _CHUNK) & 0xFFFFFFFF)
+    size = len(head) + megabytes * _CHUNK
+    return header + body + struct.pack("<II", crc & 0xFFFFFFFF, size & 0xFFFFFFFF)
 
 
-def _bomb(megabytes, content_type):
-    return Response(200, _gzip_zeros(megabytes), content_type, [("Content-Encoding", "gzip")])
+def _bomb(megabytes, content_type, head=b""):
+    return Response(200, _gzip_zeros(megabytes, head), content_type, [("Content-Encoding", "gzip")])
 
 
 @route(r"", r"^/_hostile/gzip-bomb$")
@@ -131,14 +132,15 @@ def hostile_description(request):
     return Response(200, text.encode("gbk"), "application/javascript; charset=gbk")
 
 
-_JPEG = b"\xFF\xD8" + bytes(range(256)) * 8 + b"\xFF\xD9"
+_JPEG = b"\xFF\xD8\xFF\xE0" + bytes(range(256)) * 8 + b"\xFF\xD9"
 
 
 @route(r"^img03\.taobaocdn\.com$", r"^/hostile/", methods=("GET", "HEAD"))
 def hostile_picture(request):
     name = request.path[len("/hostile/"):]
     if name == "bomb.jpg":
-        return _bomb(128, "image/jpeg")
+        # It starts like a JPEG, so that whole it would pass for a picture.
+        return _bomb(128, "image/jpeg", b"\xFF\xD8\xFF\xE0")
     if name == "loop.jpg":
         return redirect(request.url)
     return Response(200, _JPEG, "image/jpeg")
