@@ -311,10 +311,16 @@ ParseOutcome MediaSteps::DownloadDescriptionImages(ProductAttempt &attempt, Prod
         return ParseOutcome::success();
     ProductWorkerPort &worker = attempt.worker;
 
-    const QStringList lines = SelectCandidates(
+    QStringList lines = SelectCandidates(
         description,
         {v.downLoadImageRange, v.downLoadImageType, v.downLoadImageProperty, list(SettingsList::ImageFilterList)},
         attempt.options.sites);
+    // A page can name any number of pictures; those past the bound keep their web addresses in the description.
+    if (const int most = v.updateInfo.descImageMax; lines.size() > most) {
+        worker.ReportLine(DescImageLine,
+                          u" 产品描述图片共 %1 张，超过上限 %2 张，只下载前 %2 张"_s.arg(lines.size()).arg(most));
+        lines.resize(most);
+    }
     const qsizetype n = lines.size();
 
     const QString subfolder = productSubfolderName(record);

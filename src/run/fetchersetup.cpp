@@ -12,6 +12,9 @@ FetcherSettings fetcherSettings(const SettingsValues &values)
     settings.timeoutSlots[2] = values.catUpdateTb.timeout;
     settings.timeoutSlots[3] = values.proUpdateAli.timeout;
     settings.imageTimeout = values.updateInfo.imageTimeout;
+    settings.pageLimitBytes = qint64(values.updateInfo.pageMaxMb) << 20;
+    settings.fileLimitBytes = qint64(values.updateInfo.imageMaxMb) << 20;
+    settings.filesFromPrivateAddresses = values.updateInfo.imagePrivateHosts;
     settings.useProxy = values.proxy.useProxy;
     settings.proxyHost = values.proxy.pServer;
     settings.proxyPort = values.proxy.pPort;

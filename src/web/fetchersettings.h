@@ -18,6 +18,11 @@ struct FetcherSettings
     std::array<int, SlotCount> timeoutSlots{60, 60, 60, 60, 60};
     // Deadline of a file download, seconds.
     int imageTimeout = 120;
+    // The most bytes kept of an answer, counted after decoding: a page's body, a downloaded file.
+    qint64 pageLimitBytes = qint64(16) << 20;
+    qint64 fileLimitBytes = qint64(32) << 20;
+    // Whether a file may come from this machine or the local network (a loopback, link-local or private address).
+    bool filesFromPrivateAddresses = false;
 
     // 0 no proxy, 1 the desktop's proxy for each address (libproxy), 2 the proxy below.
     int useProxy = 0;

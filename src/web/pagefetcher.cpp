@@ -1,6 +1,8 @@
 #include "web/pagefetcher.h"
 
 #include "foundation/text/gbk.h"
+#include "web/privateaddress.h"
+#include "web/redirectrule.h"
 
 #include <QSaveFile>
 
@@ -56,6 +58,32 @@ QString stoppedText()
     return u"任务已停止，传输已中断"_s;
 }
 
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes % (1 << 20) == 0)
+        return QString::number(bytes >> 20) + u" MB"_s;
+    return QString::number(bytes) + u" 字节"_s;
+}
+
+} // namespace
+
+QString pageTooLargeText(qint64 limitBytes)
+{
+    return u"页面超过 %1，已停止读取"_s.arg(sizeText(limitBytes));
+}
+
+QString fileTooLargeText(qint64 limitBytes)
+{
+    return u"文件超过 %1，已停止下载"_s.arg(sizeText(limitBytes));
+}
+
+QString privateAddressText(const QString &address)
+{
+    return u"拒绝从本机或局域网地址下载文件：%1"_s.arg(address);
+}
+
 QString FetchResult::text() const
 {
     const QByteArray type = contentType.toLower();
@@ -78,14 +106,40 @@ struct FetchTransfer
     QByteArray reason;
     QByteArray contentType;
 
+    // Redirects are followed by the fetcher: the body of one that is followed is not kept.
+    bool followRedirects = false;
+    int answerStatus = 0;
+    bool skipBody = false;
+    // Bodies come decoded; a body is kept up to `limit` bytes.
+    qint64 limit = 0;
+    qint64 kept = 0;
+    bool tooLarge = false;
+    int gzipLayers = 0;
+    QByteArray refusedEncoding;
+    // Set when the answer is to come from a server reached directly: the address it was refused for.
+    bool refusePrivatePeers = false;
+    QString refusedPeer;
+
     void reset(QFileDevice *target)
     {
         body.clear();
         file = target;
         writeFailed = false;
         stopSeen = false;
+        kept = 0;
+        tooLarge = false;
+        refusedPeer.clear();
+        startAnswer();
+    }
+
+    void startAnswer()
+    {
         reason.clear();
         contentType.clear();
+        answerStatus = 0;
+        skipBody = false;
+        gzipLayers = 0;
+        refusedEncoding.clear();
     }
 };
 
@@ -95,6 +149,13 @@ size_t onBody(char *data, size_t size, size_t count, void *self)
 {
     auto *transfer = static_cast<FetchTransfer *>(self);
     const size_t length = size * count;
+    if (transfer->skipBody)
+        return length;
+    transfer->kept += static_cast<qint64>(length);
+    if (transfer->kept > transfer->limit) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     if (transfer->file) {
         if (transfer->file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
             transfer->writeFailed = true;
@@ -105,7 +166,7 @@ size_t onBody(char *data, size_t size, size_t count, void *self)
     if (transfer->body.isEmpty()) {
         curl_off_t expected = -1;
         if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK &&
-            expected > 0 && expected < (64 << 20))
+            expected > 0 && expected <= transfer->limit)
             transfer->body.reserve(static_cast<qsizetype>(expected));
     }
     transfer->body.append(data, static_cast<qsizetype>(length));
@@ -118,13 +179,34 @@ size_t onHeader(char *data, size_t size, size_t count, void *self)
     const size_t length = size * count;
     const QByteArrayView line = QByteArrayView(data, static_cast<qsizetype>(length)).trimmed();
     if (line.startsWith("HTTP/")) {
-        // A new answer (one per redirect): its reason phrase follows the protocol and the status number.
-        transfer->contentType.clear();
-        transfer->reason.clear();
+        // A new answer (an interim one, or the next after a proxy's): its reason phrase follows the protocol and
+        // the status number.
+        transfer->startAnswer();
         const qsizetype firstSpace = line.indexOf(' ');
         const qsizetype secondSpace = firstSpace < 0 ? -1 : line.indexOf(' ', firstSpace + 1);
+        if (firstSpace > 0)
+            transfer->answerStatus =
+                line.sliced(firstSpace + 1, (secondSpace > 0 ? secondSpace : line.size()) - firstSpace - 1)
+                    .toByteArray()
+                    .toInt();
         if (secondSpace > 0)
             transfer->reason = line.sliced(secondSpace + 1).trimmed().toByteArray();
+    } else if (startsWithNoCase(line, "location:")) {
+        transfer->skipBody = transfer->followRedirects && isFollowedRedirectStatus(transfer->answerStatus);
+    } else if (startsWithNoCase(line, "content-encoding:")) {
+        // Only gzip, once, is taken: other encodings (and layers of gzip) would multiply what a small answer
+        // costs to decode, and the request said it takes gzip only.
+        for (const QByteArray &token : line.sliced(17).toByteArray().split(',')) {
+            const QByteArray name = token.trimmed().toLower();
+            if (name == "gzip" || name == "x-gzip")
+                ++transfer->gzipLayers;
+            else if (!name.isEmpty() && name != "identity")
+                transfer->refusedEncoding = name;
+        }
+        if (transfer->gzipLayers > 1)
+            transfer->refusedEncoding = line.sliced(17).trimmed().toByteArray();
+        if (!transfer->refusedEncoding.isEmpty())
+            return 0;
     } else if (startsWithNoCase(line, "set-cookie:")) {
         if (*transfer->captureCookies)
             transfer->cookies->capture(line.sliced(11).trimmed());
@@ -132,6 +214,16 @@ size_t onHeader(char *data, size_t size, size_t count, void *self)
         transfer->contentType = line.sliced(13).trimmed().toByteArray();
     }
     return length;
+}
+
+int onConnected(void *self, char *peerAddress, char *, int, int)
+{
+    auto *transfer = static_cast<FetchTransfer *>(self);
+    if (transfer->refusePrivatePeers && peerAddress && isPrivateAddress(QString::fromLatin1(peerAddress))) {
+        transfer->refusedPeer = QString::fromLatin1(peerAddress);
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -260,13 +352,12 @@ void PageFetcher::PrepareClient()
     if (!easy)
         return;
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, -1L);
+    // Redirects are followed here, one request each, so that every step is checked (see nextRedirectStep).
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // HTTP/1.1 keeps the reason phrase of the status line, which failures report.
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64) ruoshan/1.0");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_handles->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(ReceiveBufferBytes));
@@ -277,6 +368,8 @@ void PageFetcher::PrepareClient()
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, m_transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, m_transfer.get());
     ApplyProxy();
 }
 
@@ -456,9 +549,7 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
                                               int deadlineSeconds, bool followRedirects, QFileDevice *file)
 {
     FetchResult refused;
-    CURL *easy = m_handles->easy;
-    CURLM *multi = m_handles->multi;
-    if (!easy || !multi) {
+    if (!m_handles->easy || !m_handles->multi) {
         refused.errorText = u"无法创建网络连接"_s;
         return refused;
     }
@@ -471,14 +562,61 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
         refused.errorText = kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
         return refused;
     }
+    m_current = Current();
+    m_current.kind = kind;
+    m_current.posted = form != nullptr;
+    m_current.file = file;
+    m_current.origin = address;
+    m_transfer->reset(file);
+    m_transfer->followRedirects = followRedirects;
+    m_transfer->limit = kind == Kind::Page ? m_settings.pageLimitBytes : m_settings.fileLimitBytes;
+    QString failure = send(address, form, !m_cookieHeader.isEmpty());
+    if (failure.isEmpty())
+        return std::nullopt;
+    refused.errorText = std::move(failure);
+    return refused;
+}
 
+namespace {
+
+// The host of an address as libcurl reads it (IPv4 in its usual form, IPv6 in brackets); empty when it reads none.
+QString hostOf(const QByteArray &url)
+{
+    CURLU *parsed = curl_url();
+    QString host;
+    char *part = nullptr;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.constData(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        host = QString::fromUtf8(part);
+        curl_free(part);
+    }
+    curl_url_cleanup(parsed);
+    return host;
+}
+
+} // namespace
+
+QString PageFetcher::send(const QString &address, const QByteArray *form, bool withCookies)
+{
+    CURL *easy = m_handles->easy;
+    CURLM *multi = m_handles->multi;
+    if (stopRequested())
+        return stoppedText();
+    const QByteArray url = address.toUtf8();
+    const bool checkPrivate = m_current.kind == Kind::File && !m_settings.filesFromPrivateAddresses;
+    if (checkPrivate) {
+        const QString host = hostOf(url);
+        if (namesPrivateHost(host))
+            return privateAddressText(host);
+    }
     if (m_settings.useProxy == 1) {
         m_proxy = m_systemProxies.proxyFor(address);
         setCurlProxy();
     }
-    const QByteArray url = address.toUtf8();
+    // Through a proxy the address connected to is the proxy's, and names are resolved there: only the address's
+    // own host can be judged. A direct request is judged by the address it reaches.
+    m_transfer->refusePrivatePeers = checkPrivate && m_proxy.host.isEmpty();
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     if (form) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, form->constData());
@@ -488,18 +626,15 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, m_handles->getHeaders);
     }
-    curl_easy_setopt(easy, CURLOPT_COOKIE, m_cookieHeader.isEmpty() ? nullptr : m_cookieHeader.constData());
+    curl_easy_setopt(easy, CURLOPT_COOKIE, withCookies ? m_cookieHeader.constData() : nullptr);
     m_handles->errorBuffer[0] = '\0';
-    m_transfer->reset(file);
-    m_current = {kind, form != nullptr, file};
+    m_current.address = address;
 
-    if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK) {
-        refused.errorText = QString::fromUtf8(curl_multi_strerror(added));
-        return refused;
-    }
+    if (const CURLMcode added = curl_multi_add_handle(multi, easy); added != CURLM_OK)
+        return QString::fromUtf8(curl_multi_strerror(added));
     // Sends the request (on a kept connection at once); the answer is read by complete().
     m_current.step = static_cast<int>(curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &m_current.running));
-    return std::nullopt;
+    return {};
 }
 
 namespace {
@@ -606,6 +741,12 @@ QString PageFetcher::failureText(const TransferWait &wait, int curlCode, int sta
         return wait.multiError;
     if (wait.timedOut || code == CURLE_OPERATION_TIMEDOUT)
         return m_current.kind == Kind::Page ? pageTimeoutText() : fileTimeoutText();
+    if (code == CURLE_ABORTED_BY_CALLBACK && !m_transfer->refusedPeer.isEmpty())
+        return privateAddressText(m_transfer->refusedPeer);
+    if (code == CURLE_WRITE_ERROR && m_transfer->tooLarge)
+        return m_current.kind == Kind::Page ? pageTooLargeText(m_transfer->limit) : fileTooLargeText(m_transfer->limit);
+    if (code == CURLE_WRITE_ERROR && !m_transfer->refusedEncoding.isEmpty())
+        return u"不支持的内容编码：%1"_s.arg(QString::fromLatin1(m_transfer->refusedEncoding));
     if (code == CURLE_WRITE_ERROR && m_transfer->writeFailed)
         return u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s +
                (file ? file->errorString() : QString());
@@ -622,18 +763,42 @@ FetchResult PageFetcher::complete(int deadlineSeconds)
     // The deadline covers the whole request with its redirects and counts from here: time a started page spent
     // waiting to be taken is not held against it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
-    const TransferWait wait = waitForTransfer(deadline);
     FetchResult result;
-    const int code = detachTransfer(result);
-    result.errorText = failureText(wait, code, result.status);
+    for (;;) {
+        const TransferWait wait = waitForTransfer(deadline);
+        result = FetchResult();
+        const int code = detachTransfer(result);
+        result.errorText = failureText(wait, code, result.status);
+        if (!result.errorText.isEmpty() || !m_transfer->skipBody)
+            break;
+        // A redirect to follow.
+        char *target = nullptr;
+        curl_easy_getinfo(m_handles->easy, CURLINFO_REDIRECT_URL, &target);
+        const RedirectStep step =
+            nextRedirectStep({m_current.origin, m_current.address, target ? QString::fromUtf8(target) : QString(),
+                              result.status, m_current.posted, !m_cookieHeader.isEmpty(), m_current.redirects});
+        if (step.action == RedirectStep::Action::Keep)
+            break;
+        if (step.action == RedirectStep::Action::Refuse) {
+            result.errorText = step.refusal;
+            break;
+        }
+        ++m_current.redirects;
+        m_transfer->startAnswer();
+        result.errorText = send(QString::fromUtf8(target), nullptr, step.sendCookies);
+        if (!result.errorText.isEmpty())
+            break;
+    }
     if (result.errorText.isEmpty()) {
         result.ok = true;
         if (m_current.kind == Kind::Page)
             result.body = std::move(m_transfer->body);
+    } else {
+        result.body.clear();
     }
     m_transfer->body = QByteArray();
     m_transfer->file = nullptr;
-    m_current = {};
+    m_current = Current();
     return result;
 }
 

@@ -37,6 +37,10 @@ struct FetchResult
 QString pageTimeoutText();
 QString fileTimeoutText();
 QString stoppedText();
+// Failures of answers that exceed the fetcher's limits, and of files refused for their address.
+QString pageTooLargeText(qint64 limitBytes);
+QString fileTooLargeText(qint64 limitBytes);
+QString privateAddressText(const QString &address);
 
 // One worker's HTTP client: one libcurl handle kept for the worker's life, so connections are reused. Not shared
 // between threads. Every request is bound by a deadline that covers all its redirects.
@@ -50,8 +54,12 @@ public:
     PageFetcher(const PageFetcher &) = delete;
     PageFetcher &operator=(const PageFetcher &) = delete;
 
-    // Sets up the client: redirects followed without limit, "Pragma: no-cache", then ApplyProxy. The constructor
-    // calls it; call it again after setSettings() for changed options to take effect.
+    // Sets up the client: "Pragma: no-cache", bodies in identity or gzip, then ApplyProxy. The constructor calls
+    // it; call it again after setSettings() for changed options to take effect.
+    //
+    // Every request follows its redirects (up to MaxRedirects, by the rules of nextRedirectStep) and fails once
+    // its body passes the settings' limit for its kind, counted after decoding. A file is refused from a loopback,
+    // link-local or private address unless the settings allow those.
     void PrepareClient();
     // Sets the proxy from the settings' useProxy choice. The system's proxy (choice 1) is asked for each address
     // as its request is sent.
@@ -100,6 +108,8 @@ private:
     enum class Kind { Page, File };
     FetchResult perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
                         bool followRedirects = true, QFileDevice *file = nullptr);
+    // Sends one request of the request begun last (the first, or a redirect's); the failure when it cannot be sent.
+    QString send(const QString &address, const QByteArray *form, bool withCookies);
     // Sends a request; a request that cannot be sent comes back as its failure.
     std::optional<FetchResult> begin(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
                                      bool followRedirects, QFileDevice *file);
@@ -125,6 +135,9 @@ private:
         QFileDevice *file = nullptr;
         int step = 0;    // the libcurl code of its first step
         int running = 0; // transfers still running after it
+        QString origin;  // the address first requested
+        QString address; // the address requested last (after redirects)
+        int redirects = 0; // followed so far
     };
     struct StartedPage
     {

@@ -64,6 +64,51 @@ TEST(ListExport, SpreadsheetXmlKeepsEveryTextAndWidensTheColumnsToTheirTexts)
     EXPECT_EQ(widths.at(1), 49 * 6 + 12);
 }
 
+// The Data texts of the rows of a spreadsheet XML file; fails the test when the file is not well-formed XML.
+QList<QStringList> spreadsheetRows(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    QList<QStringList> read;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Row")
+            read.append(QStringList());
+        else if (xml.isStartElement() && xml.name() == u"Data")
+            read.last().append(xml.readElementText());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return read;
+}
+
+struct XmlCharacterCase
+{
+    const char *name;
+    QString cell;
+    QString read; // the cell as a reader of the file sees it
+};
+
+class SpreadsheetXmlCharacters : public testing::TestWithParam<XmlCharacterCase>
+{
+};
+
+TEST_P(SpreadsheetXmlCharacters, FileStaysWellFormedAndKeepsEveryCharacterXmlCanCarry)
+{
+    const XmlCharacterCase &c = GetParam();
+    const QList<QStringList> read =
+        spreadsheetRows(formatTable(ExportFormat::Xls, {u"a"_s, u"b"_s}, {{c.cell, u"end"_s}}));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read.at(1), (QStringList{c.read, u"end"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ListExport, SpreadsheetXmlCharacters,
+                         testing::Values(XmlCharacterCase{"controlsBetweenLetters", u"a\001b\037c\177"_s, u"abc\177"_s},
+                                         XmlCharacterCase{"nulAndEscape", u"\0标题\x1b[0m"_s, u"标题[0m"_s},
+                                         XmlCharacterCase{"tabAndBreaksKept", u"a\tb\r\nc"_s, u"a\tb\r\nc"_s},
+                                         XmlCharacterCase{"nonCharacters", u"x\uFFFEy\uFFFFz"_s, u"xyz"_s},
+                                         XmlCharacterCase{"loneSurrogates", u"p\xD83Dq\xDE00r"_s, u"pqr"_s},
+                                         XmlCharacterCase{"pairKept", u"😀\x02"_s, u"😀"_s}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
+
 TEST(ListExport, ColumnWidthsStayWithinBounds)
 {
     const QList<QStringList> rows{{u"x"_s, QString(2000, u'链')}};

@@ -139,11 +139,12 @@ class DeadlineTest : public SiteTest
 TEST_F(DeadlineTest, FollowsLongRedirectChains)
 {
     PageFetcher fetcher(viaSite());
-    const FetchResult result = fetcher.FetchPage(u"http://www.1688.com/_gen/redirect?left=60"_s);
+    // Ten redirects, the most a request follows.
+    const FetchResult result = fetcher.FetchPage(u"http://www.1688.com/_gen/redirect?left=10"_s);
     ASSERT_TRUE(result.ok) << result.errorText.toStdString();
     EXPECT_TRUE(result.text().contains(u"跳转结束"_s));
     EXPECT_EQ(result.finalUrl, u"http://www.1688.com/_gen/redirect?left=0&delay_ms=0"_s);
-    EXPECT_EQ(site().count(u"www.1688.com/_gen/redirect"_s), 61);
+    EXPECT_EQ(site().count(u"www.1688.com/_gen/redirect"_s), 11);
 }
 
 TEST_F(DeadlineTest, CoversTheWholeRedirectChain)

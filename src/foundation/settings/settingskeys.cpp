@@ -57,6 +57,12 @@ int imageModeOrNone(int value)
     return value == 0 || value == 1 ? value : 2;
 }
 
+// A bound of zero or less would refuse every page or picture: such a value reads as the default.
+template <int Default> int positiveOrDefault(int value)
+{
+    return value > 0 ? value : Default;
+}
+
 std::vector<KeyDefinition> buildTable()
 {
     using G = SettingsGroup;
@@ -284,6 +290,13 @@ std::vector<KeyDefinition> buildTable()
     t.push_back(key(U, "UPDATEINFO", "ImageDirName", RS_FIELD(updateInfo.imageDirName)));
     t.push_back(key(U, "UPDATEINFO", "DownLoadImage", RS_FIELD(updateInfo.downLoadImage)));
     t.push_back(key(U, "UPDATEINFO", "ReplaceImage", RS_FIELD(updateInfo.replaceImage)));
+    t.push_back(key(U, "UPDATEINFO", "PageMaxMB", RS_FIELD(updateInfo.pageMaxMb), NoFlags,
+                    positiveOrDefault<UpdateInfo{}.pageMaxMb>));
+    t.push_back(key(U, "UPDATEINFO", "ImageMaxMB", RS_FIELD(updateInfo.imageMaxMb), NoFlags,
+                    positiveOrDefault<UpdateInfo{}.imageMaxMb>));
+    t.push_back(key(U, "UPDATEINFO", "ImagePrivateHosts", RS_FIELD(updateInfo.imagePrivateHosts)));
+    t.push_back(key(U, "UPDATEINFO", "DescImageMax", RS_FIELD(updateInfo.descImageMax), NoFlags,
+                    positiveOrDefault<UpdateInfo{}.descImageMax>));
     // SITES: set by hand (or by tests); the program only reads it
     constexpr G S = G::Sites;
     t.push_back(key(S, "SITES", "AliMainHost", RS_FIELD(sites.aliMainHost), NoWrite));

@@ -307,6 +307,13 @@ struct UpdateInfo
     int imageDirName = 0;
     bool downLoadImage = true;
     bool replaceImage = true;
+    // Bounds against hostile pages, set in settings.ini only: the largest page and the largest picture kept (MB,
+    // counted after decoding), whether pictures may come from this machine or the local network (loopback,
+    // link-local and private addresses), and the most pictures taken from one description.
+    int pageMaxMb = 16;
+    int imageMaxMb = 32;
+    bool imagePrivateHosts = false;
+    int descImageMax = 100;
 };
 
 // LASTCATALI, read and written only through SettingsStore::ReadLastCatAli / WriteLastCatAli.

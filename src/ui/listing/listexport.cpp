@@ -14,9 +14,30 @@ namespace rs {
 
 namespace {
 
+// XML 1.0 cannot carry the other control characters, not even as character references, nor the non-characters
+// U+FFFE and U+FFFF or a surrogate without its partner: a spreadsheet refuses the whole file for one of them in a
+// title taken from a web page. They are left out of the cell.
+QString xmlCharactersOnly(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            kept += text.at(i);
+            kept += text.at(++i);
+            continue;
+        }
+        const bool control = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+        if (!control && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF)
+            kept += QChar(c);
+    }
+    return kept;
+}
+
 QString xmlEscaped(const QString &text)
 {
-    QString escaped = text.toHtmlEscaped();
+    QString escaped = xmlCharactersOnly(text).toHtmlEscaped();
     escaped.replace(u"\r"_s, u"&#13;"_s).replace(u"\n"_s, u"&#10;"_s);
     return escaped;
 }
