@@ -100,15 +100,15 @@ BENCHMARK(BM_ParseProduct);
 void BM_ParseProductAllRules(benchmark::State &state)
 {
     rs::ProductRunOptions options;
-    options.IsSalePros = true;
+    options.saleAttributes = true;
     options.price = {1, 1, rs::Currency::fromUnits(10000), 0, {}};
     options.salePrice = {3, 0, rs::Currency::fromUnits(12000), 0, {}};
     options.number = {1, 5, 0, {}};
     options.saleNumber = {2, 1, 0, {}};
     options.userDefine.listtime.op1 = 2;
     options.userDefine.listtime.Date1 = QDate(2020, 1, 1);
-    options.DeleteImageLink = true;
-    options.DeleteFlashLink = true;
+    options.deleteImageLinks = true;
+    options.deleteFlashLinks = true;
     options.renameBabyTitle = {true, {u"韩版"_s}, {u"新款"_s}};
     run(state, options);
 }

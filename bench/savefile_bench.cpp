@@ -68,7 +68,7 @@ void BM_WriteRows(benchmark::State &state)
         rs::RunGate gate;
         rs::RunThreads threads(gate);
         rs::SaveFileWriter writer(std::move(opened.file),
-                                  {[&written](const QList<qint64> &ids) { written += ids.size(); }});
+                                  {[&written](const QList<qint64> &ids) { written += ids.size(); }, {}});
         writer.start(threads);
         for (int i = 0; i < rows; ++i) {
             rs::PendingRow row{i, rs::FormatProductRow(typicalRecord(i), options)};

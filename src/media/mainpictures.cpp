@@ -238,7 +238,7 @@ ImageStepResult MediaSteps::DownloadImages(ProductAttempt &attempt, ProductRecor
 
     QString saleText;
     const QStringList addresses = sale ? salePictureAddresses(record.PageText, saleText)
-                                       : mainPictureAddresses(record.PageText, attempt.options.DownLoadImageMode);
+                                       : mainPictureAddresses(record.PageText, attempt.options.downloadImageMode);
     const auto failed = [](ImageStepResult &result, QString text) {
         result.outcome = ParseOutcome::failure(std::move(text));
         result.newImages.clear();

@@ -372,7 +372,7 @@ TEST_F(MainPictures, SwitchesToTheNextSizeAndRetries)
     values.logoImageFail.retries = {2, 0, 1, 1, 1, 1};
     values.logoImageFail.sel = {true, true, false, false, false, false};
     values.renameTbi.tbiNominate1 = 0;
-    options.DownLoadImageMode = 1;
+    options.downloadImageMode = 1;
     auto steps = start();
     SitePort port;
     Product p = product(u"802"_s);
@@ -405,7 +405,7 @@ TEST_F(MainPictures, SkippedColourKeepsItsNumberAndSkippedMainPictureDoesNot)
     values.renameTbi.tbiNominate2 = 2;
     values.logoImageFail.failSel = 1;
     values.saleImageFail.failSel = 1;
-    options.DownLoadImageMode = 0;
+    options.downloadImageMode = 0;
     auto steps = start();
     SitePort port;
     Product p = product(u"804"_s);

@@ -193,11 +193,11 @@ ParseOutcome editDescription(ProductAttempt &attempt, ProductSteps &steps, Produ
         if (ParseOutcome step = steps.DeleteCustomImages(attempt, record, text); !step.Ok)
             return step;
     }
-    if (options.DeleteImageLink)
+    if (options.deleteImageLinks)
         text = imageLinkPattern().replace(text, {}, false);
-    if (options.DeleteFlashLink)
+    if (options.deleteFlashLinks)
         text = flashPattern().replace(text, {}, false);
-    if (options.DeleteWangLink) {
+    if (options.deleteWangLinks) {
         if (ParseOutcome step = steps.RemoveChatLinks(attempt, record, text); !step.Ok)
             return step;
     }
@@ -338,7 +338,7 @@ ParseOutcome fillDescription(ProductAttempt &attempt, ProductSteps &steps, Produ
 ParseOutcome downloadPictures(ProductAttempt &attempt, ProductSteps &steps, ProductRecord &record)
 {
     const ProductRunOptions &options = attempt.options;
-    if ((options.DownLoadImageMode == 0 || options.DownLoadImageMode == 1) && anySelected(options.LImageSel)) {
+    if ((options.downloadImageMode == 0 || options.downloadImageMode == 1) && anySelected(options.mainImageSizes)) {
         ImageStepResult images = steps.DownloadImages(attempt, record, ImageKind::Main);
         if (!images.outcome.Ok)
             return std::move(images.outcome);
@@ -346,7 +346,7 @@ ParseOutcome downloadPictures(ProductAttempt &attempt, ProductSteps &steps, Prod
         if (images.saved)
             attempt.worker.ReportStage(ProductStage::MainImagesDone);
     }
-    if (options.IsSalePros && downloadsSalePictures(options.sale) && anySelected(options.SImageSel)) {
+    if (options.saleAttributes && downloadsSalePictures(options.sale) && anySelected(options.saleImageSizes)) {
         ImageStepResult images = steps.DownloadImages(attempt, record, ImageKind::Sale);
         if (!images.outcome.Ok)
             return std::move(images.outcome);
@@ -359,7 +359,7 @@ ParseOutcome downloadPictures(ProductAttempt &attempt, ProductSteps &steps, Prod
 
 ParseOutcome readSaleAttributes(const ProductRunOptions &options, ProductRecord &record, bool saleRule)
 {
-    if (!options.IsSalePros)
+    if (!options.saleAttributes)
         return ParseOutcome::success();
     SkuTexts sku = BuildSkuTexts(record.PageText, record.Link, saleRule, options.salePrice, options.saleNumber);
     if (!sku.ok())
@@ -386,7 +386,7 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
         return read;
 
     record.AliCategoryId = RegexCollect(checkedPage, categoryPattern(), u"$1");
-    if (options.Isproperty) {
+    if (options.convertAttributes) {
         ParseOutcome converted = steps.ConvertAttributes(attempt, record);
         attempt.scratch.clear();
         if (!converted.Ok)
@@ -395,7 +395,7 @@ ParseOutcome parseProduct(ProductAttempt &attempt, ProductSteps &steps, ProductR
     if (ParseOutcome passed = checkTimes(options, record); !passed.Ok)
         return passed;
     readLocation(options, record, checkedPage);
-    const bool saleRule = SaleRuleApplies(options.IsSalePros, record.PageText, options.salePrice, record.Link);
+    const bool saleRule = SaleRuleApplies(options.saleAttributes, record.PageText, options.salePrice, record.Link);
     if (ParseOutcome priced = readPriceAndQuantity(options, record, checkedPage, saleRule); !priced.Ok)
         return priced;
     readInvoiceAndWarranty(options, record, checkedPage);

@@ -24,11 +24,11 @@ class SettingsStore;
 struct ProductRunOptions final
 {
     // UPDATEINFO.
-    bool Isproperty = false;   // attribute conversion
-    bool IsSalePros = false;   // sale attributes
-    BaseValues base;           // BasePrice, BaseNumber
-    int DownLoadImageMode = 0; // 0 or 1: main pictures; 2: none
-    int TBVersion = 1;         // OtherINFO: layout of the save file
+    bool convertAttributes = false; // Isproperty: attribute conversion
+    bool saleAttributes = false;    // IsSalePros: sale attributes
+    BaseValues base;                // BasePrice, BaseNumber
+    int downloadImageMode = 0;      // DownLoadImageMode 0 or 1: main pictures; 2: none
+    int tbVersion = 1;              // OtherINFO TBVersion: layout of the save file
 
     UserDefineOptions userDefine; // USERDEFINE: custom fields and the time filters
 
@@ -39,14 +39,14 @@ struct ProductRunOptions final
 
     RenameBabyTitleOptions renameBabyTitle; // RENAMEBABYTITLE with the product-title lists
 
-    // DescOption.
-    bool DeleteImageLink = false;
-    bool DeleteFlashLink = false;
-    bool DeleteWangLink = false;
+    // DescOption: DeleteImageLink, DeleteFlashLink, DeleteWangLink.
+    bool deleteImageLinks = false;
+    bool deleteFlashLinks = false;
+    bool deleteWangLinks = false;
 
-    std::array<bool, 6> LImageSel{}; // LOGOIMAGEFAI: main-picture sizes
-    std::array<bool, 6> SImageSel{}; // SALEIMAGEFAI: sale-picture sizes
-    SaleOptions sale;                // SaleOption
+    std::array<bool, 6> mainImageSizes{}; // LOGOIMAGEFAI LImageSel: main-picture sizes
+    std::array<bool, 6> saleImageSizes{}; // SALEIMAGEFAI SImageSel: sale-picture sizes
+    SaleOptions sale;                     // SaleOption
 
     SiteHosts sites;
 

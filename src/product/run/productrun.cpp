@@ -91,8 +91,8 @@ struct ProductRun::Worker final : ProductWorkerPort
 
 ProductRun::ProductRun(ProductRunConfig config, RunHost &host, ProductSteps &steps, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_host(host), m_steps(steps),
-      m_rowOptions(ProductRowOptions::fromSettings(m_config.options.TBVersion, m_config.options.userDefine,
-                                                   m_config.options.IsSalePros)),
+      m_rowOptions(ProductRowOptions::fromSettings(m_config.options.tbVersion, m_config.options.userDefine,
+                                                   m_config.options.saleAttributes)),
       m_productTotal(m_config.productTotal)
 {
     m_threads.onEnded(this, [this] { onThreadsEnded(); });
@@ -107,7 +107,7 @@ ProductRun::~ProductRun()
 
 bool ProductRun::start(QString *errorText)
 {
-    const SaveFileLayout layout = saveFileLayout(m_config.options.TBVersion);
+    const SaveFileLayout layout = saveFileLayout(m_config.options.tbVersion);
     SaveFile::OpenResult opened = SaveFile::open(m_config.saveFile, m_config.mode, layout);
     if (!opened.file) {
         if (errorText)

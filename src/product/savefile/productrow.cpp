@@ -64,14 +64,14 @@ ProductRowOptions ProductRowOptions::fromSettings(int tbVersion, const UserDefin
     options.layout = saveFileLayout(tbVersion);
     options.custom = userDefineColumns(userDefine);
     options.description = descriptionSource(userDefine);
-    options.IsSalePros = isSalePros;
+    options.saleAttributes = isSalePros;
     return options;
 }
 
 QString FormatProductRow(const ProductRecord &r, const ProductRowOptions &o)
 {
     const QString &description = o.description == DescriptionSource::Empty ? QString() : r.Description;
-    const QString &sku = o.IsSalePros ? r.SkuText : QString();
+    const QString &sku = o.saleAttributes ? r.SkuText : QString();
     const QString &price = r.SkuMinPrice.isEmpty() ? r.PriceText : r.SkuMinPrice;
     const UserDefineColumns &c = o.custom;
 

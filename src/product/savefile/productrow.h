@@ -15,7 +15,7 @@ struct ProductRowOptions final
     SaveFileLayout layout = SaveFileLayout::V4;
     UserDefineColumns custom = userDefineColumns(UserDefineOptions{});
     DescriptionSource description = DescriptionSource::Downloaded;
-    bool IsSalePros = false;
+    bool saleAttributes = false;
 
     static ProductRowOptions fromSettings(int tbVersion, const UserDefineOptions &userDefine, bool isSalePros);
 };

@@ -146,8 +146,8 @@ TEST_F(ParserTest, FixturePageFillsEveryField)
 
 TEST_F(ParserTest, DescriptionLinkRemovalsWhenSwitchedOn)
 {
-    options.DeleteImageLink = true;
-    options.DeleteFlashLink = true;
+    options.deleteImageLinks = true;
+    options.deleteFlashLinks = true;
     const ParseOutcome outcome =
         parse({}, descAnswer(u"<a href=\\\"http://x/1\\\">a</a><EMBED x></EMBED><embed src=x>film</embed>b"_s));
     ASSERT_TRUE(outcome.Ok);
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParserTest, SaleRuleOnAPageWithoutPriceFillsThePriceWithTheSmallestSkuPrice)
 {
     options.userDefine.UserDetail = 1;
-    options.IsSalePros = true;
+    options.saleAttributes = true;
     options.salePrice = priceRule(1, u"2");
     options.price = priceRule(1, u"100"); // not used: the sale-price rule decides
     PageParts parts;
@@ -588,11 +588,11 @@ protected:
     StepsTest()
     {
         steps = &recording;
-        options.Isproperty = true;
-        options.DeleteWangLink = true;
-        options.IsSalePros = true;
-        options.LImageSel = {true};
-        options.SImageSel = {true};
+        options.convertAttributes = true;
+        options.deleteWangLinks = true;
+        options.saleAttributes = true;
+        options.mainImageSizes = {true};
+        options.saleImageSizes = {true};
     }
     RecordingSteps recording;
 };
@@ -614,9 +614,9 @@ TEST_F(StepsTest, StepsRunInOrderAndFillTheirFields)
 
 TEST_F(StepsTest, OptionsOffSkipTheirSteps)
 {
-    options.Isproperty = false;
-    options.DeleteWangLink = false;
-    options.DownLoadImageMode = 2;
+    options.convertAttributes = false;
+    options.deleteWangLinks = false;
+    options.downloadImageMode = 2;
     options.sale.SaleImageMode = 1;
     ASSERT_TRUE(parse().Ok);
     EXPECT_EQ(recording.calls, (QStringList{u"custom"_s, u"descImages"_s, u"edit"_s}));

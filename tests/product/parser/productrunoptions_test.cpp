@@ -17,12 +17,12 @@ QStringList listOf(SettingsList which)
 TEST(ProductRunOptions, SettingsBecomeTheRulesWithTheirLists)
 {
     const ProductRunOptions o = makeProductRunOptions(test::sampleSettings(), listOf);
-    EXPECT_TRUE(o.Isproperty);
-    EXPECT_TRUE(o.IsSalePros);
+    EXPECT_TRUE(o.convertAttributes);
+    EXPECT_TRUE(o.saleAttributes);
     EXPECT_FALSE(o.base.BasePrice);
     EXPECT_EQ(o.base.BaseNumber, 300);
-    EXPECT_EQ(o.DownLoadImageMode, 1);
-    EXPECT_EQ(o.TBVersion, 0);
+    EXPECT_EQ(o.downloadImageMode, 1);
+    EXPECT_EQ(o.tbVersion, 0);
 
     EXPECT_EQ(o.userDefine.UserDetail, 2);
     EXPECT_EQ(o.userDefine.UDProvince, u"广东"_s);
@@ -53,11 +53,11 @@ TEST(ProductRunOptions, SettingsBecomeTheRulesWithTheirLists)
     EXPECT_TRUE(o.renameBabyTitle.BabyTITLECharReplace);
     EXPECT_EQ(o.renameBabyTitle.BabyTITLEChar1List, listOf(SettingsList::BabyTitleChar1List));
     EXPECT_EQ(o.renameBabyTitle.BabyTITLEChar2List, listOf(SettingsList::BabyTitleChar2List));
-    EXPECT_FALSE(o.DeleteImageLink);
-    EXPECT_TRUE(o.DeleteFlashLink);
-    EXPECT_TRUE(o.DeleteWangLink);
-    EXPECT_EQ(o.LImageSel, (std::array<bool, 6>{false, false, true, false, false, false}));
-    EXPECT_EQ(o.SImageSel, (std::array<bool, 6>{false, false, false, false, false, true}));
+    EXPECT_FALSE(o.deleteImageLinks);
+    EXPECT_TRUE(o.deleteFlashLinks);
+    EXPECT_TRUE(o.deleteWangLinks);
+    EXPECT_EQ(o.mainImageSizes, (std::array<bool, 6>{false, false, true, false, false, false}));
+    EXPECT_EQ(o.saleImageSizes, (std::array<bool, 6>{false, false, false, false, false, true}));
     EXPECT_EQ(o.sale.SaleImageMode, 1);
     EXPECT_EQ(o.sites.aliDetailHost, u"detail.example"_s);
     EXPECT_TRUE(o.settings);
@@ -68,7 +68,7 @@ TEST(ProductRunOptions, WithoutSnapshotTheDefaults)
     const ProductRunOptions o = makeProductRunOptions(nullptr, [](SettingsList) { return QStringList(); });
     EXPECT_TRUE(o.base.BasePrice);
     EXPECT_EQ(o.base.BaseNumber, 999);
-    EXPECT_EQ(o.LImageSel, (std::array<bool, 6>{true, true, false, false, false, false}));
+    EXPECT_EQ(o.mainImageSizes, (std::array<bool, 6>{true, true, false, false, false, false}));
     EXPECT_FALSE(isRuleSet(o.price));
 }
 
