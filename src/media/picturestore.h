@@ -64,9 +64,9 @@ private:
     void markWritten(int folderFd);
 
     mutable std::mutex m_mutex;
-    QHash<QString, int> m_next;       // per folder and name: candidates before this index are taken
-    QHash<quint64, int> m_deviceFds;  // one open folder per file system written to
-    QHash<quint64, bool> m_unsynced;  // file systems written to since the last sync
+    QHash<QString, int> m_next;      // per folder and name: candidates before this index are taken
+    QHash<quint64, int> m_deviceFds; // one open folder per file system written to
+    QHash<quint64, bool> m_unsynced; // file systems written to since the last sync
     std::atomic<qint64> m_createAttempts = 0;
 };
 

@@ -133,10 +133,10 @@ private:
         Kind kind = Kind::Page;
         bool posted = false;
         QFileDevice *file = nullptr;
-        int step = 0;    // the libcurl code of its first step
-        int running = 0; // transfers still running after it
-        QString origin;  // the address first requested
-        QString address; // the address requested last (after redirects)
+        int step = 0;      // the libcurl code of its first step
+        int running = 0;   // transfers still running after it
+        QString origin;    // the address first requested
+        QString address;   // the address requested last (after redirects)
         int redirects = 0; // followed so far
     };
     struct StartedPage

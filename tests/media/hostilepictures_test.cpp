@@ -7,7 +7,7 @@
 #include "foundation/database/schema.h"
 #include "media/picturedownload.h"
 #include "product/parser/productrunoptions.h"
-#include "support/localsite.h"
+#include "support/sitefixture.h"
 #include "support/tempdir.h"
 #include "web/pagefetcher.h"
 #include "web/redirectrule.h"
@@ -27,11 +27,7 @@ namespace {
 
 const QString Hostile = u"http://img03.taobaocdn.com/hostile/"_s;
 
-test::LocalSite &site()
-{
-    static test::LocalSite instance;
-    return instance;
-}
+using test::site;
 
 // A worker port on a fetcher with the default bounds that goes through the local site, keeping its lines.
 class SitePort final : public ProductWorkerPort
@@ -43,9 +39,9 @@ public:
         return m_fetcher.FetchPage(address, timeoutSlot);
     }
     void ReportStage(ProductStage) override {}
-    FetchResult DownloadFile(const QString &address, const QString &path) override
+    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
     {
-        return m_fetcher.DownloadFile(address, path);
+        return m_fetcher.DownloadFile(address, file);
     }
     void ReportLine(int stage, const QString &ownLine) override { lines.append({stage, ownLine}); }
 
@@ -77,8 +73,8 @@ class HostilePictures : public ::testing::Test
 protected:
     void SetUp() override
     {
+        test::resetSite();
         ASSERT_TRUE(site().isRunning());
-        site().reset();
         m_db = m_dir.filePath(u"DB.MDB"_s);
         ASSERT_TRUE(CreateDatabase(m_db).ok());
         ASSERT_TRUE(EnsureTables(threadConnection(m_db)).ok());

@@ -409,14 +409,13 @@ TEST_F(MainPictures, SkippedColourKeepsItsNumberAndSkippedMainPictureDoesNot)
     auto steps = start();
     SitePort port;
     Product p = product(u"804"_s);
-    p.record.PageText =
-        u"<div id=\"de-pic-310310\"><img src=\""_s + Tb + u"m1-804.310x310.jpg\"></div>"_s +
-        u"<ul id=\"de-pic-thumbs\"><li><img src=\"x\"></li><li><img src=\""_s + Tb +
-        u"missing-m2-804.jpg\"></li><li><img src=\""_s + Tb + u"m3-804.jpg\"></li></ul>"_s +
-        u"<ul data-property=\"颜色分类\"><li data-value=\"1:1\"><a style=\"background-image:url("_s + Tb +
-        u"c1-804.jpg)\"></a></li><li data-value=\"1:2\"><a style=\"background-image:url("_s + Tb +
-        u"missing-c2-804.jpg)\"></a></li><li data-value=\"1:3\"><a style=\"background-image:url("_s + Tb +
-        u"c3-804.jpg)\"></a></li></ul>"_s;
+    p.record.PageText = u"<div id=\"de-pic-310310\"><img src=\""_s + Tb + u"m1-804.310x310.jpg\"></div>"_s +
+                        u"<ul id=\"de-pic-thumbs\"><li><img src=\"x\"></li><li><img src=\""_s + Tb +
+                        u"missing-m2-804.jpg\"></li><li><img src=\""_s + Tb + u"m3-804.jpg\"></li></ul>"_s +
+                        u"<ul data-property=\"颜色分类\"><li data-value=\"1:1\"><a style=\"background-image:url("_s +
+                        Tb + u"c1-804.jpg)\"></a></li><li data-value=\"1:2\"><a style=\"background-image:url("_s + Tb +
+                        u"missing-c2-804.jpg)\"></a></li><li data-value=\"1:3\"><a style=\"background-image:url("_s +
+                        Tb + u"c3-804.jpg)\"></a></li></ul>"_s;
     ProductAttempt a = attempt(port, p);
 
     const ImageStepResult main = steps->DownloadImages(a, p.record, ImageKind::Main);

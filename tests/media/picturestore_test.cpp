@@ -87,20 +87,43 @@ TEST_P(PictureNaming, TakesTheFirstFreeCandidatesAndNeverSharesOne)
     EXPECT_EQ(names, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PictureNaming,
-    testing::Values(
-        NamingCase{"NameFirstThenNumbers", {}, u"a"_s, u".jpg"_s, PictureNumbering::OnCollision, 1,
-                   {u"a"_s, u"a_1"_s, u"a_2"_s}},
-        NamingCase{"AlwaysNumberedFromTheFirstNumber", {}, u"9"_s, u".tbi"_s, PictureNumbering::Always, 10,
-                   {u"9_10"_s, u"9_11"_s, u"9_12"_s}},
-        NamingCase{"ExistingFilesAreSkipped", {u"a.jpg"_s, u"a_2.jpg"_s}, u"a"_s, u".jpg"_s,
-                   PictureNumbering::OnCollision, 1, {u"a_1"_s, u"a_3"_s, u"a_4"_s}},
-        NamingCase{"OtherExtensionsDoNotCollide", {u"a.png"_s, u"a_1.png"_s}, u"a"_s, u".jpg"_s,
-                   PictureNumbering::OnCollision, 1, {u"a"_s, u"a_1"_s, u"a_2"_s}},
-        NamingCase{"NumberedNamesOfAnotherRuleCollide", {u"t_1.tbi"_s, u"t_2.tbi"_s}, u"t"_s, u".tbi"_s,
-                   PictureNumbering::Always, 1, {u"t_3"_s, u"t_4"_s, u"t_5"_s}}),
-    [](const testing::TestParamInfo<NamingCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PictureNaming,
+                         testing::Values(NamingCase{"NameFirstThenNumbers",
+                                                    {},
+                                                    u"a"_s,
+                                                    u".jpg"_s,
+                                                    PictureNumbering::OnCollision,
+                                                    1,
+                                                    {u"a"_s, u"a_1"_s, u"a_2"_s}},
+                                         NamingCase{"AlwaysNumberedFromTheFirstNumber",
+                                                    {},
+                                                    u"9"_s,
+                                                    u".tbi"_s,
+                                                    PictureNumbering::Always,
+                                                    10,
+                                                    {u"9_10"_s, u"9_11"_s, u"9_12"_s}},
+                                         NamingCase{"ExistingFilesAreSkipped",
+                                                    {u"a.jpg"_s, u"a_2.jpg"_s},
+                                                    u"a"_s,
+                                                    u".jpg"_s,
+                                                    PictureNumbering::OnCollision,
+                                                    1,
+                                                    {u"a_1"_s, u"a_3"_s, u"a_4"_s}},
+                                         NamingCase{"OtherExtensionsDoNotCollide",
+                                                    {u"a.png"_s, u"a_1.png"_s},
+                                                    u"a"_s,
+                                                    u".jpg"_s,
+                                                    PictureNumbering::OnCollision,
+                                                    1,
+                                                    {u"a"_s, u"a_1"_s, u"a_2"_s}},
+                                         NamingCase{"NumberedNamesOfAnotherRuleCollide",
+                                                    {u"t_1.tbi"_s, u"t_2.tbi"_s},
+                                                    u"t"_s,
+                                                    u".tbi"_s,
+                                                    PictureNumbering::Always,
+                                                    1,
+                                                    {u"t_3"_s, u"t_4"_s, u"t_5"_s}}),
+                         [](const testing::TestParamInfo<NamingCase> &p) { return std::string(p.param.name); });
 
 TEST(PictureNames, TwoThousandOfOneNameCostOneCreateEach)
 {

@@ -151,8 +151,7 @@ int LocalSite::countMatching(const QString &pattern) const
 
 int LocalSite::connectionsMatching(const QString &pattern) const
 {
-    const QByteArray answer =
-        control(u"connections?match="_s + QString::fromLatin1(QUrl::toPercentEncoding(pattern)));
+    const QByteArray answer = control(u"connections?match="_s + QString::fromLatin1(QUrl::toPercentEncoding(pattern)));
     return QJsonDocument::fromJson(answer).object().value(u"count"_s).toInt();
 }
 

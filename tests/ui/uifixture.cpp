@@ -26,10 +26,7 @@ char *g_argv[] = {g_name, nullptr};
 class ApplicationEnvironment final : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        m_app = std::make_unique<QApplication>(g_argc, g_argv);
-    }
+    void SetUp() override { m_app = std::make_unique<QApplication>(g_argc, g_argv); }
     void TearDown() override { m_app.reset(); }
 
 private:

@@ -17,12 +17,14 @@ QString SystemReason(int errorNumber)
         return u"权限不够"_s;
     case ENOSPC:
         return u"磁盘已满"_s;
+    case EFBIG:
+        return u"文件超过了允许的大小"_s;
     case EDQUOT:
         return u"磁盘配额已用完"_s;
     case EROFS:
         return u"磁盘是只读的"_s;
     case ENOENT:
-        return u"文件夹不存在"_s;
+        return u"文件或文件夹不存在"_s;
     case ENOTDIR:
         return u"路径中有一项不是文件夹"_s;
     case EEXIST:

@@ -145,9 +145,9 @@ QString layoutName(SaveFileLayout layout)
 QString saveFileLayoutMismatchText(std::optional<SaveFileLayout> fileLayout, SaveFileLayout current)
 {
     const SaveFileLayout other = current == SaveFileLayout::V5 ? SaveFileLayout::V4 : SaveFileLayout::V5;
-    const QString found = fileLayout ? u"“保存文件”是"_s + layoutName(*fileLayout) + u"的格式"_s
-                                     : u"“保存文件”的表头既不是"_s + layoutName(current) + u"的，也不是"_s +
-                                           layoutName(other) + u"的"_s;
+    const QString found =
+        fileLayout ? u"“保存文件”是"_s + layoutName(*fileLayout) + u"的格式"_s
+                   : u"“保存文件”的表头既不是"_s + layoutName(current) + u"的，也不是"_s + layoutName(other) + u"的"_s;
     return found + u"，而当前的“淘宝助理版本”是"_s + layoutName(current) + u"，无法在其末尾追加数据！"_s +
            u"请选择重写该文件，或者更换保存文件"_s +
            (fileLayout ? u"，或者把“淘宝助理版本”改回"_s + layoutName(*fileLayout) : QString()) + u"。"_s;

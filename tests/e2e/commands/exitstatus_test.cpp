@@ -47,11 +47,11 @@ struct StatusCase
     Situation situation;
     QStringList arguments;
     int status;
-    QString said;            // on standard error for 1 and 2, on standard output for 0 and 130
+    QString said; // on standard error for 1 and 2, on standard output for 0 and 130
     Holds holds = Holds::Nothing;
-    QString fault = {};      // a request the site fails (completed with failures) or holds until the stop
-    QString waitFor = {};    // interrupted: the log line after which Ctrl-C comes
-    QString typed = {};      // one line on standard input
+    QString fault = {};   // a request the site fails (completed with failures) or holds until the stop
+    QString waitFor = {}; // interrupted: the log line after which Ctrl-C comes
+    QString typed = {};   // one line on standard input
 };
 
 void PrintTo(const StatusCase &c, std::ostream *os)
@@ -105,45 +105,118 @@ std::vector<StatusCase> statusCases()
         {"UsageAccount", Situation::UsageError, {u"account"_s, u"set"_s}, ExitRefused, Usage},
         {"UsageUnknownCommand", Situation::UsageError, {u"fetch"_s}, ExitRefused, Usage},
 
-        {"RefusedListWithoutAnAddress", Situation::RefusedStart, {u"list"_s, u" "_s}, ExitRefused,
+        {"RefusedListWithoutAnAddress",
+         Situation::RefusedStart,
+         {u"list"_s, u" "_s},
+         ExitRefused,
          u"请输入正确的阿里巴巴地址"_s},
-        {"RefusedProductsWithNothingListed", Situation::RefusedStart, {u"products"_s, u"--save"_s, Save}, ExitRefused,
+        {"RefusedProductsWithNothingListed",
+         Situation::RefusedStart,
+         {u"products"_s, u"--save"_s, Save},
+         ExitRefused,
          u"请先下载(或添加)产品列表再执行下载！"_s},
-        {"RefusedProductsOnAnExistingFileWithoutAChoice", Situation::RefusedStart, {u"products"_s, u"--save"_s, Save},
-         ExitRefused, u"当前保存文件已经存在"_s, Holds::SaveFile},
-        {"RefusedAlibabaCategoriesWithoutAnAccount", Situation::RefusedStart, {u"categories"_s, u"ali"_s},
-         ExitRefused, u"ruoshan account set 会员名"_s},
-        {"RefusedAttributesOfACategoryNotDownloaded", Situation::RefusedStart,
-         {u"attributes"_s, u"tb"_s, u"162104"_s}, ExitRefused, u"类目(162104)不存在，请先更新类目！"_s},
-        {"RefusedPairOfCategoriesNotDownloaded", Situation::RefusedStart,
-         {u"mapping"_s, u"pair"_s, u"100101"_s, u"162104"_s}, ExitRefused, u"类目 100101 不存在"_s},
-        {"RefusedExportIntoAMissingFolder", Situation::RefusedStart,
-         {u"mapping"_s, u"export"_s, u"no/such/folder/pairs.txt"_s}, ExitRefused, u"写入文件失败"_s},
-        {"RefusedImportOfAMissingFile", Situation::RefusedStart, {u"mapping"_s, u"import"_s, u"none.txt"_s},
-         ExitRefused, u"读取文件失败"_s},
-        {"RefusedAccountWithoutAPassword", Situation::RefusedStart, {u"account"_s, u"set"_s, u"会员"_s}, ExitRefused,
+        {"RefusedProductsOnAnExistingFileWithoutAChoice",
+         Situation::RefusedStart,
+         {u"products"_s, u"--save"_s, Save},
+         ExitRefused,
+         u"当前保存文件已经存在"_s,
+         Holds::SaveFile},
+        {"RefusedAlibabaCategoriesWithoutAnAccount",
+         Situation::RefusedStart,
+         {u"categories"_s, u"ali"_s},
+         ExitRefused,
+         u"ruoshan account set 会员名"_s},
+        {"RefusedAttributesOfACategoryNotDownloaded",
+         Situation::RefusedStart,
+         {u"attributes"_s, u"tb"_s, u"162104"_s},
+         ExitRefused,
+         u"类目(162104)不存在，请先更新类目！"_s},
+        {"RefusedPairOfCategoriesNotDownloaded",
+         Situation::RefusedStart,
+         {u"mapping"_s, u"pair"_s, u"100101"_s, u"162104"_s},
+         ExitRefused,
+         u"类目 100101 不存在"_s},
+        {"RefusedExportIntoAMissingFolder",
+         Situation::RefusedStart,
+         {u"mapping"_s, u"export"_s, u"no/such/folder/pairs.txt"_s},
+         ExitRefused,
+         u"写入文件失败"_s},
+        {"RefusedImportOfAMissingFile",
+         Situation::RefusedStart,
+         {u"mapping"_s, u"import"_s, u"none.txt"_s},
+         ExitRefused,
+         u"读取文件失败"_s},
+        {"RefusedAccountWithoutAPassword",
+         Situation::RefusedStart,
+         {u"account"_s, u"set"_s, u"会员"_s},
+         ExitRefused,
          u"没有读到密码"_s},
 
-        {"FailuresOfList", Situation::CompletedWithFailures,
-         {u"list"_s, u"http://main4x3.1688.com/athena/offerlist/main4x3-sale-1.html"_s}, ExitCompleted,
-         u"读取失败的页面地址："_s, Holds::Nothing, u"main4x3-sale-4\\.html"_s},
-        {"FailuresOfProducts", Situation::CompletedWithFailures, {u"products"_s, u"--save"_s, Save}, ExitCompleted,
-         u"读取失败的产品页面地址："_s, Holds::ListedProducts},
-        {"FailuresOfCategories", Situation::CompletedWithFailures, {u"categories"_s, u"tb"_s}, ExitCompleted,
-         u"读取失败的类目页面地址："_s, Holds::Nothing, u"cid=50008&"_s},
-        {"FailuresOfAttributes", Situation::CompletedWithFailures, {u"attributes"_s, u"tb"_s, u"162104"_s},
-         ExitCompleted, u"读取失败的属性页面地址："_s, Holds::TaobaoCategories, u"action=props"_s},
-        {"FailuresOfMappingImport", Situation::CompletedWithFailures, {u"mapping"_s, u"import"_s, MappingFile},
-         ExitCompleted, u"未能对应："_s},
+        {"FailuresOfList",
+         Situation::CompletedWithFailures,
+         {u"list"_s, u"http://main4x3.1688.com/athena/offerlist/main4x3-sale-1.html"_s},
+         ExitCompleted,
+         u"读取失败的页面地址："_s,
+         Holds::Nothing,
+         u"main4x3-sale-4\\.html"_s},
+        {"FailuresOfProducts",
+         Situation::CompletedWithFailures,
+         {u"products"_s, u"--save"_s, Save},
+         ExitCompleted,
+         u"读取失败的产品页面地址："_s,
+         Holds::ListedProducts},
+        {"FailuresOfCategories",
+         Situation::CompletedWithFailures,
+         {u"categories"_s, u"tb"_s},
+         ExitCompleted,
+         u"读取失败的类目页面地址："_s,
+         Holds::Nothing,
+         u"cid=50008&"_s},
+        {"FailuresOfAttributes",
+         Situation::CompletedWithFailures,
+         {u"attributes"_s, u"tb"_s, u"162104"_s},
+         ExitCompleted,
+         u"读取失败的属性页面地址："_s,
+         Holds::TaobaoCategories,
+         u"action=props"_s},
+        {"FailuresOfMappingImport",
+         Situation::CompletedWithFailures,
+         {u"mapping"_s, u"import"_s, MappingFile},
+         ExitCompleted,
+         u"未能对应："_s},
 
-        {"InterruptedList", Situation::Interrupted, {u"list"_s, u"http://main4x3.1688.com/athena/offerlist/main4x3-sale-1.html"_s},
-         ExitInterrupted, Stopping, Holds::Nothing, u"main4x3-sale-3\\.html"_s, u"第 3/4 页"_s},
-        {"InterruptedProducts", Situation::Interrupted, {u"products"_s, u"--save"_s, Save}, ExitInterrupted, Stopping,
-         Holds::ListedProducts, u"offer/100[12]\\.html"_s, u"正在"_s},
-        {"InterruptedCategories", Situation::Interrupted, {u"categories"_s, u"tb"_s}, ExitInterrupted, Stopping,
-         Holds::Nothing, u"cid=50008&"_s, u"个：数码(50008)..."_s},
-        {"InterruptedAttributes", Situation::Interrupted, {u"attributes"_s, u"tb"_s, u"162104"_s}, ExitInterrupted,
-         Stopping, Holds::TaobaoCategories, u"action=props"_s, u" 开始读取属性页面..."_s},
+        {"InterruptedList",
+         Situation::Interrupted,
+         {u"list"_s, u"http://main4x3.1688.com/athena/offerlist/main4x3-sale-1.html"_s},
+         ExitInterrupted,
+         Stopping,
+         Holds::Nothing,
+         u"main4x3-sale-3\\.html"_s,
+         u"第 3/4 页"_s},
+        {"InterruptedProducts",
+         Situation::Interrupted,
+         {u"products"_s, u"--save"_s, Save},
+         ExitInterrupted,
+         Stopping,
+         Holds::ListedProducts,
+         u"offer/100[12]\\.html"_s,
+         u"正在"_s},
+        {"InterruptedCategories",
+         Situation::Interrupted,
+         {u"categories"_s, u"tb"_s},
+         ExitInterrupted,
+         Stopping,
+         Holds::Nothing,
+         u"cid=50008&"_s,
+         u"个：数码(50008)..."_s},
+        {"InterruptedAttributes",
+         Situation::Interrupted,
+         {u"attributes"_s, u"tb"_s, u"162104"_s},
+         ExitInterrupted,
+         Stopping,
+         Holds::TaobaoCategories,
+         u"action=props"_s,
+         u" 开始读取属性页面..."_s},
     };
     // Whatever the command: the settings, the database and the data folder come first.
     const std::pair<Situation, std::pair<int, QString>> common[] = {
@@ -179,10 +252,10 @@ protected:
     QMap<QString, QString> defaultSettings() const override
     {
         return {
-            {u"UPDATEINFO/ListError"_s, u"0"_s},           {u"UPDATEINFO/BabyError"_s, u"0"_s},
-            {u"UPDATEINFO/DBThreadNum"_s, u"1"_s},         {u"UPDATEINFO/PageTimeout"_s, u"20"_s},
-            {u"CATUPDATETB/CatErrorCountTb"_s, u"0"_s},    {u"CATUPDATETB/CatThreadNumTb"_s, u"1"_s},
-            {u"PROUPDATETB/ProErrorCountTb"_s, u"0"_s},    {u"BEFOREINFO/DownLoadMode"_s, u"0"_s},
+            {u"UPDATEINFO/ListError"_s, u"0"_s},        {u"UPDATEINFO/BabyError"_s, u"0"_s},
+            {u"UPDATEINFO/DBThreadNum"_s, u"1"_s},      {u"UPDATEINFO/PageTimeout"_s, u"20"_s},
+            {u"CATUPDATETB/CatErrorCountTb"_s, u"0"_s}, {u"CATUPDATETB/CatThreadNumTb"_s, u"1"_s},
+            {u"PROUPDATETB/ProErrorCountTb"_s, u"0"_s}, {u"BEFOREINFO/DownLoadMode"_s, u"0"_s},
         };
     }
 
@@ -246,8 +319,7 @@ protected:
         case Situation::RefusedStart:
             break;
         }
-        if (c.situation == Situation::RefusedStart || !c.typed.isEmpty() ||
-            c.arguments.value(0) == u"account"_s) {
+        if (c.situation == Situation::RefusedStart || !c.typed.isEmpty() || c.arguments.value(0) == u"account"_s) {
             // The launcher types the line (or nothing) into the program's standard input.
             m_launcher = {u"env"_s,
                           u"-u"_s,

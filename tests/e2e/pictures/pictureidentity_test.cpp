@@ -34,8 +34,7 @@ QStringList listing(const QString &root, const QStringList &folders)
     QStringList lines;
     const QDir base(root);
     for (const QString &folder : folders) {
-        QDirIterator it(base.filePath(folder), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(base.filePath(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             lines += base.relativeFilePath(path) + u'\t' + fileHash(path);

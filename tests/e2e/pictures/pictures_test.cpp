@@ -392,10 +392,10 @@ protected:
                        {u"RENAMETBI/TbiCharReplace1"_s, c.charReplace ? u"1"_s : u"0"_s},
                        {u"RENAMETBI/TbiCharReplace2"_s, c.charReplace ? u"1"_s : u"0"_s}});
         // The same lists for both kinds: "三色" becomes "tri", a space "-".
-        for (const auto &[list, text] : {std::pair{u"TbiChar1List.txt"_s, u"三色\r\n \r\n"_s},
-                                         std::pair{u"TbiChar2List.txt"_s, u"tri\r\n-\r\n"_s},
-                                         std::pair{u"TbiChar3List.txt"_s, u"三色\r\n \r\n"_s},
-                                         std::pair{u"TbiChar4List.txt"_s, u"tri\r\n-\r\n"_s}}) {
+        for (const auto &[list, text] :
+             {std::pair{u"TbiChar1List.txt"_s, u"三色\r\n \r\n"_s}, std::pair{u"TbiChar2List.txt"_s, u"tri\r\n-\r\n"_s},
+              std::pair{u"TbiChar3List.txt"_s, u"三色\r\n \r\n"_s},
+              std::pair{u"TbiChar4List.txt"_s, u"tri\r\n-\r\n"_s}}) {
             QFile file(m_data.filePath(u"settings/"_s + list));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(file.write(toGbk(text)), toGbk(text).size());
@@ -460,10 +460,7 @@ TEST_P(SkippedColour, FailsTheProductWhenTheSettingsSayGiveUp)
 INSTANTIATE_TEST_SUITE_P(
     Naming, SkippedColour,
     ::testing::Values(
-        SkippedColourCase{"KeptName",
-                          0,
-                          false,
-                          {u"p3-main"_s, u"p3-red"_s, u"p3-blue"_s, u"missing-p3-white"_s}},
+        SkippedColourCase{"KeptName", 0, false, {u"p3-main"_s, u"p3-red"_s, u"p3-blue"_s, u"missing-p3-white"_s}},
         // The title "三色 T恤/新款" without the "/" a file name cannot hold, through the lists; sale numbers from 10.
         SkippedColourCase{"TitleWithReplacement",
                           1,

@@ -463,7 +463,8 @@ TEST_F(ShopRun, InterruptWritesTheFinishedRowsReleasesTheRestAndAnAppendComplete
     EXPECT_GE(inFile.size(), 3);
     EXPECT_LT(inFile.size(), all.size());
     EXPECT_EQ(stopped.linesWith(u" : 程序执行完毕，共下载 "_s).size(), 1) << stopped.dump().toStdString();
-    EXPECT_EQ(stopped.linesWith(u" 个产品, 成功 %1 个，"_s.arg(inFile.size())).size(), 1) << stopped.dump().toStdString();
+    EXPECT_EQ(stopped.linesWith(u" 个产品, 成功 %1 个，"_s.arg(inFile.size())).size(), 1)
+        << stopped.dump().toStdString();
 
     const QList<BabyRow> left = babyRows();
     QSet<QString> pending;
@@ -477,8 +478,8 @@ TEST_F(ShopRun, InterruptWritesTheFinishedRowsReleasesTheRestAndAnAppendComplete
     site().reset();
     const CommandResult resumed = products({u"--append"_s});
     ASSERT_EQ(resumed.exitCode, ExitCompleted) << resumed.dump().toStdString();
-    EXPECT_EQ(resumed.linesWith(u" : 程序执行完毕，共下载 %1 个产品, 成功 %1 个，失败 0 个"_s.arg(pending.size())).size(),
-              1)
+    EXPECT_EQ(
+        resumed.linesWith(u" : 程序执行完毕，共下载 %1 个产品, 成功 %1 个，失败 0 个"_s.arg(pending.size())).size(), 1)
         << resumed.dump().toStdString();
     const SaveFileContent whole = readSaveFile(saveFile(), Layout::V4);
     ASSERT_TRUE(whole.ok()) << whole.error.toStdString();

@@ -32,6 +32,7 @@ TEST_P(SystemReasonTest, NamesTheCommonFileErrorsInWords)
 INSTANTIATE_TEST_SUITE_P(Errors, SystemReasonTest,
                          ::testing::Values(ReasonCase{EISDIR, u"是一个文件夹"}, ReasonCase{EACCES, u"权限不够"},
                                            ReasonCase{EPERM, u"权限不够"}, ReasonCase{ENOSPC, u"磁盘已满"},
+                                           ReasonCase{EFBIG, u"文件超过了允许的大小"},
                                            ReasonCase{EROFS, u"磁盘是只读的"},
                                            ReasonCase{ENOTDIR, u"路径中有一项不是文件夹"},
                                            ReasonCase{EWOULDBLOCK, u"另一个程序正在使用此文件"}));

@@ -17,7 +17,6 @@ namespace {
 class ParserSiteTest : public SiteFixture
 {
 protected:
-
     static FetcherSettings viaSite()
     {
         FetcherSettings settings;

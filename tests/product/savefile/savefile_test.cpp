@@ -89,7 +89,8 @@ TEST_F(SaveFileTest, AppendWantsAnExistingFile)
     auto opened = SaveFile::open(m_path, SaveFileMode::Append, SaveFileLayout::V4);
     EXPECT_FALSE(opened.file);
     EXPECT_EQ(opened.errorNumber, ENOENT);
-    EXPECT_EQ(opened.errorText, u"打开“保存文件”失败，错误号：2！请重新下载，仍有问题请联系软件开发商！"_s);
+    EXPECT_EQ(opened.errorText,
+              u"打开“保存文件”失败，错误号：2（文件或文件夹不存在）！请重新下载，仍有问题请联系软件开发商！"_s);
     EXPECT_FALSE(QFile::exists(m_path));
 }
 
@@ -289,8 +290,8 @@ TEST(SaveFileLayoutText, NamesBothLayoutsWithTheirColumns)
             const QString text = saveFileLayoutMismatchText(file, current);
             EXPECT_TRUE(text.contains(u"淘宝助理V5.X版（表头46列）"_s)) << text.toStdString();
             EXPECT_TRUE(text.contains(u"淘宝助理V4.X版（表头45列）"_s)) << text.toStdString();
-            EXPECT_TRUE(text.contains(u"当前的“淘宝助理版本”是"_s + (current == SaveFileLayout::V5 ? u"淘宝助理V5"_s
-                                                                                                  : u"淘宝助理V4"_s)))
+            EXPECT_TRUE(text.contains(u"当前的“淘宝助理版本”是"_s +
+                                      (current == SaveFileLayout::V5 ? u"淘宝助理V5"_s : u"淘宝助理V4"_s)))
                 << text.toStdString();
         }
     }

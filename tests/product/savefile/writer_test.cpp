@@ -269,8 +269,9 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
     QList<qint64> reported, unwritten;
     s >> error >> refused >> accepted >> reported >> unwritten;
 
-    EXPECT_EQ(error, c.shortWrite ? u"写入“保存文件”大小不符！请重新下载，仍有问题请联系软件开发商！"_s
-                                  : u"写入“保存文件”失败！请重新下载，仍有问题请联系软件开发商！"_s);
+    EXPECT_EQ(error, c.shortWrite
+                         ? u"写入“保存文件”大小不符！请重新下载，仍有问题请联系软件开发商！"_s
+                         : u"写入“保存文件”失败（文件超过了允许的大小）！请重新下载，仍有问题请联系软件开发商！"_s);
     EXPECT_FALSE(accepted);
     EXPECT_EQ(refused, error);
     EXPECT_EQ(reported, QList<qint64>({1, 2}));
