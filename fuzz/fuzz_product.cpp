@@ -51,14 +51,14 @@ ProductRunOptions plainOptions()
 ProductRunOptions pageOptions()
 {
     ProductRunOptions options = plainOptions();
-    options.IsSalePros = true;
+    options.saleAttributes = true;
     options.base.BasePrice = true;
     options.price = {int(RuleOperation::Multiply), int(PriceRounding::HalfUp), Currency::fromUnits(13000), 0, {}};
     options.salePrice = {int(RuleOperation::Add), int(PriceRounding::Keep), Currency::fromUnits(50000), 0, {}};
     options.number = {int(RuleOperation::Multiply), 3, 0, {}};
     options.saleNumber = {int(RuleOperation::Divide), 2, 0, {}};
-    options.DeleteImageLink = true;
-    options.DeleteFlashLink = true;
+    options.deleteImageLinks = true;
+    options.deleteFlashLinks = true;
     return options;
 }
 
@@ -74,7 +74,7 @@ bool allDigits(const QString &text)
 void checkRow(const ProductRecord &record, const ProductRunOptions &options, SaveFileLayout layout)
 {
     const ProductRowOptions rowOptions =
-        ProductRowOptions::fromSettings(layout == SaveFileLayout::V5 ? 0 : 1, options.userDefine, options.IsSalePros);
+        ProductRowOptions::fromSettings(layout == SaveFileLayout::V5 ? 0 : 1, options.userDefine, options.saleAttributes);
     const QString row = FormatProductRow(record, rowOptions);
     check(row.endsWith(u"\t\r\n"_s), "a product line ends with a tab, CR and LF", row);
     const QStringView body = QStringView(row).chopped(2);
