@@ -73,8 +73,8 @@ bool allDigits(const QString &text)
 
 void checkRow(const ProductRecord &record, const ProductRunOptions &options, SaveFileLayout layout)
 {
-    const ProductRowOptions rowOptions =
-        ProductRowOptions::fromSettings(layout == SaveFileLayout::V5 ? 0 : 1, options.userDefine, options.saleAttributes);
+    const ProductRowOptions rowOptions = ProductRowOptions::fromSettings(layout == SaveFileLayout::V5 ? 0 : 1,
+                                                                         options.userDefine, options.saleAttributes);
     const QString row = FormatProductRow(record, rowOptions);
     check(row.endsWith(u"\t\r\n"_s), "a product line ends with a tab, CR and LF", row);
     const QStringView body = QStringView(row).chopped(2);
