@@ -290,14 +290,6 @@ bool hasPictureSignature(QByteArrayView head)
            (b0 == 0x89 && b1 == 0x50) || (b0 == 'I' && b1 == 'I');
 }
 
-bool isPictureFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return hasPictureSignature(file.read(2));
-}
-
 QString safeName(QStringView name, qsizetype maxLength)
 {
     QString out;

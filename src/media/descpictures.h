@@ -62,8 +62,7 @@ void rewriteAddress(QString &description, QStringView candidate, QStringView add
 // Removes every occurrence of the candidate's HTML.
 void deleteCandidate(QString &description, QStringView candidate);
 
-// A downloaded file is a picture: not empty and it starts with the signature of a JPEG, BMP, GIF, PNG or TIFF.
-bool isPictureFile(const QString &path);
+// Downloaded bytes are a picture: not empty and they start with the signature of a JPEG, BMP, GIF, PNG or TIFF.
 bool hasPictureSignature(QByteArrayView head);
 
 // The longest name safeName gives, in bytes of the file system's encoding: a name may hold 255, and the callers
