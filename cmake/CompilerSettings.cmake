@@ -13,6 +13,10 @@ target_compile_definitions(ruoshan_compiler_settings INTERFACE
     QT_NO_FOREACH
     QT_NO_KEYWORDS
     QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+# The default build keeps functions and line tables only (enough for a backtrace with file and line): it compiles a
+# third faster than with full debug information and its objects are a tenth of the size, which the tests' links feel.
+# A Debug build keeps everything for a debugger.
+target_compile_options(ruoshan_compiler_settings INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # RUOSHAN_SANITIZE=address (with undefined-behaviour checks) or thread builds the program, its libraries and its
 # tests with that sanitizer (all but the widgets); empty builds without. Used by the reliability runs
