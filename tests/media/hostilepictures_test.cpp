@@ -8,6 +8,7 @@
 #include "media/picturedownload.h"
 #include "product/parser/productrunoptions.h"
 #include "support/sitefixture.h"
+#include "support/siteworkerport.h"
 #include "support/tempdir.h"
 #include "web/pagefetcher.h"
 #include "web/redirectrule.h"
@@ -28,45 +29,7 @@ namespace {
 const QString Hostile = u"http://img03.taobaocdn.com/hostile/"_s;
 
 using test::site;
-
-// A worker port on a fetcher with the default bounds that goes through the local site, keeping its lines.
-class SitePort final : public ProductWorkerPort
-{
-public:
-    SitePort() : m_fetcher(settings()) {}
-    FetchResult FetchPage(const QString &address, int timeoutSlot) override
-    {
-        return m_fetcher.FetchPage(address, timeoutSlot);
-    }
-    void ReportStage(ProductStage) override {}
-    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
-    {
-        return m_fetcher.DownloadFile(address, file);
-    }
-    void ReportLine(int stage, const QString &ownLine) override { lines.append({stage, ownLine}); }
-
-    QList<std::pair<int, QString>> lines;
-    QStringList texts(int stage) const
-    {
-        QStringList out;
-        for (const auto &[s, text] : lines)
-            if (s == stage)
-                out += text;
-        return out;
-    }
-
-private:
-    static FetcherSettings settings()
-    {
-        FetcherSettings s;
-        s.useProxy = 2;
-        s.proxyHost = site().proxyHost();
-        s.proxyPort = QString::number(site().proxyPort());
-        s.imageTimeout = 20;
-        return s;
-    }
-    PageFetcher m_fetcher;
-};
+using test::SiteWorkerPort;
 
 class HostilePictures : public ::testing::Test
 {
@@ -116,7 +79,7 @@ protected:
     SettingsValues values;
     ProductRunOptions options;
     QString mainFolder;
-    SitePort port;
+    SiteWorkerPort port;
 };
 
 QString img(const QString &address)

@@ -4,6 +4,7 @@
 #include "foundation/database/schema.h"
 #include "product/parser/productrunoptions.h"
 #include "support/sitefixture.h"
+#include "support/siteworkerport.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -25,45 +26,7 @@ namespace {
 const QString Tb = u"http://img01.taobaocdn.com/pics/"_s;
 
 using test::site;
-
-// A worker port on a fetcher that goes through the local site, keeping the lines it is given.
-class SitePort final : public ProductWorkerPort
-{
-public:
-    SitePort() : m_fetcher(settings()) {}
-    FetchResult FetchPage(const QString &address, int timeoutSlot) override
-    {
-        return m_fetcher.FetchPage(address, timeoutSlot);
-    }
-    void ReportStage(ProductStage) override {}
-    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
-    {
-        return m_fetcher.DownloadFile(address, file);
-    }
-    void ReportLine(int stage, const QString &ownLine) override { lines.append({stage, ownLine}); }
-
-    QList<std::pair<int, QString>> lines;
-    QStringList texts(int stage) const
-    {
-        QStringList out;
-        for (const auto &[s, text] : lines)
-            if (s == stage)
-                out += text;
-        return out;
-    }
-
-private:
-    static FetcherSettings settings()
-    {
-        FetcherSettings s;
-        s.useProxy = 2;
-        s.proxyHost = site().proxyHost();
-        s.proxyPort = QString::number(site().proxyPort());
-        s.imageTimeout = 20;
-        return s;
-    }
-    PageFetcher m_fetcher;
-};
+using test::SiteWorkerPort;
 
 class MediaRun : public test::SiteFixture
 {
@@ -115,7 +78,7 @@ protected:
         p.record.RowId = offer.toLongLong();
         return p;
     }
-    ProductAttempt attempt(SitePort &port, Product &p, int worker = 1)
+    ProductAttempt attempt(SiteWorkerPort &port, Product &p, int worker = 1)
     {
         return ProductAttempt{port, options, p.title, p.scratch, worker, mainFolder};
     }
@@ -138,7 +101,7 @@ QString img(const QString &name)
 TEST_F(MediaRun, SharedPictureIsDownloadedOncePerRun)
 {
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product first = product(u"101"_s);
     Product second = product(u"102"_s);
     QString d1 = u"<p>a</p>"_s + img(u"shared.jpg"_s) + img(u"one.png"_s);
@@ -167,7 +130,7 @@ TEST_F(MediaRun, SharedPictureOnManyWorkersAtOnceIsStillDownloadedOnce)
     std::vector<QString> results(6);
     for (int w = 0; w < 6; ++w) {
         workers.emplace_back([&, w] {
-            SitePort port;
+            SiteWorkerPort port;
             Product p = product(QString::number(200 + w));
             ProductAttempt a = attempt(port, p, w + 1);
             QString d = img(u"together.jpg"_s);
@@ -207,7 +170,7 @@ TEST_P(FailureModes, FailedPictureFollowsTheMode)
     values.descImageFail.deleteHtml = c.deleteHtml;
     values.descImageFail.tryDeleteHtml = c.deleteHtml;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"301"_s);
     ProductAttempt a = attempt(port, p, 3);
     const QString bad = img(u"missing-1.jpg"_s);
@@ -249,7 +212,7 @@ TEST_F(MediaRun, HtmlErrorPageAndCutTransferCountAsFailedAndLeaveNoFile)
     cut.match = u"big-cut"_s;
     cut.kind = u"cut"_s;
     site().addFault(cut);
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"401"_s);
     ProductAttempt a = attempt(port, p);
     QString d = img(u"error-page.jpg"_s) + img(u"big-cut.jpg"_s);
@@ -266,7 +229,7 @@ TEST_F(MediaRun, ExistingNameIsNumberedAndReplacementAddressUsesTheWebFolder)
     values.replaceOption.replaceAddr = u"http://www.example.com/up"_s;
     values.saveImage.imageSubfolder = 3;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"501"_s);
     ProductAttempt a = attempt(port, p);
     QString d = img(u"dup.gif"_s) + u"<img src=\"http://img02.taobaocdn.com/pics/dup.gif\">"_s;
@@ -297,7 +260,7 @@ TEST_F(MediaRun, BadPatternOfTheBatchEditFailsTheAttempt)
     values.descEdit.descEditMode = 6;
     lists[SettingsList::ZZ1ReplaceList] = {u"(<p>"_s};
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"701"_s);
     ProductAttempt a = attempt(port, p);
     QString d = u"<p>x</p>"_s;
@@ -315,7 +278,7 @@ TEST_F(MediaRun, EditAndDeletionWriteTheirLines)
     values.deleteImageRange.open = true;
     values.deleteImageRange.ali = 3;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"702"_s);
     ProductAttempt a = attempt(port, p);
     QString d = u"<p>x</p>"_s + img(u"gone.jpg"_s);
@@ -333,7 +296,7 @@ TEST_F(MediaRun, EditAndDeletionWriteTheirLines)
 class MainPictures : public MediaRun
 {
 protected:
-    ImageStepResult run(MediaSteps &steps, Product &p, ImageKind kind, SitePort &port)
+    ImageStepResult run(MediaSteps &steps, Product &p, ImageKind kind, SiteWorkerPort &port)
     {
         const FetchResult page =
             port.FetchPage(u"http://detail.1688.com/media/offer/"_s + p.record.OfferId + u".html"_s, 0);
@@ -349,7 +312,7 @@ TEST_F(MainPictures, SavedAsTbiAndNamedInTheColumnText)
     values.renameTbi.tbiNominate1 = 2;
     values.renameTbi.tbiNominate2 = 2;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"801"_s);
     const ImageStepResult main = run(*steps, p, ImageKind::Main, port);
     ASSERT_TRUE(main.outcome.Ok) << main.outcome.ErrorText.toStdString();
@@ -374,7 +337,7 @@ TEST_F(MainPictures, SwitchesToTheNextSizeAndRetries)
     values.renameTbi.tbiNominate1 = 0;
     options.downloadImageMode = 1;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"802"_s);
     p.record.PageText = u"<div id=\"de-pic-310310\"><img src=\""_s + Tb + u"missing-802.310x310.jpg\"></div>"_s;
     ProductAttempt a = attempt(port, p);
@@ -407,7 +370,7 @@ TEST_F(MainPictures, SkippedColourKeepsItsNumberAndSkippedMainPictureDoesNot)
     values.saleImageFail.failSel = 1;
     options.downloadImageMode = 0;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"804"_s);
     p.record.PageText = u"<div id=\"de-pic-310310\"><img src=\""_s + Tb + u"m1-804.310x310.jpg\"></div>"_s +
                         u"<ul id=\"de-pic-thumbs\"><li><img src=\"x\"></li><li><img src=\""_s + Tb +
@@ -434,7 +397,7 @@ TEST_F(MainPictures, SameFileNameUnderRuleZeroKeepsBoth)
 {
     values.renameTbi.tbiNominate1 = 0;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"803"_s);
     p.record.PageText = u"<div id=\"de-pic-310310\"><img src=\""_s + Tb + u"same.jpg\"></div>"_s +
                         u"<ul id=\"de-pic-thumbs\"><li><img src=\"x\"></li><li><img src=\""_s +
@@ -453,7 +416,7 @@ TEST_F(MainPictures, CopiedIntoTheDescriptionFolder)
     values.descImageOption.copyTitleImageRange = 1;
     values.renameTbi.tbiNominate1 = 2;
     auto steps = start();
-    SitePort port;
+    SiteWorkerPort port;
     Product p = product(u"804"_s);
     p.record.DescImagesSaved = true;
     p.record.DescImageFolder = descFolder(u"804"_s);

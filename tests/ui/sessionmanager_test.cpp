@@ -1,5 +1,6 @@
 #include "uifixture.h"
 
+#include "support/privatebus.h"
 #include "ui/finish/sessionmanagerpoweractions.h"
 #include "ui/listing/productlistview.h"
 #include "ui/main/logtabs.h"
@@ -9,7 +10,6 @@
 #include <QDBusVirtualObject>
 #include <QMutex>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 
@@ -20,40 +20,6 @@ using namespace Qt::StringLiterals;
 namespace rs::test {
 
 namespace {
-
-// A session bus of the test's own (dbus-daemon), so that no desktop of the machine answers.
-class PrivateBus final
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        if (m_daemon.waitForStarted(10000) && m_daemon.waitForReadyRead(10000))
-            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-    }
-    ~PrivateBus()
-    {
-        for (const QString &name : std::as_const(m_names))
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
-
-    bool isRunning() const { return !m_address.isEmpty(); }
-    // A new connection to the bus: one for the program, one per service, as separate processes would have.
-    QDBusConnection connect()
-    {
-        static int serial = 0;
-        const QString name = u"rs-test-bus-"_s + QString::number(++serial);
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
 
 // A session manager that records the calls it gets and answers each with a reply, or with an error when refusing.
 // It answers from a thread of its own, since the program waits for the answer on the GUI thread.
@@ -120,7 +86,7 @@ SessionManager manager(const QString &service)
 class SessionManagerEnding : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_bus.isRunning()); }
+    void SetUp() override { ASSERT_TRUE(m_bus.isRunning()) << m_bus.error().toStdString(); }
 
     // Starts a fake of the session manager of `service` on the bus.
     FakeSessionManager &serve(const QString &service, bool refuse = false)
@@ -242,7 +208,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ASSERT_TRUE(m_bus.isRunning());
+        ASSERT_TRUE(m_bus.isRunning()) << m_bus.error().toStdString();
         m_sessionPower = std::make_unique<SessionManagerPowerActions>(m_power, m_bus.connect());
         m_windowPower = m_sessionPower.get();
     }

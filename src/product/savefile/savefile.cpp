@@ -126,12 +126,6 @@ QString saveFileShortWriteText()
     return u"写入“保存文件”大小不符！请重新下载，仍有问题请联系软件开发商！"_s;
 }
 
-QString saveFileForeignTornTailText()
-{
-    return u"“保存文件”的最后一行不完整，而且该文件不是本软件生成的，无法在其末尾追加数据！"_s +
-           u"请选择重写该文件，或者更换保存文件。"_s;
-}
-
 namespace {
 
 QString layoutName(SaveFileLayout layout)
@@ -290,19 +284,14 @@ std::optional<SaveFile::OpenError> SaveFile::checkLayout(SaveFileLayout layout)
 
 std::optional<SaveFile::OpenError> SaveFile::cutTornTail(SaveFileLayout layout)
 {
-    // Adding: the content must end with a whole line.
+    // Adding: the content must end with a whole line. The layout check let through only content that starts like
+    // our header, so a last line without its end is one an interrupted run of ours left, and is cut off.
     char tail[4] = {};
-    char head[2] = {};
     const bool even = m_size % 2 == 0;
     if (m_size >= 4 && !readAt(m_fd, m_size - 4, tail, 4))
         return systemError(errno ? errno : EIO);
     if (even && m_size >= 4 && std::memcmp(tail, LineEnd, 4) == 0)
         return std::nullopt;
-    if (m_size >= 2 && !readAt(m_fd, 0, head, 2))
-        return systemError(errno ? errno : EIO);
-    const bool ours = m_size >= 2 && head[0] == '\xFF' && head[1] == '\xFE';
-    if (!ours)
-        return OpenError{0, saveFileForeignTornTailText()};
     const qint64 keep = endOfLastLine(m_fd, m_size);
     if (keep < 0)
         return systemError(errno ? errno : EIO);

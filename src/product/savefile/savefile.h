@@ -23,7 +23,6 @@ enum class SaveFileMode {
 QString saveFileOpenFailedText(int errorNumber);
 QString saveFileWriteFailedText(int errorNumber = 0);
 QString saveFileShortWriteText();
-QString saveFileForeignTornTailText();
 QString saveFileTailRepairedText(qint64 droppedBytes);
 QString saveFileLinkText(const QString &path);
 QString saveFileOtherUserText(const QString &path);
@@ -54,9 +53,8 @@ public:
     // refused: neither is opened through. Both take the lock first and
     // refuse a file locked elsewhere. Replace, and Append on an empty file, write the byte-order mark and the header.
     // Append refuses, untouched, a file that does not start with the mark and the header of `layout`.
-    // Append checks the end of the content: a last line without CR LF in a file of ours (it starts with the
-    // byte-order mark) is a row torn by an interrupted run and is cut off (tailRepairNote() tells); in a file
-    // without the mark it is refused, since its last line is not known to be a row.
+    // Append checks the end of the content: a last line without CR LF (a row, or the header, torn by an interrupted
+    // run) is cut off, and a header cut short is written again (tailRepairNote() tells).
     static OpenResult open(const QString &path, SaveFileMode mode, SaveFileLayout layout);
 
     ~SaveFile();

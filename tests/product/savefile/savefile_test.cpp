@@ -210,6 +210,7 @@ std::vector<TornCase> tornCases()
         {"OddCutOfARow", whole + rowBytes(3).left(31), whole, 31},
         {"TornHeader", header.left(41), header, 41},
         {"MarkOnly", "\xFF\xFE"_ba, header, 2},
+        {"HalfTheMark", "\xFF"_ba, header, 1},
     };
 }
 
