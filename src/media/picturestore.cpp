@@ -117,18 +117,18 @@ struct TemporaryFile
     }
 };
 
-// The open temporary file, named by the picture it becomes, as the failure texts name it.
-class PictureFile final : public QFile
-{
-public:
-    explicit PictureFile(QString path) : m_path(std::move(path)) {}
-    QString fileName() const override { return m_path; }
-
-private:
-    QString m_path;
-};
-
 } // namespace
+
+qint64 PictureFile::writeData(const char *data, qint64 length)
+{
+    const qint64 written = QFile::writeData(data, length);
+    if (written > 0 && m_headSize < HeadBytes) {
+        const auto more = static_cast<qsizetype>(std::min<qint64>(written, HeadBytes - m_headSize));
+        std::copy_n(data, more, m_head + m_headSize);
+        m_headSize += more;
+    }
+    return written;
+}
 
 struct PictureStore::Folder
 {

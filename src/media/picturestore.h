@@ -3,6 +3,8 @@
 #include "foundation/text/result.h"
 #include "media/picturefiles.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
@@ -11,9 +13,28 @@
 #include <memory>
 #include <mutex>
 
-class QFileDevice;
-
 namespace rs {
+
+// The open temporary file a picture's bytes go to, named by the picture it becomes (as failure texts name it). It
+// keeps the first bytes written, so that they can be checked without reading the file back.
+class PictureFile final : public QFile
+{
+public:
+    explicit PictureFile(QString path) : m_path(std::move(path)) {}
+    QString fileName() const override { return m_path; }
+    // The first bytes written, up to HeadBytes.
+    QByteArrayView head() const { return QByteArrayView(m_head, m_headSize); }
+
+    static constexpr qsizetype HeadBytes = 8;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override;
+
+private:
+    QString m_path;
+    char m_head[HeadBytes] = {};
+    qsizetype m_headSize = 0;
+};
 
 // The picture files of one product run. Every file is made relative to a descriptor of its folder, opened without
 // following a link and checked to be a folder of this user, and never through a link: a name is reserved by an
@@ -51,7 +72,7 @@ public:
     // write goes to the file as it is made); when it succeeds, the file takes the reserved name. Otherwise the
     // temporary file is removed and the reserved name keeps its empty file. The failure text is fill's, or why the
     // file could not be made or renamed.
-    using Fill = std::function<Result<void>(QFileDevice &file)>;
+    using Fill = std::function<Result<void>(PictureFile &file)>;
     Result<void> write(const ReservedFile &file, const Fill &fill);
 
     // Copies the picture at `source` into `folder` as `fileName`, unless a file of that name is there: through a
