@@ -113,11 +113,11 @@ private:
     };
 
     mutable std::mutex m_mutex;
-    QHash<QString, int> m_next;               // per folder and name: candidates before this index are taken
-    QHash<QString, KeptFolder> m_folders;     // open folders by path, the ones used last
-    quint64 m_uses = 0;                       // the clock of lastUse
+    QHash<QString, int> m_next;                // per folder and name: candidates before this index are taken
+    QHash<QString, KeptFolder> m_folders;      // open folders by path, the ones used last
+    quint64 m_uses = 0;                        // the clock of lastUse
     QHash<quint64, FolderPtr> m_deviceFolders; // one open folder per file system written to
-    QHash<quint64, bool> m_unsynced;          // file systems written to since the last sync
+    QHash<quint64, bool> m_unsynced;           // file systems written to since the last sync
     std::atomic<qint64> m_createAttempts = 0;
 };
 

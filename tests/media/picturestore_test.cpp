@@ -250,8 +250,8 @@ struct AtTheNameCase
 {
     const char *name;
     AtTheName standing;
-    bool written;              // the picture takes the name
-    QStringList entries;       // of the folder afterwards
+    bool written;        // the picture takes the name
+    QStringList entries; // of the folder afterwards
 };
 
 void PrintTo(const AtTheNameCase &c, std::ostream *os)
