@@ -5,9 +5,6 @@
 #include "product/parser/productsteps.h"
 
 #include <QDateTime>
-#include <QFileDevice>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,15 +15,11 @@ namespace {
 Result<void> downloadOnce(ProductWorkerPort &worker, PictureStore &store, const ReservedFile &file,
                           const QString &address)
 {
-    return store.write(file, [&](QFileDevice &target) -> Result<void> {
+    return store.write(file, [&](PictureFile &target) -> Result<void> {
         const FetchResult result = worker.DownloadFile(address, target);
         if (!result.ok)
             return fail(result.errorText.isEmpty() ? u"下载失败"_s : result.errorText);
-        if (!target.flush())
-            return fail(u"无法写入文件 "_s + target.fileName() + u": "_s + target.errorString());
-        char head[2] = {};
-        if (::pread(target.handle(), head, sizeof head, 0) != sizeof head ||
-            !hasPictureSignature(QByteArrayView(head, sizeof head)))
+        if (!hasPictureSignature(target.head()))
             return fail(u"下载的文件不是图片"_s);
         return {};
     });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -31,48 +32,51 @@ QString writeFailedText(const QString &path, const QString &reason)
     return u"无法写入文件 "_s + path + u": "_s + reason;
 }
 
-// A descriptor of a folder that may take pictures, closed when it goes.
-class FolderHandle final
+// A folder that may take pictures, opened without following a link and checked to be a folder of this user: its
+// descriptor and file system, or -1 and why not.
+struct OpenedFolder
 {
-public:
-    explicit FolderHandle(const QString &folder)
-    {
-        QString path = folder;
-        while (path.size() > 1 && path.endsWith(u'/'))
-            path.chop(1);
-        const QByteArray native = QFile::encodeName(path);
-        m_fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_fd < 0) {
-            const int number = errno;
-            struct stat st = {};
-            if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-                m_error = u"图片文件夹是一个符号链接，为安全起见不写入："_s + folder;
-            else
-                m_error = u"无法打开图片文件夹 "_s + folder + u": "_s + systemText(number);
-            return;
-        }
-        struct stat st = {};
-        if (::fstat(m_fd, &st) != 0 || st.st_uid != ::geteuid()) {
-            m_error = u"图片文件夹属于其他用户，为安全起见不写入："_s + folder;
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FolderHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderHandle(const FolderHandle &) = delete;
-    FolderHandle &operator=(const FolderHandle &) = delete;
-
-    int fd() const { return m_fd; }
-    const QString &error() const { return m_error; }
-
-private:
-    int m_fd = -1;
-    QString m_error;
+    int fd = -1;
+    quint64 device = 0;
+    QString error;
 };
+
+OpenedFolder openFolder(const QString &folder)
+{
+    OpenedFolder opened;
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int number = errno;
+        struct stat st = {};
+        if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            opened.error = u"图片文件夹是一个符号链接，为安全起见不写入："_s + folder;
+        else
+            opened.error = u"无法打开图片文件夹 "_s + folder + u": "_s + systemText(number);
+        return opened;
+    }
+    static const uid_t user = ::geteuid();
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != user) {
+        opened.error = u"图片文件夹属于其他用户，为安全起见不写入："_s + folder;
+        ::close(fd);
+        return opened;
+    }
+    opened.fd = fd;
+    opened.device = static_cast<quint64>(st.st_dev);
+    return opened;
+}
+
+QString folderKey(const QString &folder)
+{
+    QString key = folder;
+    while (key.size() > 1 && key.endsWith(u'/'))
+        key.chop(1);
+    return key;
+}
 
 // Creates a file that did not exist, never through a link; the descriptor (open for reading too, so that what was
 // written can be checked), or -1 with errno.
@@ -92,30 +96,126 @@ QString temporaryName(const QString &fileName)
     return name;
 }
 
-// The open temporary file, named by the picture it becomes, as the failure texts name it.
-class PictureFile final : public QFile
+// A temporary file made in a folder for the picture `fileName`.
+struct TemporaryFile
 {
-public:
-    explicit PictureFile(QString path) : m_path(std::move(path)) {}
-    QString fileName() const override { return m_path; }
+    QByteArray name; // in the file system's encoding
+    int fd = -1;
 
-private:
-    QString m_path;
+    // False with errno when no name could be created.
+    bool create(int folderFd, const QString &fileName)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = QFile::encodeName(temporaryName(fileName));
+            fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                return true;
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
 };
 
 } // namespace
 
+qint64 PictureFile::writeData(const char *data, qint64 length)
+{
+    const qint64 written = QFile::writeData(data, length);
+    if (written > 0 && m_headSize < HeadBytes) {
+        const auto more = static_cast<qsizetype>(std::min<qint64>(written, HeadBytes - m_headSize));
+        std::copy_n(data, more, m_head + m_headSize);
+        m_headSize += more;
+    }
+    return written;
+}
+
+struct PictureStore::Folder
+{
+    explicit Folder(OpenedFolder opened) : fd(opened.fd), device(opened.device), error(std::move(opened.error)) {}
+    ~Folder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    const int fd;
+    const quint64 device;
+    const QString error;
+    // Cleared once the file system has refused to swap two names.
+    std::atomic<bool> swaps = true;
+};
+
 QString pictureFolderError(const QString &folder)
 {
-    return FolderHandle(folder).error();
+    const OpenedFolder opened = openFolder(folder);
+    if (opened.fd >= 0)
+        ::close(opened.fd);
+    return opened.error;
 }
 
 PictureStore::PictureStore() = default;
 
-PictureStore::~PictureStore()
+PictureStore::~PictureStore() = default;
+
+PictureStore::FolderPtr PictureStore::folder(const QString &path)
 {
-    for (const int fd : std::as_const(m_deviceFds))
-        ::close(fd);
+    const QString key = folderKey(path);
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto kept = m_folders.find(key); kept != m_folders.end()) {
+            kept->lastUse = ++m_uses;
+            return kept->folder;
+        }
+    }
+    auto opened = std::make_shared<Folder>(openFolder(path));
+    if (opened->fd < 0)
+        return opened; // not kept: the folder may be made later
+    FolderPtr evicted;
+    std::lock_guard lock(m_mutex);
+    if (const auto kept = m_folders.find(key); kept != m_folders.end()) {
+        // Another worker opened it meanwhile.
+        kept->lastUse = ++m_uses;
+        return kept->folder;
+    }
+    if (m_folders.size() >= KeptFolders) {
+        auto oldest = m_folders.begin();
+        for (auto it = m_folders.begin(); it != m_folders.end(); ++it) {
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        }
+        evicted = std::move(oldest->folder); // closed once no worker uses it
+        m_folders.erase(oldest);
+    }
+    m_folders.insert(key, {opened, ++m_uses});
+    return opened;
+}
+
+void PictureStore::forget(const QString &path, const FolderPtr &stale)
+{
+    FolderPtr gone;
+    std::lock_guard lock(m_mutex);
+    const auto kept = m_folders.find(folderKey(path));
+    if (kept != m_folders.end() && kept->folder == stale) {
+        gone = std::move(kept->folder);
+        m_folders.erase(kept);
+    }
+}
+
+template <typename Act> bool PictureStore::inFolder(const QString &path, FolderPtr &dir, Act act)
+{
+    dir = folder(path);
+    if (dir->fd < 0)
+        return false;
+    if (act(dir->fd))
+        return true;
+    if (errno != ENOENT)
+        return false;
+    forget(path, dir);
+    dir = folder(path);
+    return dir->fd >= 0 && act(dir->fd);
 }
 
 int PictureStore::takenNumber(const QString &key) const
@@ -138,34 +238,40 @@ ReservedFile PictureStore::reserve(const QString &folder, const QString &name, c
     file.extension = extension;
     file.key = folder + u'\x1f' + name + extension + u'\x1f' + (always ? QString::number(firstNumber) : u"-"_s);
 
-    const FolderHandle dir(folder);
-    if (dir.fd() >= 0) {
-        for (int index = takenNumber(file.key); index <= LastIndex; ++index) {
-            const QString itemName = candidate(index);
+    FolderPtr dir;
+    QString itemName;
+    int index = 0;
+    const bool created = inFolder(folder, dir, [&](int folderFd) {
+        for (index = takenNumber(file.key); index <= LastIndex; ++index) {
+            itemName = candidate(index);
             m_createAttempts.fetch_add(1, std::memory_order_relaxed);
-            const int fd = createNew(dir.fd(), itemName + extension);
+            const int fd = createNew(folderFd, itemName + extension);
             if (fd >= 0) {
                 ::close(fd);
-                {
-                    std::lock_guard lock(m_mutex);
-                    int &next = m_next[file.key];
-                    next = std::max(next, index + 1);
-                }
-                file.name = itemName;
-                file.path = folder + u'/' + itemName + extension;
-                file.index = index;
-                file.created = true;
-                return file;
+                return true;
             }
             // A name that is not taken but cannot be created: the folder is the problem, not the name.
-            if (errno != EEXIST) {
-                file.error = writeFailedText(folder + u'/' + itemName + extension, systemText(errno));
-                break;
-            }
+            if (errno != EEXIST)
+                return false;
         }
-    } else {
-        file.error = dir.error();
+        return false;
+    });
+    if (created) {
+        {
+            std::lock_guard lock(m_mutex);
+            int &next = m_next[file.key];
+            next = std::max(next, index + 1);
+        }
+        file.name = itemName;
+        file.path = folder + u'/' + itemName + extension;
+        file.index = index;
+        file.created = true;
+        return file;
     }
+    if (dir->fd < 0)
+        file.error = dir->error;
+    else if (errno != EEXIST)
+        file.error = writeFailedText(folder + u'/' + itemName + extension, systemText(errno));
     file.name = candidate(0);
     file.path = folder + u'/' + file.name + extension;
     if (file.error.isEmpty())
@@ -177,8 +283,9 @@ void PictureStore::release(const ReservedFile &file)
 {
     if (!file.created)
         return;
-    const FolderHandle dir(file.folder);
-    if (dir.fd() < 0 || ::unlinkat(dir.fd(), QFile::encodeName(file.name + file.extension).constData(), 0) != 0)
+    const QByteArray native = QFile::encodeName(file.name + file.extension);
+    FolderPtr dir;
+    if (!inFolder(file.folder, dir, [&](int folderFd) { return ::unlinkat(folderFd, native.constData(), 0) == 0; }))
         return;
     std::lock_guard lock(m_mutex);
     const auto next = m_next.find(file.key);
@@ -190,57 +297,85 @@ Result<void> PictureStore::write(const ReservedFile &file, const Fill &fill)
 {
     if (!file.created)
         return fail(file.error);
-    const FolderHandle dir(file.folder);
-    if (dir.fd() < 0)
-        return fail(dir.error());
-    return writeAs(dir.fd(), file.name + file.extension, file.path, fill);
+    const QString fileName = file.name + file.extension;
+    FolderPtr dir;
+    TemporaryFile temporary;
+    if (!inFolder(file.folder, dir, [&](int folderFd) { return temporary.create(folderFd, fileName); }))
+        return fail(dir->fd < 0 ? dir->error : writeFailedText(file.path, systemText(errno)));
+    return fillAndName(dir, temporary.fd, temporary.name, fileName, file.path, fill);
 }
 
 bool PictureStore::copy(const QString &source, const QString &folder, const QString &fileName)
 {
-    const FolderHandle dir(folder);
-    if (dir.fd() < 0)
+    const QByteArray native = QFile::encodeName(fileName);
+    FolderPtr dir;
+    TemporaryFile temporary;
+    bool present = false;
+    if (!inFolder(folder, dir, [&](int folderFd) {
+            struct stat st = {};
+            if (::fstatat(folderFd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                present = true;
+                return true;
+            }
+            return temporary.create(folderFd, fileName);
+        }))
         return false;
-    struct stat st = {};
-    if (::fstatat(dir.fd(), QFile::encodeName(fileName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (present)
         return true;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        ::close(temporary.fd);
+        ::unlinkat(dir->fd, temporary.name.constData(), 0);
         return false;
-    const Result<void> copied =
-        writeAs(dir.fd(), fileName, folder + u'/' + fileName, [&in](QFileDevice &out) -> Result<void> {
-            char buffer[64 * 1024];
-            for (;;) {
-                const qint64 n = in.read(buffer, sizeof buffer);
-                if (n < 0)
-                    return fail(in.errorString());
-                if (n == 0)
-                    return {};
-                if (out.write(buffer, n) != n)
-                    return fail(out.errorString());
-            }
-        });
+    }
+    const Result<void> copied = fillAndName(dir, temporary.fd, temporary.name, fileName, folder + u'/' + fileName,
+                                            [&in](QFileDevice &out) -> Result<void> {
+                                                char buffer[64 * 1024];
+                                                for (;;) {
+                                                    const qint64 n = in.read(buffer, sizeof buffer);
+                                                    if (n < 0)
+                                                        return fail(in.errorString());
+                                                    if (n == 0)
+                                                        return {};
+                                                    if (out.write(buffer, n) != n)
+                                                        return fail(out.errorString());
+                                                }
+                                            });
     return bool(copied);
 }
 
-Result<void> PictureStore::writeAs(int folderFd, const QString &fileName, const QString &path, const Fill &fill)
-{
-    QString temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(fileName);
-        fd = createNew(folderFd, temporary);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return fail(writeFailedText(path, systemText(errno)));
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+namespace {
 
+// Gives the written temporary file the picture's name, in place of its reservation. Swapping the two names and
+// removing the reservation (now under the temporary name) leaves what a rename over it leaves, but a file system
+// that writes a file out when it is renamed over another (ext4 does, for files replaced without a sync) lets it
+// wait for the writer's grouped sync. False with errno when the name could not be given.
+bool giveName(int folderFd, std::atomic<bool> &swaps, const QByteArray &temporary, const QByteArray &name)
+{
+    if (swaps.load(std::memory_order_relaxed)) {
+        if (::renameat2(folderFd, temporary.constData(), folderFd, name.constData(), RENAME_EXCHANGE) == 0) {
+            if (::unlinkat(folderFd, temporary.constData(), 0) == 0 || errno != EISDIR)
+                return true;
+            // A folder stood at the name: it goes back, and the picture fails as a rename onto it would.
+            ::renameat2(folderFd, temporary.constData(), folderFd, name.constData(), RENAME_EXCHANGE);
+            errno = EISDIR;
+            return false;
+        }
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            swaps.store(false, std::memory_order_relaxed);
+    }
+    return ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) == 0;
+}
+
+} // namespace
+
+Result<void> PictureStore::fillAndName(const FolderPtr &dir, int fd, const QByteArray &temporary,
+                                       const QString &fileName, const QString &path, const Fill &fill)
+{
     Result<void> result;
     {
         PictureFile device(path);
-        if (!device.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        if (!device.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
             result = fail(writeFailedText(path, device.errorString()));
         } else {
             result = fill(device);
@@ -250,50 +385,36 @@ Result<void> PictureStore::writeAs(int folderFd, const QString &fileName, const 
     }
     if (::close(fd) != 0 && result)
         result = fail(writeFailedText(path, systemText(errno)));
-    if (result &&
-        ::renameat(folderFd, nativeTemporary.constData(), folderFd, QFile::encodeName(fileName).constData()) != 0)
+    if (result && !giveName(dir->fd, dir->swaps, temporary, QFile::encodeName(fileName)))
         result = fail(writeFailedText(path, systemText(errno)));
     if (!result) {
-        ::unlinkat(folderFd, nativeTemporary.constData(), 0);
+        ::unlinkat(dir->fd, temporary.constData(), 0);
         return result;
     }
-    markWritten(folderFd);
+    markWritten(dir);
     return result;
 }
 
-void PictureStore::markWritten(int folderFd)
+void PictureStore::markWritten(const FolderPtr &dir)
 {
-    struct stat st = {};
-    if (::fstat(folderFd, &st) != 0) {
-        ::syncfs(folderFd);
-        return;
-    }
-    const auto device = static_cast<quint64>(st.st_dev);
     std::lock_guard lock(m_mutex);
-    if (!m_deviceFds.contains(device)) {
-        const int kept = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-        if (kept < 0) {
-            // With no descriptor to sync it by later, the picture is synced now.
-            ::syncfs(folderFd);
-            return;
-        }
-        m_deviceFds.insert(device, kept);
-    }
-    m_unsynced.insert(device, true);
+    if (!m_deviceFolders.contains(dir->device))
+        m_deviceFolders.insert(dir->device, dir);
+    m_unsynced.insert(dir->device, true);
 }
 
 bool PictureStore::syncWritten()
 {
-    std::vector<int> fds;
+    std::vector<FolderPtr> folders;
     {
         std::lock_guard lock(m_mutex);
         for (auto it = m_unsynced.cbegin(); it != m_unsynced.cend(); ++it)
-            fds.push_back(m_deviceFds.value(it.key(), -1));
+            folders.push_back(m_deviceFolders.value(it.key()));
         m_unsynced.clear();
     }
     bool ok = true;
-    for (const int fd : fds) {
-        if (fd >= 0 && ::syncfs(fd) != 0)
+    for (const FolderPtr &dir : folders) {
+        if (dir && ::syncfs(dir->fd) != 0)
             ok = false;
     }
     return ok;

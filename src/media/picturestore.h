@@ -3,24 +3,52 @@
 #include "foundation/text/result.h"
 #include "media/picturefiles.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
-
-class QFileDevice;
 
 namespace rs {
 
+// The open temporary file a picture's bytes go to, named by the picture it becomes (as failure texts name it). It
+// keeps the first bytes written, so that they can be checked without reading the file back.
+class PictureFile final : public QFile
+{
+public:
+    explicit PictureFile(QString path) : m_path(std::move(path)) {}
+    QString fileName() const override { return m_path; }
+    // The first bytes written, up to HeadBytes.
+    QByteArrayView head() const { return QByteArrayView(m_head, m_headSize); }
+
+    static constexpr qsizetype HeadBytes = 8;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override;
+
+private:
+    QString m_path;
+    char m_head[HeadBytes] = {};
+    qsizetype m_headSize = 0;
+};
+
 // The picture files of one product run. Every file is made relative to a descriptor of its folder, opened without
 // following a link and checked to be a folder of this user, and never through a link: a name is reserved by an
-// exclusive create, the bytes go to a temporary file made the same way, which then takes the name by a rename.
+// exclusive create, the bytes go to a temporary file made the same way, which then takes the name (the two names
+// are swapped and the reservation, now under the temporary name, removed; where the file system cannot swap, by a
+// rename over the reservation).
+//
+// A folder is opened once and kept open while pictures go to it (the folders used last, up to a bound), so that a
+// picture costs no lookup of its folder's path; a folder removed meanwhile is opened again by its path.
 //
 // A picture is not synced on its own: the run's writer calls syncWritten() once per batch, before it syncs the
 // save file, so the pictures a row names reach the disk before the row does. A crash leaves the reserved empty file
-// or the temporary file, never a torn picture under its name.
+// or the temporary file, never a torn picture under its name: until that sync a picture's name may hold an empty
+// file after a power cut, as it does while the picture is downloaded.
 //
 // Within a folder, the next number to try is kept per name, so that N pictures of one name cost O(N) creates.
 // Thread-safe: the workers of a run share one store.
@@ -40,10 +68,11 @@ public:
     // Gives a reserved name back: removes its file and lets its number be taken again.
     void release(const ReservedFile &file);
 
-    // Writes the picture of a reserved name: `fill` writes the bytes into the open temporary file; when it
-    // succeeds, the file takes the reserved name. Otherwise the temporary file is removed and the reserved name
-    // keeps its empty file. The failure text is fill's, or why the file could not be made or renamed.
-    using Fill = std::function<Result<void>(QFileDevice &file)>;
+    // Writes the picture of a reserved name: `fill` writes the bytes into the open temporary file (unbuffered: each
+    // write goes to the file as it is made); when it succeeds, the file takes the reserved name. Otherwise the
+    // temporary file is removed and the reserved name keeps its empty file. The failure text is fill's, or why the
+    // file could not be made or renamed.
+    using Fill = std::function<Result<void>(PictureFile &file)>;
     Result<void> write(const ReservedFile &file, const Fill &fill);
 
     // Copies the picture at `source` into `folder` as `fileName`, unless a file of that name is there: through a
@@ -57,16 +86,38 @@ public:
     // Create attempts of reserve() so far.
     qint64 createAttempts() const { return m_createAttempts.load(std::memory_order_relaxed); }
 
+    // How many folders are kept open at most, besides one per file system written to.
+    static constexpr int KeptFolders = 32;
+
 private:
-    // Writes a temporary file in the folder through `fill` and gives it `fileName`.
-    Result<void> writeAs(int folderFd, const QString &fileName, const QString &path, const Fill &fill);
+    struct Folder;
+    using FolderPtr = std::shared_ptr<Folder>;
+    // The open folder at `path`: the one kept, else opened now (and kept when it takes files).
+    FolderPtr folder(const QString &path);
+    // Forgets the folder kept for `path` when it is `stale`, so that the next use opens the path again.
+    void forget(const QString &path, const FolderPtr &stale);
+    // Runs `act` in the folder; when it fails with ENOENT in a folder kept open (removed since, perhaps made
+    // again), once more in the folder opened again by its path. `act` gives true when done, false with errno set.
+    template <typename Act> bool inFolder(const QString &path, FolderPtr &dir, Act act);
+    // Writes the temporary file `temporary`, open as `fd`, through `fill`, closes it and gives it `fileName`;
+    // removes it when that fails.
+    Result<void> fillAndName(const FolderPtr &dir, int fd, const QByteArray &temporary, const QString &fileName,
+                             const QString &path, const Fill &fill);
     int takenNumber(const QString &key) const;
-    void markWritten(int folderFd);
+    void markWritten(const FolderPtr &dir);
+
+    struct KeptFolder
+    {
+        FolderPtr folder;
+        quint64 lastUse = 0;
+    };
 
     mutable std::mutex m_mutex;
-    QHash<QString, int> m_next;      // per folder and name: candidates before this index are taken
-    QHash<quint64, int> m_deviceFds; // one open folder per file system written to
-    QHash<quint64, bool> m_unsynced; // file systems written to since the last sync
+    QHash<QString, int> m_next;                // per folder and name: candidates before this index are taken
+    QHash<QString, KeptFolder> m_folders;      // open folders by path, the ones used last
+    quint64 m_uses = 0;                        // the clock of lastUse
+    QHash<quint64, FolderPtr> m_deviceFolders; // one open folder per file system written to
+    QHash<quint64, bool> m_unsynced;           // file systems written to since the last sync
     std::atomic<qint64> m_createAttempts = 0;
 };
 

@@ -688,6 +688,14 @@ PageFetcher::TransferWait PageFetcher::waitForTransfer(std::chrono::steady_clock
             wait.timedOut = true;
             break;
         }
+        // A timer already due (libcurl sets one for "now" when a request is sent) is served before the wait, so
+        // that it costs no poll of its own.
+        if (watch.timerExpired()) {
+            // Cleared first: libcurl sets the next one from inside the call.
+            watch.timerDue.reset();
+            step = curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+            continue;
+        }
         const int ready = ::poll(watch.sockets.data(), static_cast<nfds_t>(watch.sockets.size()),
                                  watch.waitMs(static_cast<int>(std::min<long long>(left, PollMs))));
         if (ready < 0 && errno != EINTR) {
@@ -696,11 +704,6 @@ PageFetcher::TransferWait PageFetcher::waitForTransfer(std::chrono::steady_clock
         }
         if (ready > 0)
             step = driveReadySockets(multi, watch, running);
-        if (step == CURLM_OK && watch.timerExpired()) {
-            // Cleared first: libcurl sets the next one from inside the call.
-            watch.timerDue.reset();
-            step = curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
-        }
     }
     if (step != CURLM_OK)
         wait.multiError = QString::fromUtf8(curl_multi_strerror(step));

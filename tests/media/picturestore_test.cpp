@@ -38,7 +38,8 @@ QStringList entries(const QString &folder)
     return names;
 }
 
-PictureStore::Fill bytesFill(const QByteArray &bytes)
+// Callable on any open file, so that a fill of the store can hand its file on.
+auto bytesFill(const QByteArray &bytes)
 {
     return [bytes](QFileDevice &file) -> Result<void> {
         if (file.write(bytes) != bytes.size())
@@ -240,6 +241,140 @@ TEST(PictureWrite, AFileThatWasNotReservedIsRefused)
     EXPECT_FALSE(written);
     EXPECT_FALSE(filled);
     EXPECT_EQ(written.error(), file.error);
+}
+
+// What stands at a reserved name when its bytes arrive, put there by someone else meanwhile.
+enum class AtTheName { Nothing, Folder };
+
+struct AtTheNameCase
+{
+    const char *name;
+    AtTheName standing;
+    bool written;        // the picture takes the name
+    QStringList entries; // of the folder afterwards
+};
+
+void PrintTo(const AtTheNameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReplacedReservation : public ::testing::TestWithParam<AtTheNameCase>
+{
+};
+
+TEST_P(ReplacedReservation, ThePictureTakesAFreedNameAndLeavesAFolderAlone)
+{
+    const AtTheNameCase &c = GetParam();
+    test::TempDir dir;
+    PictureStore store;
+    const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(file.created);
+    ASSERT_TRUE(QFile::remove(file.path));
+    if (c.standing == AtTheName::Folder) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(u"p.jpg"_s));
+    }
+    const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(3000, 'r');
+    const Result<void> written = store.write(file, bytesFill(bytes));
+    EXPECT_EQ(bool(written), c.written) << written.error().toStdString();
+    EXPECT_EQ(entries(dir.path()), c.entries);
+    if (c.written) {
+        EXPECT_EQ(fileBytes(file.path), bytes);
+    } else {
+        EXPECT_TRUE(QFileInfo(file.path).isDir());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedReservation,
+                         testing::Values(AtTheNameCase{"RemovedReservation", AtTheName::Nothing, true, {u"p.jpg"_s}},
+                                         AtTheNameCase{"FolderInItsPlace", AtTheName::Folder, false, {u"p.jpg"_s}}),
+                         [](const testing::TestParamInfo<AtTheNameCase> &p) { return std::string(p.param.name); });
+
+// --- Folders kept open ----------------------------------------------------------------------------------------------
+
+int openDescriptors()
+{
+    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+// How a picture goes to a folder that was removed and made again after the store last wrote to it.
+enum class Step { Reserve, WriteReserved, Copy };
+
+struct RemadeFolderCase
+{
+    const char *name;
+    Step step;
+};
+
+void PrintTo(const RemadeFolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RemadeFolder : public ::testing::TestWithParam<RemadeFolderCase>
+{
+};
+
+TEST_P(RemadeFolder, TakesThePictureInTheNewFolder)
+{
+    test::TempDir dir;
+    const QString folder = dir.filePath(u"product"_s);
+    const QString source = dir.filePath(u"source.jpg"_s);
+    const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(2000, 'm');
+    ASSERT_TRUE(writeFile(source, bytes));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PictureStore store;
+    const ReservedFile first = store.reserve(folder, u"first"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(store.write(first, bytesFill(bytes)));
+    ReservedFile second;
+    if (GetParam().step == Step::WriteReserved)
+        second = store.reserve(folder, u"second"_s, u".jpg"_s, PictureNumbering::OnCollision);
+
+    // As the product run does with a product folder left empty, and a later product of the same name.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    switch (GetParam().step) {
+    case Step::Reserve:
+        second = store.reserve(folder, u"second"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        ASSERT_TRUE(second.created) << second.error.toStdString();
+        ASSERT_TRUE(store.write(second, bytesFill(bytes)));
+        break;
+    case Step::WriteReserved: {
+        const Result<void> written = store.write(second, bytesFill(bytes));
+        ASSERT_TRUE(written) << written.error().toStdString();
+        break;
+    }
+    case Step::Copy:
+        ASSERT_TRUE(store.copy(source, folder, u"second.jpg"_s));
+        break;
+    }
+    EXPECT_EQ(entries(folder), QStringList{u"second.jpg"_s});
+    EXPECT_EQ(fileBytes(folder + u"/second.jpg"_s), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RemadeFolder,
+                         testing::Values(RemadeFolderCase{"Reserve", Step::Reserve},
+                                         RemadeFolderCase{"WriteAReservationMadeBefore", Step::WriteReserved},
+                                         RemadeFolderCase{"Copy", Step::Copy}),
+                         [](const testing::TestParamInfo<RemadeFolderCase> &p) { return std::string(p.param.name); });
+
+TEST(PictureFolders, ManyFoldersHoldABoundedNumberOfDescriptorsAndNoneAfterTheStore)
+{
+    test::TempDir dir;
+    const int before = openDescriptors();
+    {
+        PictureStore store;
+        for (int i = 0; i < 3 * PictureStore::KeptFolders; ++i) {
+            const QString folder = dir.filePath(QString::number(i));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const ReservedFile file = store.reserve(folder, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+            ASSERT_TRUE(store.write(file, bytesFill("\xFF\xD8 picture")));
+            ASSERT_LE(openDescriptors(), before + PictureStore::KeptFolders + 1) << "after folder " << i;
+        }
+        EXPECT_TRUE(store.syncWritten());
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 // --- Links ----------------------------------------------------------------------------------------------------------
