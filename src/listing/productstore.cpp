@@ -270,8 +270,7 @@ Result<void> ProductStore::ClearImages()
     return m_db.exec(u"DELETE FROM images"_s);
 }
 
-bool ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
-                                QString &error)
+Result<QList<ListedProduct>> ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int limit)
 {
     Statement statement =
         m_db.prepare(u"SELECT * FROM ("_s + listViewRows(query) + u") WHERE ID > ? ORDER BY ID LIMIT ?"_s);
@@ -280,13 +279,12 @@ bool ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int 
         statement.bind(index++, value);
     statement.bind(index++, afterId);
     statement.bind(index, limit);
+    QList<ListedProduct> rows;
     while (statement.next())
         rows.append({statement.integer(0), statement.text(1), statement.text(2), statement.yes(3)});
-    if (!statement.ok()) {
-        error = statement.error();
-        return false;
-    }
-    return true;
+    if (!statement.ok())
+        return fail(statement.error());
+    return rows;
 }
 
 qint64 ProductStore::countListView(const ListViewQuery &query)

@@ -104,10 +104,8 @@ public:
     Result<void> ClearAll();
     Result<void> ClearImages();
 
-    // The rows of the list view after the row afterId, in ID order: at most `limit`, all that are left for -1. On
-    // failure `error` holds the engine's text.
-    bool readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
-                      QString &error);
+    // The rows of the list view after the row afterId, in ID order: at most `limit`, all that are left for -1.
+    Result<QList<ListedProduct>> readListView(const ListViewQuery &query, qint64 afterId, int limit);
     // The rows of the whole list view; -1 on failure.
     qint64 countListView(const ListViewQuery &query);
 

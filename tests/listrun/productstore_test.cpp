@@ -321,23 +321,21 @@ TEST_F(ProductStoreTest, ListViewIsReadPageByPageAfterAnId)
 
     const ListViewQuery red = listViewQuery(SaveFile, u"红"_s);
     EXPECT_EQ(store().countListView(red), 3);
-    QList<ListedProduct> rows;
-    QString error;
-    ASSERT_TRUE(store().readListView(red, std::numeric_limits<qint64>::min(), 2, rows, error));
-    ASSERT_EQ(links(rows), (QStringList{u"l1"_s, u"l3"_s}));
-    EXPECT_EQ(rows.at(1).title, u"红衣"_s);
-    // A second page is appended after the rows already read; -1 reads all that are left.
-    ASSERT_TRUE(store().readListView(red, rows.constLast().id, -1, rows, error));
-    EXPECT_EQ(links(rows), (QStringList{u"l1"_s, u"l3"_s, u"l4"_s}));
-    EXPECT_FALSE(rows.at(0).claimed);
-    EXPECT_TRUE(rows.at(2).claimed);
-    EXPECT_TRUE(error.isEmpty());
+    const Result<QList<ListedProduct>> first = store().readListView(red, std::numeric_limits<qint64>::min(), 2);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    ASSERT_EQ(links(first.value()), (QStringList{u"l1"_s, u"l3"_s}));
+    EXPECT_EQ(first.value().at(1).title, u"红衣"_s);
+    // A second page starts after the last row read; -1 reads all that are left.
+    const Result<QList<ListedProduct>> rest = store().readListView(red, first.value().constLast().id, -1);
+    ASSERT_TRUE(rest.ok()) << rest.error().toStdString();
+    EXPECT_EQ(links(rest.value()), (QStringList{u"l4"_s}));
+    EXPECT_FALSE(first.value().at(0).claimed);
+    EXPECT_TRUE(rest.value().at(0).claimed);
 
     const ListViewQuery broken{u"SELECT ID FROM nowhere ORDER BY ID"_s, {}};
-    rows.clear();
-    EXPECT_FALSE(store().readListView(broken, 0, 10, rows, error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(rows.isEmpty());
+    const Result<QList<ListedProduct>> failed = store().readListView(broken, 0, 10);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(store().countListView(broken), -1);
 }
 

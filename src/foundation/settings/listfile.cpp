@@ -10,23 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-bool LoadList(const QString &path, QStringList &list, QString *error)
+Result<QStringList> LoadList(const QString &path)
 {
-    list.clear();
     QFile file(path);
     if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+        return QStringList();
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     QStringList lines;
     qsizetype pos = 0;
     const qsizetype size = bytes.size();
@@ -39,14 +32,13 @@ bool LoadList(const QString &path, QStringList &list, QString *error)
             ++end;
         pos = end + 1;
     }
-    list = std::move(lines);
-    return true;
+    return lines;
 }
 
-bool SaveList(const QString &path, const QStringList &list, QString *error)
+Result<void> SaveList(const QString &path, const QStringList &list)
 {
     if (list.isEmpty() && !QFile::exists(path))
-        return true;
+        return {};
     QByteArray bytes;
     for (const QString &line : list) {
         bytes += toGbk(line);
@@ -56,12 +48,11 @@ bool SaveList(const QString &path, const QStringList &list, QString *error)
     // The user's alone, whatever the umask, like settings.ini.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        const QString error = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(error);
     }
-    return true;
+    return {};
 }
 
 QString listFileName(SettingsList list)
