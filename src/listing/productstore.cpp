@@ -131,16 +131,15 @@ Result<void> ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
                      {SaveFileBase(saveFile)});
 }
 
-bool ProductStore::CountProducts(const QString &saveFile, const QString &keyword, qint64 &runningMax)
+Result<qint64> ProductStore::CountProducts(const QString &saveFile, const QString &keyword)
 {
     QString sql = u"SELECT count(*) FROM baby WHERE FileName = ?"_s;
     QVariantList values{SaveFileBase(saveFile)};
     appendFilter(sql, values, keyword, u" AND "_s);
     Statement count = run(m_db, sql, values);
     if (!count.next())
-        return false;
-    runningMax = std::max(runningMax, count.integer(0));
-    return true;
+        return fail(count.error());
+    return count.integer(0);
 }
 
 qint64 ProductStore::countAll(Result<void> *result)
@@ -151,14 +150,13 @@ qint64 ProductStore::countAll(Result<void> *result)
 ClaimOutcome ProductStore::ClaimNext(const QString &saveFile, const QString &keyword)
 {
     QList<ClaimOutcome> claimed;
-    QString error;
-    if (!ClaimPending(saveFile, keyword, 1, claimed, error))
-        return {ClaimOutcome::Status::Failed, 0, {}, {}, error};
+    if (const Result<void> done = ClaimPending(saveFile, keyword, 1, claimed); !done)
+        return {ClaimOutcome::Status::Failed, 0, {}, {}, done.error()};
     return claimed.isEmpty() ? ClaimOutcome{} : claimed.constFirst();
 }
 
-bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword, int limit,
-                                QList<ClaimOutcome> &claimed, QString &error)
+Result<void> ProductStore::ClaimPending(const QString &saveFile, const QString &keyword, int limit,
+                                        QList<ClaimOutcome> &claimed)
 {
     claimed.clear();
     QString pick = u"SELECT ID FROM baby WHERE FileName = ? AND IsDL = 0"_s;
@@ -181,12 +179,11 @@ bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword,
     if (!claim.ok()) {
         // A failed statement changes nothing, so nothing of it counts as claimed.
         claimed.clear();
-        error = claim.error();
-        return false;
+        return fail(claim.error());
     }
     // RETURNING gives the rows in the order the engine changed them.
     std::sort(claimed.begin(), claimed.end(), [](const ClaimOutcome &a, const ClaimOutcome &b) { return a.id < b.id; });
-    return true;
+    return {};
 }
 
 Result<void> ProductStore::RemoveProduct(qint64 id)

@@ -171,7 +171,9 @@ void RunControl::resume()
         for (int i = 1; i <= m_workerCount; ++i)
             m_host.productWorkerBusy(i, true);
         logEverywhere(logTime() + u" : 正在恢复程序..."_s);
-        ProductStore(m_engine.data().db()).CountProducts(m_saveFile, m_keyword, m_productTotal);
+        // Products added during the pause raise the total; one that cannot be counted leaves it.
+        m_productTotal = std::max(m_productTotal,
+                                  ProductStore(m_engine.data().db()).CountProducts(m_saveFile, m_keyword).valueOr(0));
         m_productRun->raiseProductTotal(m_productTotal);
         m_host.progressChanged(m_productRun->progress());
         m_productRun->resume();
@@ -224,8 +226,7 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
 {
     if (isRunning() || !settleSaveFileName(saveFile))
         return ProductStart::Refused;
-    qint64 total = 0;
-    ProductStore(m_engine.data().db()).CountProducts(saveFile, keyword, total);
+    const qint64 total = ProductStore(m_engine.data().db()).CountProducts(saveFile, keyword).valueOr(0);
     if (total == 0) {
         m_prompter.information(u"请先下载(或添加)产品列表再执行下载！"_s);
         return ProductStart::Refused;
