@@ -1,6 +1,7 @@
 #include "foundation/settings/inifile.h"
 
-#include <QFile>
+#include "foundation/settings/settingsfile.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -88,15 +89,10 @@ IniFile::IniFile(QByteArrayView content)
 
 Result<IniFile> IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    return IniFile(bytes);
+    const Result<QByteArray> bytes = readSettingsFile(path);
+    if (!bytes)
+        return fail(bytes.error());
+    return IniFile(bytes.value());
 }
 
 Result<void> IniFile::save(const QString &path) const

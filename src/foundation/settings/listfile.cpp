@@ -1,5 +1,6 @@
 #include "foundation/settings/listfile.h"
 
+#include "foundation/settings/settingsfile.h"
 #include "foundation/settings/settingslists.h"
 #include "foundation/text/gbk.h"
 
@@ -12,14 +13,10 @@ namespace rs {
 
 Result<QStringList> LoadList(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return QStringList();
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    const Result<QByteArray> read = readSettingsFile(path);
+    if (!read)
+        return fail(read.error());
+    const QByteArray &bytes = read.value();
     QStringList lines;
     qsizetype pos = 0;
     const qsizetype size = bytes.size();
