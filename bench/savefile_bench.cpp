@@ -73,7 +73,7 @@ void BM_WriteRows(benchmark::State &state)
         for (int i = 0; i < rows; ++i) {
             rs::PendingRow row{i, rs::FormatProductRow(typicalRecord(i), options)};
             bytes += row.Text.size() * 2;
-            writer.append(std::move(row));
+            static_cast<void>(writer.append(std::move(row)));
         }
         writer.closeInput();
         threads.wait();

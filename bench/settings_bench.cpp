@@ -28,7 +28,7 @@ void BM_ReadWholeFile(benchmark::State &state)
 {
     QTemporaryDir dir;
     rs::SettingsStore store(dir.path());
-    store.WriteSettings(rs::SettingsGroup::WholeFile);
+    static_cast<void>(store.WriteSettings(rs::SettingsGroup::WholeFile));
     for (auto _ : state)
         benchmark::DoNotOptimize(store.ReadSettings(rs::SettingsGroup::WholeFile));
 }
@@ -39,7 +39,7 @@ void BM_WriteOneGroup(benchmark::State &state)
 {
     QTemporaryDir dir;
     rs::SettingsStore store(dir.path());
-    store.WriteSettings(rs::SettingsGroup::WholeFile);
+    static_cast<void>(store.WriteSettings(rs::SettingsGroup::WholeFile));
     int round = 0;
     for (auto _ : state) {
         store.update([&round](rs::SettingsValues &values) { values.proxy.pPort = QString::number(++round % 2); });
@@ -56,10 +56,9 @@ void BM_ListRoundTrip(benchmark::State &state)
     for (int i = 0; i < state.range(0); ++i)
         lines << u"http://detail.1688.com/offer/%1.html 若山"_s.arg(500000000 + i);
     const QString path = dir.filePath(u"PriceFilterList.txt"_s);
-    QStringList back;
     for (auto _ : state) {
-        rs::SaveList(path, lines);
-        rs::LoadList(path, back);
+        static_cast<void>(rs::SaveList(path, lines));
+        benchmark::DoNotOptimize(rs::LoadList(path));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -514,10 +514,9 @@ int exports(const QString &folder)
     };
     for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Rtf, ExportFormat::Htm, ExportFormat::Csv,
                                       ExportFormat::Txt, ExportFormat::Xlsx}) {
-        QString error;
         const QString fileName = QDir(folder).filePath(u"list."_s + exportExtension(format));
-        if (!writeTable(fileName, format, header, rows, FormulaCells::Guarded, &error)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(fileName), qPrintable(error));
+        if (const Result<void> written = writeTable(fileName, format, header, rows, FormulaCells::Guarded); !written) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(fileName), qPrintable(written.error()));
             return 1;
         }
         std::printf("%s\n", qPrintable(fileName));

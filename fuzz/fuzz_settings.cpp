@@ -64,13 +64,12 @@ void checkListFile(QByteArrayView bytes)
     const QString path = scratchDir().filePath(u"list.txt"_s);
     if (!writeFile(path, bytes))
         fail("the list file could not be written");
-    QStringList lines;
-    QString error;
-    check(LoadList(path, lines, &error), "a readable list file is read", error);
-    check(SaveList(path, lines, &error), "the lines read are written", error);
-    QStringList again;
-    check(LoadList(path, again, &error), "the list written is read again", error);
-    check(again == lines, "a list file written and read again gives the same lines");
+    const Result<QStringList> lines = LoadList(path);
+    check(lines, "a readable list file is read");
+    check(SaveList(path, lines.value()), "the lines read are written");
+    const Result<QStringList> again = LoadList(path);
+    check(again, "the list written is read again");
+    check(again.value() == lines.value(), "a list file written and read again gives the same lines");
 }
 
 } // namespace

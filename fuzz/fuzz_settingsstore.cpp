@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             file.write(bytes.data(), bytes.size()) != bytes.size())
             fail("settings.ini could not be written");
     }
-    check(store.ReadSettings(SettingsGroup::WholeFile), "a readable settings.ini is read", store.lastError());
+    check(store.ReadSettings(SettingsGroup::WholeFile), "a readable settings.ini is read");
     check(store.values() != nullptr, "the store holds values after a read");
-    check(store.WriteSettings(SettingsGroup::WholeFile), "the values read are written", store.lastError());
+    check(store.WriteSettings(SettingsGroup::WholeFile), "the values read are written");
     const QByteArray written = readFile(store.iniPath());
-    check(store.ReadSettings(SettingsGroup::WholeFile), "the file written is read again", store.lastError());
-    check(store.WriteSettings(SettingsGroup::WholeFile), "the values read again are written", store.lastError());
+    check(store.ReadSettings(SettingsGroup::WholeFile), "the file written is read again");
+    check(store.WriteSettings(SettingsGroup::WholeFile), "the values read again are written");
     check(readFile(store.iniPath()) == written, "values written and read again are written the same");
     return 0;
 }

@@ -4,6 +4,7 @@
 // what it reads, and stopping with a clear message when a property does not hold.
 
 #include "foundation/text/gbk.h"
+#include "foundation/text/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -56,6 +57,13 @@ inline void check(bool holds, const char *what, const QString &detail = {})
 {
     if (!holds)
         fail(what, detail);
+}
+
+// A step that has to succeed; its failure's text goes with the message.
+template <typename T> void check(const Result<T> &result, const char *what)
+{
+    if (!result)
+        fail(what, result.error());
 }
 
 // A folder for the files a target writes, removed at exit. It lies in memory where there is a memory file system:

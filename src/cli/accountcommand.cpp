@@ -101,8 +101,8 @@ int runAccountCommand(const QStringList &arguments, const QString &dataDir, std:
         values.member.password = *password;
     });
     password->fill(u'\0');
-    if (!settings.WriteSettings(SettingsGroup::CatUpdateAli)) {
-        console.error(u"保存参数失败: "_s + settings.lastError());
+    if (const Result<void> written = settings.WriteSettings(SettingsGroup::CatUpdateAli); !written) {
+        console.error(u"保存参数失败: "_s + written.error());
         return ExitBroken;
     }
     if (!settings.secretsPersistent()) {

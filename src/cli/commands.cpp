@@ -114,8 +114,7 @@ int runList(const QStringList &arguments, const QString &dataDir)
         break;
     }
 
-    qint64 total = 0;
-    ProductStore(engine.data().db()).CountProducts(saveFile, parsed.keyword, total);
+    const qint64 total = ProductStore(engine.data().db()).CountProducts(saveFile, parsed.keyword).valueOr(0);
     console.information(u"产品总数："_s + QString::number(total));
     if (badAddress)
         return ExitRefused;

@@ -57,8 +57,8 @@ int pairCategories(Engine &engine, ConsoleHost &console, qint64 aliCid, qint64 t
         // A pair that was stored before the attribute matching failed is kept; the refusals store nothing.
         return refused ? ExitRefused : ExitBroken;
     }
-    const CatalogCategory ali = FindCatalogCategory(db, Site::Alibaba, aliCid);
-    const CatalogCategory tb = FindCatalogCategory(db, Site::Taobao, tbCid);
+    const CatalogCategory ali = FindCatalogCategory(db, Site::Alibaba, aliCid).valueOr({});
+    const CatalogCategory tb = FindCatalogCategory(db, Site::Taobao, tbCid).valueOr({});
     const PairDetails details = CountPairDetails(db, pair.value());
     // Multi-argument arg(): a "%1" in a category name is not taken for a place-holder.
     console.information(u"已保存类目对应：阿里巴巴 %1(%2) → 淘宝 %3(%4)，自动对应属性 %5 个，属性值 %6 个"_s.arg(

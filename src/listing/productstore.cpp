@@ -131,16 +131,15 @@ Result<void> ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)
                      {SaveFileBase(saveFile)});
 }
 
-bool ProductStore::CountProducts(const QString &saveFile, const QString &keyword, qint64 &runningMax)
+Result<qint64> ProductStore::CountProducts(const QString &saveFile, const QString &keyword)
 {
     QString sql = u"SELECT count(*) FROM baby WHERE FileName = ?"_s;
     QVariantList values{SaveFileBase(saveFile)};
     appendFilter(sql, values, keyword, u" AND "_s);
     Statement count = run(m_db, sql, values);
     if (!count.next())
-        return false;
-    runningMax = std::max(runningMax, count.integer(0));
-    return true;
+        return fail(count.error());
+    return count.integer(0);
 }
 
 qint64 ProductStore::countAll(Result<void> *result)
@@ -151,14 +150,13 @@ qint64 ProductStore::countAll(Result<void> *result)
 ClaimOutcome ProductStore::ClaimNext(const QString &saveFile, const QString &keyword)
 {
     QList<ClaimOutcome> claimed;
-    QString error;
-    if (!ClaimPending(saveFile, keyword, 1, claimed, error))
-        return {ClaimOutcome::Status::Failed, 0, {}, {}, error};
+    if (const Result<void> done = ClaimPending(saveFile, keyword, 1, claimed); !done)
+        return {ClaimOutcome::Status::Failed, 0, {}, {}, done.error()};
     return claimed.isEmpty() ? ClaimOutcome{} : claimed.constFirst();
 }
 
-bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword, int limit,
-                                QList<ClaimOutcome> &claimed, QString &error)
+Result<void> ProductStore::ClaimPending(const QString &saveFile, const QString &keyword, int limit,
+                                        QList<ClaimOutcome> &claimed)
 {
     claimed.clear();
     QString pick = u"SELECT ID FROM baby WHERE FileName = ? AND IsDL = 0"_s;
@@ -181,12 +179,11 @@ bool ProductStore::ClaimPending(const QString &saveFile, const QString &keyword,
     if (!claim.ok()) {
         // A failed statement changes nothing, so nothing of it counts as claimed.
         claimed.clear();
-        error = claim.error();
-        return false;
+        return fail(claim.error());
     }
     // RETURNING gives the rows in the order the engine changed them.
     std::sort(claimed.begin(), claimed.end(), [](const ClaimOutcome &a, const ClaimOutcome &b) { return a.id < b.id; });
-    return true;
+    return {};
 }
 
 Result<void> ProductStore::RemoveProduct(qint64 id)
@@ -270,8 +267,7 @@ Result<void> ProductStore::ClearImages()
     return m_db.exec(u"DELETE FROM images"_s);
 }
 
-bool ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
-                                QString &error)
+Result<QList<ListedProduct>> ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int limit)
 {
     Statement statement =
         m_db.prepare(u"SELECT * FROM ("_s + listViewRows(query) + u") WHERE ID > ? ORDER BY ID LIMIT ?"_s);
@@ -280,13 +276,12 @@ bool ProductStore::readListView(const ListViewQuery &query, qint64 afterId, int 
         statement.bind(index++, value);
     statement.bind(index++, afterId);
     statement.bind(index, limit);
+    QList<ListedProduct> rows;
     while (statement.next())
         rows.append({statement.integer(0), statement.text(1), statement.text(2), statement.yes(3)});
-    if (!statement.ok()) {
-        error = statement.error();
-        return false;
-    }
-    return true;
+    if (!statement.ok())
+        return fail(statement.error());
+    return rows;
 }
 
 qint64 ProductStore::countListView(const ListViewQuery &query)

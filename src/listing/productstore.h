@@ -80,17 +80,17 @@ public:
     InsertOutcome insertPage(const QList<StoredProduct> &products, const QString &saveFile);
 
     Result<void> RelabelAll(const QString &saveFile, bool resetClaims);
-    // Raises runningMax to the number of rows of the save file matching the keyword, when that is larger.
-    bool CountProducts(const QString &saveFile, const QString &keyword, qint64 &runningMax);
+    // The rows of the save file that match the keyword.
+    Result<qint64> CountProducts(const QString &saveFile, const QString &keyword);
     qint64 countAll(Result<void> *result = nullptr);
 
     // Claims the first pending row of the save file that matches the keyword. Claims are serialised across the
     // whole process, and the claim itself is one statement, so no two workers ever get the same row.
     ClaimOutcome ClaimNext(const QString &saveFile, const QString &keyword);
-    // Claims up to `limit` of the first pending rows the same way, in one statement, and gives them in ID order
-    // (none when nothing is left). On failure nothing is claimed and `error` holds the engine's text.
-    bool ClaimPending(const QString &saveFile, const QString &keyword, int limit, QList<ClaimOutcome> &claimed,
-                      QString &error);
+    // Claims up to `limit` of the first pending rows the same way, in one statement, and puts them into `claimed`
+    // in ID order (none when nothing is left); the caller's list is reused, so that a run's claims allocate no
+    // list of their own. On failure nothing is claimed and `claimed` is empty.
+    Result<void> ClaimPending(const QString &saveFile, const QString &keyword, int limit, QList<ClaimOutcome> &claimed);
     Result<void> RemoveProduct(qint64 id);
     Result<void> ReleaseClaims();
 
@@ -104,10 +104,8 @@ public:
     Result<void> ClearAll();
     Result<void> ClearImages();
 
-    // The rows of the list view after the row afterId, in ID order: at most `limit`, all that are left for -1. On
-    // failure `error` holds the engine's text.
-    bool readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
-                      QString &error);
+    // The rows of the list view after the row afterId, in ID order: at most `limit`, all that are left for -1.
+    Result<QList<ListedProduct>> readListView(const ListViewQuery &query, qint64 afterId, int limit);
     // The rows of the whole list view; -1 on failure.
     qint64 countListView(const ListViewQuery &query);
 

@@ -582,7 +582,7 @@ void CategoryDownload::endRun()
             values.lastCatAli.lastCatId = u"|"_s;
             values.lastCatAli.lastCat = false;
         });
-        saved = m_settings->WriteLastCatAli();
+        saved = m_settings->WriteLastCatAli().ok();
         if (!saved)
             m_host.showError(SaveFailed);
     }

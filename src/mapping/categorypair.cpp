@@ -19,14 +19,14 @@ QString siteName(Site site)
 
 } // namespace
 
-CatalogCategory FindCatalogCategory(Database &db, Site site, qint64 cid, QString *error)
+Result<CatalogCategory> FindCatalogCategory(Database &db, Site site, qint64 cid)
 {
     CatalogCategory category;
     Statement find = db.prepare(u"Select ID, isLower From %1 where cID = ? Order by ID"_s.arg(categoryTable(site)));
     find.bind(1, cid);
     if (!find.next()) {
-        if (error && !find.ok())
-            *error = find.error();
+        if (!find.ok())
+            return fail(find.error());
         return category;
     }
     category.row = find.integer(0);
@@ -57,14 +57,14 @@ Result<qint64> PairLeafCategories(Database &db, qint64 aliCid, qint64 tbCid, boo
     const std::pair<Site, qint64> sides[] = {{Site::Alibaba, aliCid}, {Site::Taobao, tbCid}};
     qint64 aliRow = 0;
     for (const auto &[site, cid] : sides) {
-        QString error;
-        const CatalogCategory category = FindCatalogCategory(db, site, cid, &error);
-        if (!error.isEmpty()) {
+        const Result<CatalogCategory> found = FindCatalogCategory(db, site, cid);
+        if (!found) {
             // The database failed: that is no refusal.
             if (refused)
                 *refused = false;
-            return fail(PairFailed + error);
+            return fail(PairFailed + found.error());
         }
+        const CatalogCategory &category = found.value();
         if (category.row == 0)
             return fail(PairFailed + siteName(site) + u"类目 "_s + QString::number(cid) + u" 不存在，请先下载"_s +
                         siteName(site) + u"类目"_s);

@@ -18,8 +18,8 @@ struct CatalogCategory final
     qint64 attributeCount = 0;
 };
 
-// Looks a category up by its site id. An error of the database gives row 0 and the error text.
-CatalogCategory FindCatalogCategory(Database &db, Site site, qint64 cid, QString *error = nullptr);
+// Looks a category up by its site id: row 0 when it is not stored. Fails on an error of the database.
+Result<CatalogCategory> FindCatalogCategory(Database &db, Site site, qint64 cid);
 
 // The save of the window that adds a category pair: pairs two leaf categories named by their site ids, then pairs
 // their top-level attributes and those attributes' values by name. Refuses, before writing anything, a category

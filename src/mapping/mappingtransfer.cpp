@@ -66,10 +66,10 @@ public:
         const std::pair<Site, qint64> sides[] = {{Site::Alibaba, category.aliCid}, {Site::Taobao, category.tbCid}};
         for (int i = 0; i < 2; ++i) {
             const auto [site, cid] = sides[i];
-            QString error;
-            const CatalogCategory found = FindCatalogCategory(m_db, site, cid, &error);
-            if (!error.isEmpty())
-                return fail(error);
+            const Result<CatalogCategory> lookedUp = FindCatalogCategory(m_db, site, cid);
+            if (!lookedUp)
+                return fail(lookedUp.error());
+            const CatalogCategory &found = lookedUp.value();
             if (found.row == 0 || !found.leaf) {
                 const QString why = found.row == 0 ? u"%1类目 %2 不存在，请先运行 ruoshan categories %3"_s.arg(
                                                          siteName(site), n(cid), siteCode(site))
@@ -260,8 +260,8 @@ MappingExport ExportMapping(Database &db)
         db.prepare(u"Select sCat, sCatID, sName, sNameID, aName From SaleAli where atcID = ? Order by ID"_s);
     for (qsizetype i = 0; i < result.categories.size(); ++i) {
         MappedCategory &category = result.categories[i];
-        category.aliPath = FindCatalogCategory(db, Site::Alibaba, category.aliCid).path;
-        category.tbPath = FindCatalogCategory(db, Site::Taobao, category.tbCid).path;
+        category.aliPath = FindCatalogCategory(db, Site::Alibaba, category.aliCid).valueOr({}).path;
+        category.tbPath = FindCatalogCategory(db, Site::Taobao, category.tbCid).valueOr({}).path;
         QList<qint64> attributePairs;
         attributes.clear();
         attributes.bind(1, pairIds[i]);

@@ -95,22 +95,22 @@ Result<void> Engine::dropLeftovers()
     return ProductStore(m_data.db()).ClearAll();
 }
 
-bool Engine::followSaveFile(const QString &saveFile)
+Result<void> Engine::followSaveFile(const QString &saveFile)
 {
     const auto values = m_settings.values();
     const QString folder = QFileInfo(saveFile).absolutePath();
     if (!values->saveImage.descImagePathAsCsv ||
         QDir::cleanPath(folder) == QDir::cleanPath(values->saveImage.descImagePath))
-        return true;
+        return {};
     m_settings.update([&folder](SettingsValues &edited) { edited.saveImage.descImagePath = folder + u'/'; });
     return m_settings.WriteSettings(SettingsGroup::SaveImage);
 }
 
-bool Engine::rememberAddress(const QString &address)
+Result<void> Engine::rememberAddress(const QString &address)
 {
     QStringList history = m_settings.list(SettingsList::AddressList);
     if (!PromoteAddress(history, address))
-        return true;
+        return {};
     m_settings.setList(SettingsList::AddressList, history);
     return m_settings.WriteSettings(SettingsGroup::AddressList);
 }

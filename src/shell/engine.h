@@ -56,12 +56,12 @@ public:
     Result<void> dropLeftovers();
 
     // The save file has changed: while "随【CSV文件保存位置】的改变而改变" is on, the description pictures follow it,
-    // so its folder becomes the description-picture base path and that section is saved. False when saving failed (the
+    // so its folder becomes the description-picture base path and that section is saved. Fails when saving failed (the
     // new path holds for this program all the same).
-    bool followSaveFile(const QString &saveFile);
+    Result<void> followSaveFile(const QString &saveFile);
 
-    // Puts the address at the top of the history and saves the history when it changed. False when saving failed.
-    bool rememberAddress(const QString &address);
+    // Puts the address at the top of the history and saves the history when it changed. Fails when saving failed.
+    Result<void> rememberAddress(const QString &address);
 
 private:
     QString m_dataDir;

@@ -11,10 +11,9 @@ ProductStore ProductList::store()
     return ProductStore(m_data.db());
 }
 
-bool ProductList::readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
-                               QString &error)
+Result<QList<ListedProduct>> ProductList::readListView(const ListViewQuery &query, qint64 afterId, int limit)
 {
-    return store().readListView(query, afterId, limit, rows, error);
+    return store().readListView(query, afterId, limit);
 }
 
 qint64 ProductList::countListView(const ListViewQuery &query)

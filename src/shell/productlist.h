@@ -20,8 +20,7 @@ class ProductList final
 public:
     explicit ProductList(DataModule &data) : m_data(data) {}
 
-    bool readListView(const ListViewQuery &query, qint64 afterId, int limit, QList<ListedProduct> &rows,
-                      QString &error);
+    Result<QList<ListedProduct>> readListView(const ListViewQuery &query, qint64 afterId, int limit);
     qint64 countListView(const ListViewQuery &query);
 
     // Pending rows of the save file, one per link.

@@ -171,7 +171,9 @@ void RunControl::resume()
         for (int i = 1; i <= m_workerCount; ++i)
             m_host.productWorkerBusy(i, true);
         logEverywhere(logTime() + u" : 正在恢复程序..."_s);
-        ProductStore(m_engine.data().db()).CountProducts(m_saveFile, m_keyword, m_productTotal);
+        // Products added during the pause raise the total; one that cannot be counted leaves it.
+        m_productTotal = std::max(m_productTotal,
+                                  ProductStore(m_engine.data().db()).CountProducts(m_saveFile, m_keyword).valueOr(0));
         m_productRun->raiseProductTotal(m_productTotal);
         m_host.progressChanged(m_productRun->progress());
         m_productRun->resume();
@@ -224,8 +226,7 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
 {
     if (isRunning() || !settleSaveFileName(saveFile))
         return ProductStart::Refused;
-    qint64 total = 0;
-    ProductStore(m_engine.data().db()).CountProducts(saveFile, keyword, total);
+    const qint64 total = ProductStore(m_engine.data().db()).CountProducts(saveFile, keyword).valueOr(0);
     if (total == 0) {
         m_prompter.information(u"请先下载(或添加)产品列表再执行下载！"_s);
         return ProductStart::Refused;
@@ -244,18 +245,18 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
 
     const auto values = m_engine.settings().values();
     const bool createdImageFolder = makeMainImageFolder(saveFile, *values);
-    QString error;
-    if (!startMediaSteps(saveFile, values, &error)) {
+    if (const Result<void> started = startMediaSteps(saveFile, values); !started) {
         m_media.reset();
-        refuseProductStart(createdImageFolder, error);
+        refuseProductStart(createdImageFolder, started.error());
         return ProductStart::Refused;
     }
     startConversionSteps(*values);
-    if (!startProductWorkers(productRunConfig(saveFile, keyword, *mode, total, *values), &error)) {
+    if (const Result<void> started = startProductWorkers(productRunConfig(saveFile, keyword, *mode, total, *values));
+        !started) {
         m_media->finishRun();
         m_media.reset();
         m_steps.reset();
-        refuseProductStart(createdImageFolder, error);
+        refuseProductStart(createdImageFolder, started.error());
         return ProductStart::Refused;
     }
     enterProductRun(saveFile, keyword, total);
@@ -309,7 +310,7 @@ bool RunControl::makeMainImageFolder(const QString &saveFile, const SettingsValu
     return !QFileInfo::exists(m_mainImageFolder) && QDir().mkpath(m_mainImageFolder);
 }
 
-bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values, QString *error)
+Result<void> RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values)
 {
     MediaRunSetup media;
     media.settings = std::move(values);
@@ -319,14 +320,12 @@ bool RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const 
     media.dataDir = m_engine.dataDir();
     m_media = std::make_unique<MediaSteps>(std::move(media));
     // The description picture folder is made and the run's picture cache emptied.
-    if (const Result<void> started = m_media->startRun(); !started) {
-        *error = started.error();
-        return false;
-    }
+    if (Result<void> started = m_media->startRun(); !started)
+        return started;
     // A run killed while it saved pictures left their reserved or temporary files, which no row names.
     removeUnfinishedPictures(m_mainImageFolder);
     removeUnfinishedPictures(m_media->baseFolder(), 1);
-    return true;
+    return {};
 }
 
 void RunControl::startConversionSteps(const SettingsValues &values)
@@ -362,15 +361,15 @@ ProductRunConfig RunControl::productRunConfig(const QString &saveFile, const QSt
     return config;
 }
 
-bool RunControl::startProductWorkers(ProductRunConfig config, QString *error)
+Result<void> RunControl::startProductWorkers(ProductRunConfig config)
 {
     auto run = std::make_unique<ProductRun>(std::move(config), m_host, *m_steps);
-    if (!run->start(error))
-        return false;
+    if (Result<void> started = run->start(); !started)
+        return started;
     m_productRun = std::move(run);
     connect(m_productRun.get(), &ProductRun::finished, this, &RunControl::onProductsFinished);
     connect(m_productRun.get(), &ProductRun::halted, this, &RunControl::onProductsHalted);
-    return true;
+    return {};
 }
 
 void RunControl::refuseProductStart(bool createdImageFolder, const QString &error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/result.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -98,11 +100,11 @@ private:
     bool settleSaveFileName(QString &saveFile);
     std::optional<SaveFileMode> chooseSaveFileMode(const QString &saveFile, ExistingSaveFile existing);
     bool makeMainImageFolder(const QString &saveFile, const SettingsValues &values);
-    bool startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values, QString *error);
+    Result<void> startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values);
     void startConversionSteps(const SettingsValues &values);
     ProductRunConfig productRunConfig(const QString &saveFile, const QString &keyword, SaveFileMode mode, qint64 total,
                                       const SettingsValues &values) const;
-    bool startProductWorkers(ProductRunConfig config, QString *error);
+    Result<void> startProductWorkers(ProductRunConfig config);
     void refuseProductStart(bool createdImageFolder, const QString &error);
     void enterProductRun(const QString &saveFile, const QString &keyword, qint64 total);
     void onProductsFinished();

@@ -107,9 +107,9 @@ TEST_F(ProductStoreTest, SaveFileWithApostropheWorksInEveryStatement)
     const QString saveFile = u"/tmp/O'Brien's list.csv"_s;
     insert({{u"x"_s, u"l1"_s}, {u"y"_s, u"l2"_s}}, saveFile);
     ASSERT_TRUE(store().RelabelAll(saveFile, true));
-    qint64 total = 0;
-    ASSERT_TRUE(store().CountProducts(saveFile, {}, total));
-    EXPECT_EQ(total, 2);
+    const Result<qint64> total = store().CountProducts(saveFile, {});
+    ASSERT_TRUE(total.ok()) << total.error().toStdString();
+    EXPECT_EQ(total.value(), 2);
     const ClaimOutcome claimed = store().ClaimNext(saveFile, {});
     EXPECT_EQ(claimed.status, ClaimOutcome::Status::Claimed);
     EXPECT_EQ(claimed.link, u"l1"_s);
@@ -137,18 +137,28 @@ TEST_F(ProductStoreTest, RelabelGivesEveryRowTheSaveFileAndClearsClaimsOnlyWhenA
                                    u"l4 "_s + base + u" 0"_s}));
 }
 
-TEST_F(ProductStoreTest, CountProductsOnlyRaisesTheRunningMaximum)
+TEST_F(ProductStoreTest, CountProductsCountsTheSaveFilesRowsThatMatchTheKeyword)
 {
     insert({{u"女装 T恤"_s, u"l1"_s}, {u"连衣裙"_s, u"l2"_s}, {u"鞋"_s, u"l3"_s}});
-    qint64 running = 0;
-    ASSERT_TRUE(store().CountProducts(SaveFile, u"女装 T恤,连衣裙"_s, running));
-    EXPECT_EQ(running, 2);
-    running = 10;
-    ASSERT_TRUE(store().CountProducts(SaveFile, {}, running));
-    EXPECT_EQ(running, 10);
-    running = 0;
-    ASSERT_TRUE(store().CountProducts(u"/tmp/other.csv"_s, {}, running));
-    EXPECT_EQ(running, 0);
+    const struct
+    {
+        QString saveFile;
+        QString keyword;
+        qint64 count;
+    } cases[] = {
+        {SaveFile, u"女装 T恤,连衣裙"_s, 2},
+        {SaveFile, {}, 3},
+        {u"/tmp/other.csv"_s, {}, 0},
+    };
+    for (const auto &c : cases) {
+        const Result<qint64> counted = store().CountProducts(c.saveFile, c.keyword);
+        ASSERT_TRUE(counted.ok()) << counted.error().toStdString();
+        EXPECT_EQ(counted.value(), c.count) << c.saveFile.toStdString() << " " << c.keyword.toStdString();
+    }
+    ASSERT_TRUE(m_data.db().exec(u"DROP TABLE baby"_s));
+    const Result<qint64> failed = store().CountProducts(SaveFile, {});
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
 }
 
 TEST_F(ProductStoreTest, ClaimNextTakesPendingMatchingRowsInIdOrder)
@@ -200,22 +210,23 @@ TEST_F(ProductStoreTest, ClaimPendingTakesABatchOfMatchingRowsInIdOrder)
         return result;
     };
     QList<ClaimOutcome> claimed;
-    QString error;
-    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed, error)) << error.toStdString();
+    const Result<void> first = store().ClaimPending(SaveFile, u"女装"_s, 3, claimed);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
     EXPECT_EQ(links(claimed), (QStringList{u"l1"_s, u"l2"_s, u"l4"_s}));
-    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed, error));
+    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed));
     EXPECT_EQ(links(claimed), (QStringList{u"l5"_s, u"l7"_s}));
-    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed, error));
+    ASSERT_TRUE(store().ClaimPending(SaveFile, u"女装"_s, 3, claimed));
     EXPECT_TRUE(claimed.isEmpty());
     // A limit below one still claims one row.
-    ASSERT_TRUE(store().ClaimPending(SaveFile, {}, 0, claimed, error));
+    ASSERT_TRUE(store().ClaimPending(SaveFile, {}, 0, claimed));
     EXPECT_EQ(links(claimed), QStringList{u"l3"_s});
 
     // A failing statement claims nothing.
     ASSERT_TRUE(m_data.db().exec(u"DROP TABLE baby"_s));
-    EXPECT_FALSE(store().ClaimPending(SaveFile, {}, 3, claimed, error));
+    const Result<void> failed = store().ClaimPending(SaveFile, {}, 3, claimed);
+    EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(claimed.isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(failed.error().isEmpty());
 }
 
 TEST_F(ProductStoreTest, ConcurrentClaimsNeverHandOutARowTwice)
@@ -283,9 +294,9 @@ TEST_F(ProductStoreTest, KeywordsWithSqlCharactersMatchLiterally)
 {
     insert({{u"100% 棉'--"_s, u"a"_s}, {u"1000 棉"_s, u"b"_s}});
     for (const QString &keyword : {u"100%"_s, u"';--"_s, u"' or 1=1 --"_s, u"_"_s}) {
-        qint64 count = 0;
-        ASSERT_TRUE(store().CountProducts(SaveFile, keyword, count)) << keyword.toStdString();
-        EXPECT_EQ(count, keyword == u"100%"_s ? 1 : 0) << keyword.toStdString();
+        const Result<qint64> count = store().CountProducts(SaveFile, keyword);
+        ASSERT_TRUE(count.ok()) << keyword.toStdString();
+        EXPECT_EQ(count.value(), keyword == u"100%"_s ? 1 : 0) << keyword.toStdString();
     }
     EXPECT_EQ(store().countAll(), 2);
 }
@@ -321,23 +332,21 @@ TEST_F(ProductStoreTest, ListViewIsReadPageByPageAfterAnId)
 
     const ListViewQuery red = listViewQuery(SaveFile, u"红"_s);
     EXPECT_EQ(store().countListView(red), 3);
-    QList<ListedProduct> rows;
-    QString error;
-    ASSERT_TRUE(store().readListView(red, std::numeric_limits<qint64>::min(), 2, rows, error));
-    ASSERT_EQ(links(rows), (QStringList{u"l1"_s, u"l3"_s}));
-    EXPECT_EQ(rows.at(1).title, u"红衣"_s);
-    // A second page is appended after the rows already read; -1 reads all that are left.
-    ASSERT_TRUE(store().readListView(red, rows.constLast().id, -1, rows, error));
-    EXPECT_EQ(links(rows), (QStringList{u"l1"_s, u"l3"_s, u"l4"_s}));
-    EXPECT_FALSE(rows.at(0).claimed);
-    EXPECT_TRUE(rows.at(2).claimed);
-    EXPECT_TRUE(error.isEmpty());
+    const Result<QList<ListedProduct>> first = store().readListView(red, std::numeric_limits<qint64>::min(), 2);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    ASSERT_EQ(links(first.value()), (QStringList{u"l1"_s, u"l3"_s}));
+    EXPECT_EQ(first.value().at(1).title, u"红衣"_s);
+    // A second page starts after the last row read; -1 reads all that are left.
+    const Result<QList<ListedProduct>> rest = store().readListView(red, first.value().constLast().id, -1);
+    ASSERT_TRUE(rest.ok()) << rest.error().toStdString();
+    EXPECT_EQ(links(rest.value()), (QStringList{u"l4"_s}));
+    EXPECT_FALSE(first.value().at(0).claimed);
+    EXPECT_TRUE(rest.value().at(0).claimed);
 
     const ListViewQuery broken{u"SELECT ID FROM nowhere ORDER BY ID"_s, {}};
-    rows.clear();
-    EXPECT_FALSE(store().readListView(broken, 0, 10, rows, error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(rows.isEmpty());
+    const Result<QList<ListedProduct>> failed = store().readListView(broken, 0, 10);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(store().countListView(broken), -1);
 }
 

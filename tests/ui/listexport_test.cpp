@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -238,9 +240,8 @@ TEST(ListExport, XlsxWorkbookKeepsEveryCellAsText)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(u"list.xlsx"_s);
-    QString error;
-    ASSERT_TRUE(writeTable(path, ExportFormat::Xlsx, Header, Rows, FormulaCells::AsWritten, &error))
-        << error.toStdString();
+    const Result<void> written = writeTable(path, ExportFormat::Xlsx, Header, Rows, FormulaCells::AsWritten);
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "PK\x03\x04");
@@ -273,6 +274,22 @@ TEST(ListExport, XlsxTooLongCellIsCutToTheSpreadsheetLimit)
         sheetCells(zipMember(path, u"xl/worksheets/sheet1.xml"_s), zipMember(path, u"xl/sharedStrings.xml"_s));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(1).value(0).value, longTitle.left(32767));
+}
+
+TEST(ListExport, AFileThatCannotBeWrittenFailsWithTheReasonAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder in place of the file: neither a text format nor a workbook can replace it.
+    for (const ExportFormat format : {ExportFormat::Txt, ExportFormat::Xlsx}) {
+        const QString path = dir.filePath(u"list."_s + exportExtension(format));
+        ASSERT_TRUE(QDir().mkpath(path));
+        const Result<void> written = writeTable(path, format, Header, Rows, FormulaCells::AsWritten);
+        EXPECT_FALSE(written.ok()) << path.toStdString();
+        EXPECT_FALSE(written.error().isEmpty()) << path.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << path.toStdString();
+    }
 }
 
 } // namespace

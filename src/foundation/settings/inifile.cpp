@@ -1,6 +1,7 @@
 #include "foundation/settings/inifile.h"
 
-#include <QFile>
+#include "foundation/settings/settingsfile.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -86,43 +87,28 @@ IniFile::IniFile(QByteArrayView content)
         indexSection(section);
 }
 
-std::optional<IniFile> IniFile::load(const QString &path, QString *error)
+Result<IniFile> IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    return IniFile(bytes);
+    const Result<QByteArray> bytes = readSettingsFile(path);
+    if (!bytes)
+        return fail(bytes.error());
+    return IniFile(bytes.value());
 }
 
-bool IniFile::save(const QString &path, QString *error) const
+Result<void> IniFile::save(const QString &path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
     // The user's alone, whatever the umask: the file names the user's proxy and accounts.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = content();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        const QString error = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(error);
     }
-    return true;
+    return {};
 }
 
 QByteArray IniFile::normalName(QByteArrayView name)

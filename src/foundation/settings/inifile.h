@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -22,11 +24,11 @@ public:
     IniFile();
     explicit IniFile(QByteArrayView content);
 
-    // Reads a file. A missing file gives an empty IniFile; an unreadable one gives nothing and sets *error.
-    static std::optional<IniFile> load(const QString &path, QString *error);
+    // Reads a file. A missing file gives an empty IniFile; an unreadable one fails with the system's reason.
+    static Result<IniFile> load(const QString &path);
 
     // Replaces the file atomically (a temporary file renamed over it), so that a crash never leaves a torn file.
-    bool save(const QString &path, QString *error) const;
+    Result<void> save(const QString &path) const;
 
     std::optional<QByteArray> value(QByteArrayView section, QByteArrayView key) const;
 

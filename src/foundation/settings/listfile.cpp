@@ -1,5 +1,6 @@
 #include "foundation/settings/listfile.h"
 
+#include "foundation/settings/settingsfile.h"
 #include "foundation/settings/settingslists.h"
 #include "foundation/text/gbk.h"
 
@@ -10,23 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace rs {
 
-bool LoadList(const QString &path, QStringList &list, QString *error)
+Result<QStringList> LoadList(const QString &path)
 {
-    list.clear();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    const Result<QByteArray> read = readSettingsFile(path);
+    if (!read)
+        return fail(read.error());
+    const QByteArray &bytes = read.value();
     QStringList lines;
     qsizetype pos = 0;
     const qsizetype size = bytes.size();
@@ -39,14 +29,13 @@ bool LoadList(const QString &path, QStringList &list, QString *error)
             ++end;
         pos = end + 1;
     }
-    list = std::move(lines);
-    return true;
+    return lines;
 }
 
-bool SaveList(const QString &path, const QStringList &list, QString *error)
+Result<void> SaveList(const QString &path, const QStringList &list)
 {
     if (list.isEmpty() && !QFile::exists(path))
-        return true;
+        return {};
     QByteArray bytes;
     for (const QString &line : list) {
         bytes += toGbk(line);
@@ -56,12 +45,11 @@ bool SaveList(const QString &path, const QStringList &list, QString *error)
     // The user's alone, whatever the umask, like settings.ini.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        const QString error = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(error);
     }
-    return true;
+    return {};
 }
 
 QString listFileName(SettingsList list)

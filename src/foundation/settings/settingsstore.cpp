@@ -121,6 +121,16 @@ bool appliesTo(const KeyDefinition &definition, bool whole)
     return whole || !(definition.flags & WholeOnly);
 }
 
+Error cannotRead(const QString &path, const QString &reason)
+{
+    return fail(u"cannot read "_s + QDir::toNativeSeparators(path) + u": "_s + reason);
+}
+
+Error cannotWrite(const QString &path, const QString &reason)
+{
+    return fail(u"cannot write "_s + QDir::toNativeSeparators(path) + u": "_s + reason);
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(const QString &dataDir, std::shared_ptr<SecretStore> secrets, QObject *parent)
@@ -158,27 +168,13 @@ QString SettingsStore::secretKey(const QString &fileName, const char *section, c
     return QDir(m_settingsDir).filePath(fileName) + u':' + QLatin1String(section) + u'/' + QLatin1String(key);
 }
 
-void SettingsStore::setError(const QString &error)
+Result<void> SettingsStore::ensureFolder()
 {
-    const QMutexLocker lock(&m_errorMutex);
-    m_lastError = error;
-}
-
-QString SettingsStore::lastError() const
-{
-    const QMutexLocker lock(&m_errorMutex);
-    return m_lastError;
-}
-
-bool SettingsStore::ensureFolder()
-{
-    if (QDir().mkpath(m_settingsDir)) {
-        // Only the user reads the settings (a proxy login among them).
-        QFile::setPermissions(m_settingsDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return true;
-    }
-    setError(u"cannot create the folder "_s + QDir::toNativeSeparators(m_settingsDir));
-    return false;
+    if (!QDir().mkpath(m_settingsDir))
+        return fail(u"cannot create the folder "_s + QDir::toNativeSeparators(m_settingsDir));
+    // Only the user reads the settings (a proxy login among them).
+    QFile::setPermissions(m_settingsDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return {};
 }
 
 std::shared_ptr<const SettingsValues> SettingsStore::values() const
@@ -303,26 +299,23 @@ void SettingsStore::writeSecrets(const Secrets &secrets)
     }
 }
 
-bool SettingsStore::readSettings(const QList<SettingsGroup> &groups, bool whole)
+Result<void> SettingsStore::readSettings(const QList<SettingsGroup> &groups, bool whole)
 {
     const Secrets secrets = readSecrets(groups, whole);
-    bool ok;
+    Result<void> read;
     {
         const QMutexLocker lock(&m_fileMutex);
-        ok = readGroups(groups, whole, secrets);
+        read = readGroups(groups, whole, secrets);
     }
     Q_EMIT changed();
-    return ok;
+    return read;
 }
 
-bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, const Secrets &secrets)
+Result<void> SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, const Secrets &secrets)
 {
-    QString error;
-    const std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
-    if (!ini) {
-        setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
-        return false;
-    }
+    const Result<IniFile> ini = IniFile::load(iniPath());
+    if (!ini)
+        return cannotRead(iniPath(), ini.error());
 
     const QMutexLocker edit(&m_editMutex);
     SettingsValues values = *this->values();
@@ -333,7 +326,7 @@ bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, c
         for (const KeyDefinition *definition : groupKeys(group)) {
             if (!appliesTo(*definition, whole))
                 continue;
-            std::optional<QByteArray> stored = ini->value(definition->section, definition->key);
+            std::optional<QByteArray> stored = ini.value().value(definition->section, definition->key);
             if (definition->flags & Secret) {
                 // A value in the file itself comes from an older file; it moves to the secret store at the start
                 // (MoveClearSecrets) or with the next write of its group.
@@ -346,52 +339,48 @@ bool SettingsStore::readGroups(const QList<SettingsGroup> &groups, bool whole, c
         }
     };
 
-    bool ok = true;
+    Result<void> read;
     for (SettingsGroup group : groups) {
         readKeys(group);
         for (SettingsList list : groupLists(group)) {
-            QStringList entries;
-            if (!rs::LoadList(ListPath(list), entries, &error)) {
-                setError(u"cannot read "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
-                ok = false;
-            }
-            lists.emplace_back(list, std::move(entries));
-            if (!ok)
+            Result<QStringList> entries = rs::LoadList(ListPath(list));
+            if (!entries) {
+                read = cannotRead(ListPath(list), entries.error());
+                lists.emplace_back(list, QStringList());
                 break;
+            }
+            lists.emplace_back(list, std::move(entries).value());
         }
-        if (!ok)
+        if (!read)
             break;
     }
-    if (ok && whole) {
+    if (read && whole) {
         readKeys(SettingsGroup::UpdateInfo);
         readKeys(SettingsGroup::Sites);
     }
     publish(values, lists);
-    return ok;
+    return read;
 }
 
-bool SettingsStore::MoveClearSecrets()
+Result<void> SettingsStore::MoveClearSecrets()
 {
     if (!m_secrets->isPersistent())
-        return true;
-    QString error;
+        return {};
     QHash<QString, QString> clear; // secret key -> the value in the file
     {
         const QMutexLocker lock(&m_fileMutex);
-        const std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
-        if (!ini) {
-            setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
-            return false;
-        }
+        const Result<IniFile> ini = IniFile::load(iniPath());
+        if (!ini)
+            return cannotRead(iniPath(), ini.error());
         for (const KeyDefinition &definition : keyTable()) {
             if (!(definition.flags & Secret))
                 continue;
-            if (const std::optional<QByteArray> stored = ini->value(definition.section, definition.key))
+            if (const std::optional<QByteArray> stored = ini.value().value(definition.section, definition.key))
                 clear.insert(secretKey(IniName, definition.section, definition.key), fromGbk(*stored));
         }
     }
     if (clear.isEmpty())
-        return true;
+        return {};
 
     for (auto it = clear.constBegin(); it != clear.constEnd(); ++it) {
         if (!it.value().isEmpty() && !m_secrets->read(it.key()))
@@ -399,58 +388,52 @@ bool SettingsStore::MoveClearSecrets()
     }
     // A store that fell back to the session while writing keeps them for this run only: the file keeps them too.
     if (!m_secrets->isPersistent())
-        return true;
+        return {};
 
     const QMutexLocker lock(&m_fileMutex);
-    std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
-    if (!ini) {
-        setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
-        return false;
-    }
+    Result<IniFile> ini = IniFile::load(iniPath());
+    if (!ini)
+        return cannotRead(iniPath(), ini.error());
     for (const KeyDefinition &definition : keyTable()) {
         if ((definition.flags & Secret) && clear.contains(secretKey(IniName, definition.section, definition.key)))
-            ini->remove(definition.section, definition.key);
+            ini.value().remove(definition.section, definition.key);
     }
-    if (!ini->save(iniPath(), &error)) {
-        setError(u"cannot write "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
-        return false;
-    }
-    return true;
+    if (const Result<void> saved = ini.value().save(iniPath()); !saved)
+        return cannotWrite(iniPath(), saved.error());
+    return {};
 }
 
-bool SettingsStore::ReadSettings(SettingsGroup group)
+Result<void> SettingsStore::ReadSettings(SettingsGroup group)
 {
     const bool whole = isWhole(group);
     return readSettings(whole ? wholeFileOrder() : QList<SettingsGroup>{group}, whole);
 }
 
-bool SettingsStore::writeSettings(const QList<SettingsGroup> &groups, bool whole)
+Result<void> SettingsStore::writeSettings(const QList<SettingsGroup> &groups, bool whole)
 {
     Secrets secrets;
-    bool ok;
+    Result<void> written;
     {
         const QMutexLocker lock(&m_fileMutex);
-        ok = writeGroups(groups, whole, secrets);
+        written = writeGroups(groups, whole, secrets);
     }
     // Secrets of a file that was written go to the secret store; those of a failed write still do, so that
     // what the user typed is not lost.
     writeSecrets(secrets);
-    return ok;
+    return written;
 }
 
-bool SettingsStore::writeGroups(const QList<SettingsGroup> &groups, bool whole, Secrets &secrets)
+Result<void> SettingsStore::writeGroups(const QList<SettingsGroup> &groups, bool whole, Secrets &secrets)
 {
-    if (!ensureFolder())
-        return false;
-    QString error;
-    std::optional<IniFile> ini = IniFile::load(iniPath(), &error);
-    if (!ini) {
-        // Never replace a file that could not be read: its other sections would be lost.
-        setError(u"cannot read "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
-        return false;
-    }
+    if (Result<void> folder = ensureFolder(); !folder)
+        return folder;
+    Result<IniFile> loaded = IniFile::load(iniPath());
+    // Never replace a file that could not be read: its other sections would be lost.
+    if (!loaded)
+        return cannotRead(iniPath(), loaded.error());
+    IniFile &ini = loaded.value();
 
-    const QByteArray before = ini->content();
+    const QByteArray before = ini.content();
     SettingsValues values = *this->values();
     const auto writeKeys = [&](SettingsGroup group) {
         for (const KeyDefinition *definition : groupKeys(group)) {
@@ -460,10 +443,10 @@ bool SettingsStore::writeGroups(const QList<SettingsGroup> &groups, bool whole, 
                 const QString secret = std::get<StringRef>(definition->field)(values);
                 secrets.insert(secretKey(IniName, definition->section, definition->key),
                                secret.isEmpty() ? std::nullopt : std::optional<QString>(secret));
-                ini->remove(definition->section, definition->key);
+                ini.remove(definition->section, definition->key);
                 continue;
             }
-            ini->setValue(definition->section, definition->key, std::visit(KeyWriter{values}, definition->field));
+            ini.setValue(definition->section, definition->key, std::visit(KeyWriter{values}, definition->field));
         }
     };
     for (SettingsGroup group : groups)
@@ -472,39 +455,37 @@ bool SettingsStore::writeGroups(const QList<SettingsGroup> &groups, bool whole, 
         writeKeys(SettingsGroup::UpdateInfo);
     // A group without keys in the file (the address history) leaves it alone; so does a write that changes
     // nothing.
-    if (ini->content() != before && !ini->save(iniPath(), &error)) {
-        setError(u"cannot write "_s + QDir::toNativeSeparators(iniPath()) + u": "_s + error);
-        return false;
+    if (ini.content() != before) {
+        if (const Result<void> saved = ini.save(iniPath()); !saved)
+            return cannotWrite(iniPath(), saved.error());
     }
 
     for (SettingsGroup group : groups) {
         for (SettingsList list : groupLists(group)) {
-            if (!rs::SaveList(ListPath(list), this->list(list), &error)) {
-                setError(u"cannot write "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
-                return false;
-            }
+            if (const Result<void> saved = rs::SaveList(ListPath(list), this->list(list)); !saved)
+                return cannotWrite(ListPath(list), saved.error());
         }
     }
-    return true;
+    return {};
 }
 
-bool SettingsStore::WriteSettings(SettingsGroup group)
+Result<void> SettingsStore::WriteSettings(SettingsGroup group)
 {
     const bool whole = isWhole(group);
     return writeSettings(whole ? wholeFileOrder() : QList<SettingsGroup>{group}, whole);
 }
 
-bool SettingsStore::ReadLastCatAli()
+Result<void> SettingsStore::ReadLastCatAli()
 {
     return readSettings({SettingsGroup::LastCat}, false);
 }
 
-bool SettingsStore::WriteLastCatAli()
+Result<void> SettingsStore::WriteLastCatAli()
 {
     return writeSettings({SettingsGroup::LastCat}, false);
 }
 
-bool SettingsStore::BackupAndReset()
+Result<void> SettingsStore::BackupAndReset()
 {
     bool moved = false;
     {
@@ -514,11 +495,9 @@ bool SettingsStore::BackupAndReset()
             std::error_code code;
             std::filesystem::rename(QFile::encodeName(iniPath()).toStdString(),
                                     QFile::encodeName(backupPath()).toStdString(), code);
-            if (code) {
-                setError(u"cannot rename "_s + QDir::toNativeSeparators(iniPath()) + u": "_s +
-                         QString::fromLocal8Bit(code.message()));
-                return false;
-            }
+            if (code)
+                return fail(u"cannot rename "_s + QDir::toNativeSeparators(iniPath()) + u": "_s +
+                            QString::fromLocal8Bit(code.message()));
             moved = true;
         }
     }
@@ -540,31 +519,27 @@ bool SettingsStore::BackupAndReset()
     return ReadSettings(SettingsGroup::WholeFile);
 }
 
-bool SettingsStore::LoadList(SettingsList list)
+Result<void> SettingsStore::LoadList(SettingsList list)
 {
-    QStringList entries;
-    QString error;
-    bool ok;
+    Result<QStringList> entries = QStringList();
     {
         const QMutexLocker lock(&m_fileMutex);
-        ok = rs::LoadList(ListPath(list), entries, &error);
+        entries = rs::LoadList(ListPath(list));
     }
-    if (!ok)
-        setError(u"cannot read "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
-    setList(list, entries);
-    return ok;
+    setList(list, entries.valueOr({}));
+    if (!entries)
+        return cannotRead(ListPath(list), entries.error());
+    return {};
 }
 
-bool SettingsStore::SaveList(SettingsList list)
+Result<void> SettingsStore::SaveList(SettingsList list)
 {
     const QMutexLocker lock(&m_fileMutex);
-    if (!ensureFolder())
-        return false;
-    QString error;
-    if (rs::SaveList(ListPath(list), this->list(list), &error))
-        return true;
-    setError(u"cannot write "_s + QDir::toNativeSeparators(ListPath(list)) + u": "_s + error);
-    return false;
+    if (Result<void> folder = ensureFolder(); !folder)
+        return folder;
+    if (const Result<void> saved = rs::SaveList(ListPath(list), this->list(list)); !saved)
+        return cannotWrite(ListPath(list), saved.error());
+    return {};
 }
 
 } // namespace rs

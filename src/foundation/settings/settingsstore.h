@@ -4,6 +4,7 @@
 #include "foundation/settings/settingsgroup.h"
 #include "foundation/settings/settingslists.h"
 #include "foundation/settings/settingsvalues.h"
+#include "foundation/text/result.h"
 
 #include <QHash>
 #include <QMutex>
@@ -49,33 +50,30 @@ public:
     QString ListPath(SettingsList list) const;
 
     // Reads a group (or the whole file) into the store. Missing files and keys give defaults; values that cannot
-    // be parsed give defaults. False when a file cannot be read; what was read before stays.
-    bool ReadSettings(SettingsGroup group);
+    // be parsed give defaults. Fails when a file cannot be read; what was read before stays.
+    Result<void> ReadSettings(SettingsGroup group);
     // Writes a group (or the whole file) and saves its list files. Creates the folder first. The file is
-    // rewritten once per call, atomically; only the keys of the group change in it. False on any error.
-    bool WriteSettings(SettingsGroup group);
+    // rewritten once per call, atomically; only the keys of the group change in it. Fails on any error.
+    Result<void> WriteSettings(SettingsGroup group);
 
     // Moves the secrets that an older settings.ini still holds in the clear into the secret store and removes them
     // from the file (a secret the store holds already wins, as it does when the file is read). Only while the store
-    // outlives the program: a session-only store would lose them at exit, so they stay in the file then. False
+    // outlives the program: a session-only store would lose them at exit, so they stay in the file then. Fails
     // when the file could not be read or rewritten.
-    bool MoveClearSecrets();
+    Result<void> MoveClearSecrets();
 
     // LASTCATALI, outside the groups.
-    bool ReadLastCatAli();
-    bool WriteLastCatAli();
+    Result<void> ReadLastCatAli();
+    Result<void> WriteLastCatAli();
 
     // Restore: settings.ini becomes settings_bak.ini (replacing an older backup; with no settings.ini the backup
     // stays as it is), then the whole file is read, so that every option takes its default. Secrets are moved
     // aside with the file. A new settings.ini appears only with the next write.
-    bool BackupAndReset();
+    Result<void> BackupAndReset();
 
     // One list file from or to the store.
-    bool LoadList(SettingsList list);
-    bool SaveList(SettingsList list);
-
-    // The reason of the last failure, for diagnostics.
-    QString lastError() const;
+    Result<void> LoadList(SettingsList list);
+    Result<void> SaveList(SettingsList list);
 
     std::shared_ptr<const SettingsValues> values() const;
     void setValues(const SettingsValues &values);
@@ -104,16 +102,15 @@ Q_SIGNALS:
 private:
     struct Snapshot;
     using Secrets = QHash<QString, std::optional<QString>>; // secret key -> value (nothing: remove)
-    bool readSettings(const QList<SettingsGroup> &groups, bool whole);
-    bool readGroups(const QList<SettingsGroup> &groups, bool whole, const Secrets &secrets);
-    bool writeSettings(const QList<SettingsGroup> &groups, bool whole);
-    bool writeGroups(const QList<SettingsGroup> &groups, bool whole, Secrets &secrets);
+    Result<void> readSettings(const QList<SettingsGroup> &groups, bool whole);
+    Result<void> readGroups(const QList<SettingsGroup> &groups, bool whole, const Secrets &secrets);
+    Result<void> writeSettings(const QList<SettingsGroup> &groups, bool whole);
+    Result<void> writeGroups(const QList<SettingsGroup> &groups, bool whole, Secrets &secrets);
     Secrets readSecrets(const QList<SettingsGroup> &groups, bool whole) const;
     void writeSecrets(const Secrets &secrets);
     QString secretKey(const QString &fileName, const char *section, const char *key) const;
     void publish(const SettingsValues &values, const std::vector<std::pair<SettingsList, QStringList>> &lists);
-    void setError(const QString &error);
-    bool ensureFolder();
+    Result<void> ensureFolder();
 
     const QString m_dataDir;
     const QString m_settingsDir;
@@ -126,8 +123,6 @@ private:
 
     QMutex m_editMutex; // serialises read-modify-publish of the values
     QMutex m_fileMutex; // serialises the file operations
-    mutable QMutex m_errorMutex;
-    QString m_lastError;
 };
 
 } // namespace rs

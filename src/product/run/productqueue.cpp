@@ -22,9 +22,9 @@ ClaimOutcome ProductQueue::takeNext(const QString &saveFile, const QString &keyw
         return {ClaimOutcome::Status::Failed, 0, {}, {}, QStringLiteral("the product list is closed")};
     if (m_nextReady == m_ready.size()) {
         m_nextReady = 0;
-        QString error;
-        if (!ProductStore(m_db).ClaimPending(saveFile, keyword, m_batchSize, m_ready, error))
-            return {ClaimOutcome::Status::Failed, 0, {}, {}, error};
+        if (const Result<void> claimed = ProductStore(m_db).ClaimPending(saveFile, keyword, m_batchSize, m_ready);
+            !claimed)
+            return {ClaimOutcome::Status::Failed, 0, {}, {}, claimed.error()};
         if (m_ready.isEmpty())
             return {};
     }

@@ -105,29 +105,20 @@ ProductRun::~ProductRun()
     closeThreadConnection(m_config.databasePath);
 }
 
-bool ProductRun::start(QString *errorText)
+Result<void> ProductRun::start()
 {
     const SaveFileLayout layout = saveFileLayout(m_config.options.tbVersion);
     SaveFile::OpenResult opened = SaveFile::open(m_config.saveFile, m_config.mode, layout);
-    if (!opened.file) {
-        if (errorText)
-            *errorText = opened.errorText;
-        return false;
-    }
+    if (!opened.file)
+        return fail(opened.errorText);
 
     Result<void> connected;
     Database &db = threadConnection(m_config.databasePath, &connected);
-    if (!connected) {
-        if (errorText)
-            *errorText = connected.error();
-        return false;
-    }
+    if (!connected)
+        return connected;
     m_workerCount = static_cast<int>(std::max<qint64>(1, std::min<qint64>(m_config.threadNum, m_config.productTotal)));
-    if (const Result<void> queueOpened = m_queue.open(m_config.databasePath, m_workerCount); !queueOpened) {
-        if (errorText)
-            *errorText = queueOpened.error();
-        return false;
-    }
+    if (Result<void> queueOpened = m_queue.open(m_config.databasePath, m_workerCount); !queueOpened)
+        return queueOpened;
     if (m_config.mode == SaveFileMode::Append) {
         // Products already in the file are done: one written just before an interruption may still be listed.
         // They go into the export record as they leave the list.
@@ -159,7 +150,7 @@ bool ProductRun::start(QString *errorText)
     m_host.productWorkersStarted(m_workerCount);
     m_host.progressChanged(progress());
     m_threads.start(m_workerCount, [this](int workerNo) { runWorker(workerNo); });
-    return true;
+    return {};
 }
 
 void ProductRun::report(Worker &worker, const StageLines &lines)
@@ -258,15 +249,14 @@ bool ProductRun::attemptProduct(Worker &worker)
         if (outcome.Ok) {
             const QString row = FormatProductRow(record, m_rowOptions);
             report(worker, ProductStageLine::writing());
-            QString writerError;
-            bool appended = false;
+            Result<void> appended;
             RunProgress progress;
             {
                 RunGate::WriteScope write(m_gate);
                 if (!write.allowed())
                     return false;
                 std::unique_lock lock(m_runLock);
-                appended = m_writer->append(PendingRow{record.RowId, row}, &writerError);
+                appended = m_writer->append(PendingRow{record.RowId, row});
                 if (appended) {
                     ++m_succeeded;
                     m_inFlight.insert(record.RowId, record.Link);
@@ -279,7 +269,7 @@ bool ProductRun::attemptProduct(Worker &worker)
                 report(worker, ProductStageLine::written(worker.workerNo));
                 return true;
             }
-            outcome = ParseOutcome::failure(writerError);
+            outcome = ParseOutcome::failure(appended.error());
         }
         report(worker, ProductStageLine::attemptFailed(worker.workerNo, outcome.ErrorText));
         if (outcome.Unexpected)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/text/result.h"
 #include "product/parser/productrunoptions.h"
 #include "product/run/productqueue.h"
 #include "product/savefile/productrow.h"
@@ -70,9 +71,9 @@ public:
     ProductRun(ProductRunConfig config, RunHost &host, ProductSteps &steps, QObject *parent = nullptr);
     ~ProductRun() override;
 
-    // Opens the save file (locking it) and starts the writer and the workers. False, with the reason, when the
-    // save file cannot be opened; nothing has started then.
-    bool start(QString *errorText);
+    // Opens the save file (locking it) and starts the writer and the workers. Fails when the save file or the
+    // database cannot be opened; nothing has started then.
+    Result<void> start();
 
     void pause();
     void resume();

@@ -27,21 +27,15 @@ void SaveFileWriter::start(RunThreads &threads)
     threads.start([this] { run(); });
 }
 
-bool SaveFileWriter::append(PendingRow row, QString *errorText)
+Result<void> SaveFileWriter::append(PendingRow row)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_ok) {
-        if (errorText)
-            *errorText = m_error;
-        return false;
-    }
-    if (m_inputClosed) {
-        if (errorText)
-            *errorText = u"“保存文件”已经关闭，不再写入数据！"_s;
-        return false;
-    }
+    if (!m_ok)
+        return rs::fail(m_error);
+    if (m_inputClosed)
+        return rs::fail(u"“保存文件”已经关闭，不再写入数据！"_s);
     m_buffer.append(std::move(row));
-    return true;
+    return {};
 }
 
 void SaveFileWriter::closeInput()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/text/result.h"
 #include "product/savefile/savefile.h"
 #include "run/runthreads.h"
 
@@ -54,9 +55,9 @@ public:
     // a failed write.
     void start(RunThreads &threads);
 
-    // Hands a line to the writer. False once the writer has failed (errorText = WriterError) or its input is
-    // closed; the row then stays with the caller and its product stays pending.
-    bool append(PendingRow row, QString *errorText = nullptr);
+    // Hands a line to the writer. Fails once the writer has failed (with writerError()) or its input is closed; the
+    // row is then not written and its product stays pending.
+    Result<void> append(PendingRow row);
 
     // No more rows will come: all product workers are done, or the run was stopped. The writer writes what is
     // buffered, closes the file and ends.

@@ -43,20 +43,10 @@ QString xmlEscaped(const QString &text)
 }
 
 // Width in points for a column of these texts: a spreadsheet opens its columns at a fixed narrow width, and the
-// titles would be cut at the next column. A wide character (Chinese) takes two narrow ones.
+// titles would be cut at the next column.
 int columnPoints(const QStringList &header, const QList<QStringList> &rows, int column)
 {
-    qsizetype widest = 0;
-    const auto measure = [&widest](const QString &text) {
-        qsizetype units = 0;
-        for (const QChar c : text)
-            units += c.unicode() >= 0x1100 ? 2 : 1;
-        widest = std::max(widest, units);
-    };
-    measure(header.value(column));
-    for (const QStringList &cells : rows)
-        measure(cells.value(column));
-    return static_cast<int>(std::clamp<qsizetype>(widest * 6 + 12, 60, 480));
+    return static_cast<int>(std::clamp<qsizetype>(columnTextWidth(header, rows, column) * 6 + 12, 60, 480));
 }
 
 QByteArray spreadsheetXml(const QStringList &header, const QList<QStringList> &rows)
@@ -196,6 +186,21 @@ QByteArray separated(const QStringList &header, const QList<QStringList> &rows, 
 
 } // namespace
 
+qsizetype columnTextWidth(const QStringList &header, const QList<QStringList> &rows, int column)
+{
+    qsizetype widest = 0;
+    const auto measure = [&widest](const QString &text) {
+        qsizetype units = 0;
+        for (const QChar c : text)
+            units += c.unicode() >= 0x1100 ? 2 : 1;
+        widest = std::max(widest, units);
+    };
+    measure(header.value(column));
+    for (const QStringList &cells : rows)
+        measure(cells.value(column));
+    return widest;
+}
+
 QStringList exportFilters()
 {
     return {u"Excel 文件(*.xls)"_s,     u"RTF文件(*.rtf)"_s,   u"网页文件(*.htm)"_s,
@@ -242,32 +247,30 @@ QByteArray formatTable(ExportFormat format, const QStringList &header, const QLi
     case ExportFormat::Csv:
         return separated(header, rows, true, formulas);
     case ExportFormat::Xlsx:
-        return xlsxWorkbook(header, rows);
+        return xlsxWorkbook(header, rows).valueOr({});
     case ExportFormat::Txt:
         break;
     }
     return separated(header, rows, false, formulas);
 }
 
-bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header, const QList<QStringList> &rows,
-                FormulaCells formulas, QString *error)
+Result<void> writeTable(const QString &fileName, ExportFormat format, const QStringList &header,
+                        const QList<QStringList> &rows, FormulaCells formulas)
 {
     QByteArray bytes;
     if (format == ExportFormat::Xlsx) {
-        bytes = xlsxWorkbook(header, rows, error);
-        if (bytes.isEmpty())
-            return false;
+        Result<QByteArray> workbook = xlsxWorkbook(header, rows);
+        if (!workbook)
+            return fail(workbook.error());
+        bytes = std::move(workbook).value();
     } else {
         bytes = formatTable(format, header, rows, formulas);
     }
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        return fail(file.errorString());
+    return {};
 }
 
 } // namespace rs

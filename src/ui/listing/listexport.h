@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,9 +26,13 @@ QString withExportExtension(const QString &fileName, ExportFormat format);
 // Writes a table (a header line and rows of the same width) in the format: Excel 2003 XML spreadsheet (xls), an
 // RTF table, an HTML table, comma-separated text with quotes where needed (csv), tab-separated text (txt) or an
 // Office Open XML workbook (xlsx); the text formats are UTF-8 with a byte-order mark so that spreadsheets recognise
-// the Chinese. The file is replaced whole; the folder is created. False with the reason on failure.
-bool writeTable(const QString &fileName, ExportFormat format, const QStringList &header, const QList<QStringList> &rows,
-                FormulaCells formulas, QString *error = nullptr);
+// the Chinese. The file is replaced whole; the folder is created.
+Result<void> writeTable(const QString &fileName, ExportFormat format, const QStringList &header,
+                        const QList<QStringList> &rows, FormulaCells formulas);
+
+// The width of the column's widest text, the header's or a row's, in narrow characters: a wide character (Chinese)
+// counts two. The formats that can say how wide a column opens size their columns by it.
+qsizetype columnTextWidth(const QStringList &header, const QList<QStringList> &rows, int column);
 
 // The bytes of the table in the format, as writeTable writes them (empty when an xlsx workbook could not be made).
 QByteArray formatTable(ExportFormat format, const QStringList &header, const QList<QStringList> &rows,

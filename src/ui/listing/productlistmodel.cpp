@@ -19,7 +19,12 @@ ProductListModel::ProductListModel(ProductList &products, QObject *parent)
 {
 }
 
-bool ProductListModel::open(const ListViewQuery &query, qint64 keepId)
+QStringList ProductListModel::columnTitles()
+{
+    return {u"产品名称"_s, u"产品链接"_s};
+}
+
+Result<void> ProductListModel::open(const ListViewQuery &query, qint64 keepId)
 {
     beginResetModel();
     m_rows.clear();
@@ -27,22 +32,22 @@ bool ProductListModel::open(const ListViewQuery &query, qint64 keepId)
     m_query = query;
     m_open = true;
     m_atEnd = false;
-    m_lastError.clear();
-    QList<Row> rows;
-    bool ok = readPage(rows, PageSize);
-    m_rows = rows;
-    while (ok && !m_atEnd && keepId > 0 && !m_rows.isEmpty() && m_rows.constLast().id < keepId) {
-        rows.clear();
-        ok = readPage(rows, PageSize);
-        m_rows.append(rows);
-    }
-    if (!ok) {
+    Result<void> read;
+    do {
+        Result<QList<Row>> page = readPage(PageSize);
+        if (!page) {
+            read = fail(page.error());
+            break;
+        }
+        m_rows.append(std::move(page).value());
+    } while (!m_atEnd && keepId > 0 && !m_rows.isEmpty() && m_rows.constLast().id < keepId);
+    if (!read) {
         m_open = false;
         m_atEnd = true;
         m_rows.clear();
     }
     endResetModel();
-    return ok;
+    return read;
 }
 
 void ProductListModel::close()
@@ -54,15 +59,13 @@ void ProductListModel::close()
     endResetModel();
 }
 
-bool ProductListModel::readPage(QList<Row> &rows, int limit)
+Result<QList<ProductListModel::Row>> ProductListModel::readPage(int limit)
 {
     const qint64 after = m_rows.isEmpty() ? std::numeric_limits<qint64>::min() : m_rows.constLast().id;
-    const qsizetype before = rows.size();
-    if (!m_products.readListView(m_query, after, limit, rows, m_lastError))
-        return false;
-    if (limit < 0 || rows.size() - before < limit)
+    Result<QList<Row>> page = m_products.readListView(m_query, after, limit);
+    if (page && (limit < 0 || page.value().size() < limit))
         m_atEnd = true;
-    return true;
+    return page;
 }
 
 qint64 ProductListModel::totalCount() const
@@ -143,7 +146,7 @@ QVariant ProductListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return section == 0 ? u"产品名称"_s : u"产品链接"_s;
+    return columnTitles().value(section);
 }
 
 bool ProductListModel::canFetchMore(const QModelIndex &parent) const
@@ -159,11 +162,12 @@ void ProductListModel::fetchMore(const QModelIndex &parent)
 
 void ProductListModel::appendRows(int limit)
 {
-    QList<Row> rows;
-    if (!readPage(rows, limit)) {
+    Result<QList<Row>> page = readPage(limit);
+    if (!page) {
         m_atEnd = true;
         return;
     }
+    const QList<Row> &rows = page.value();
     if (rows.isEmpty())
         return;
     beginInsertRows({}, static_cast<int>(m_rows.size()), static_cast<int>(m_rows.size() + rows.size() - 1));

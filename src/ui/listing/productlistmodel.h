@@ -23,11 +23,14 @@ public:
 
     using Row = ListedProduct;
 
-    // Runs the query again from its start: the rows up to `keepId` (or the first page) are read.
-    bool open(const ListViewQuery &query, qint64 keepId = 0);
+    // The titles of the columns, as the header shows them and the list export writes them.
+    static QStringList columnTitles();
+
+    // Runs the query again from its start: the rows up to `keepId` (or the first page) are read. A failed read
+    // leaves the model closed.
+    Result<void> open(const ListViewQuery &query, qint64 keepId = 0);
     void close();
     bool isOpen() const { return m_open; }
-    const QString &lastError() const { return m_lastError; }
 
     // Rows of the whole query (not only those read so far); -1 when closed or on error.
     qint64 totalCount() const;
@@ -47,7 +50,8 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    bool readPage(QList<Row> &rows, int limit);
+    // The next `limit` rows after those read (all that are left for -1); marks the end when fewer come.
+    Result<QList<Row>> readPage(int limit);
     // Reads the next `limit` rows (all that are left for -1) and inserts them at the end.
     void appendRows(int limit);
 
@@ -59,7 +63,6 @@ private:
     bool m_atEnd = true;
     ListViewQuery m_query;
     QList<Row> m_rows;
-    QString m_lastError;
 };
 
 } // namespace rs

@@ -70,8 +70,8 @@ void ProductListView::reopen(const QString &saveFile, const QString &keyword, qi
 {
     m_saveFile = saveFile;
     m_keyword = keyword;
-    if (!m_model->open(listViewQuery(saveFile, keyword), keepId))
-        m_prompter.error(m_model->lastError());
+    if (const Result<void> opened = m_model->open(listViewQuery(saveFile, keyword), keepId); !opened)
+        m_prompter.error(opened.error());
     makeCurrent(keepId);
     updateFooter();
 }
@@ -213,10 +213,10 @@ void ProductListView::exportList()
     rows.reserve(m_model->rowCount());
     for (int row = 0; row < m_model->rowCount(); ++row)
         rows.append({m_model->rowAt(row).title, m_model->rowAt(row).link});
-    QString error;
     const FormulaCells formulas = choice.guardFormulas ? FormulaCells::Guarded : FormulaCells::AsWritten;
-    if (!writeTable(fileName, format, {u"产品名称"_s, u"产品链接"_s}, rows, formulas, &error)) {
-        m_prompter.error(u"导出失败！原因："_s + error);
+    if (const Result<void> written = writeTable(fileName, format, ProductListModel::columnTitles(), rows, formulas);
+        !written) {
+        m_prompter.error(u"导出失败！原因："_s + written.error());
         return;
     }
     m_prompter.information(u"导出成功！"_s);

@@ -1,5 +1,7 @@
 #include "ui/listing/xlsxexport.h"
 
+#include "ui/listing/listexport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -25,20 +27,10 @@ struct WorkbookCloser
     void operator()(lxw_workbook *workbook) const { workbook_close(workbook); }
 };
 
-// Column width in characters of the default font; a wide character (Chinese) takes two.
+// Column width in characters of the default font.
 double columnCharacters(const QStringList &header, const QList<QStringList> &rows, int column)
 {
-    qsizetype widest = 0;
-    const auto measure = [&widest](const QString &text) {
-        qsizetype units = 0;
-        for (const QChar c : text)
-            units += c.unicode() >= 0x1100 ? 2 : 1;
-        widest = std::max(widest, units);
-    };
-    measure(header.value(column));
-    for (const QStringList &cells : rows)
-        measure(cells.value(column));
-    return static_cast<double>(std::clamp<qsizetype>(widest + 2, 10, 80));
+    return static_cast<double>(std::clamp<qsizetype>(columnTextWidth(header, rows, column) + 2, 10, 80));
 }
 
 QByteArray cellText(const QString &text)
@@ -48,13 +40,8 @@ QByteArray cellText(const QString &text)
 
 } // namespace
 
-QByteArray xlsxWorkbook(const QStringList &header, const QList<QStringList> &rows, QString *error)
+Result<QByteArray> xlsxWorkbook(const QStringList &header, const QList<QStringList> &rows)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return QByteArray();
-    };
     // libxlsxwriter writes to a path only; the bytes go through a temporary file so that the caller replaces the
     // target whole.
     QTemporaryFile target(QDir::tempPath() + u"/ruoshan-export-XXXXXX.xlsx"_s);

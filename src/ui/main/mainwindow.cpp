@@ -494,7 +494,7 @@ void MainWindow::onPageChanged(int index)
         m_optionsPage->clearChanged();
 }
 
-bool MainWindow::writeSaveFileSection()
+Result<void> MainWindow::writeSaveFileSection()
 {
     QString folder = QFileInfo(saveFile()).path();
     if (!folder.endsWith(u'/'))
@@ -520,8 +520,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     SettingsStore &settings = m_engine.settings();
-    if (!writeSaveFileSection())
-        m_prompter.error(u"将“保存文件”路径写入配置文件失败，原因："_s + settings.lastError());
+    if (const Result<void> written = writeSaveFileSection(); !written)
+        m_prompter.error(u"将“保存文件”路径写入配置文件失败，原因："_s + written.error());
 
     const bool tray = trayAvailable();
     // Without a tray a stored minimise would leave the close no way to end the program: the prompt comes instead.
@@ -532,7 +532,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
                 values.closeInfo.minWhenClose = choice.minimise && tray;
                 values.closeInfo.noticeAgain = !choice.dontAskAgain;
             });
-            settings.WriteSettings(SettingsGroup::CloseInfo);
+            static_cast<void>(settings.WriteSettings(SettingsGroup::CloseInfo));
         }
     }
     if (settings.values()->closeInfo.minWhenClose) {

@@ -90,7 +90,7 @@ private:
     void onPageChanged(int index);
     void reloadProductList(qint64 keepId = 0);
     void fillAddressHistory();
-    bool writeSaveFileSection();
+    Result<void> writeSaveFileSection();
 
     Engine &m_engine;
     WindowPrompter &m_prompter;

@@ -117,13 +117,13 @@ void AttributeWindow::showCategory(qint64 cid)
 {
     if (!m_buttons->isIdle())
         return;
-    QString error;
-    const CatalogCategory category = FindCatalogCategory(m_engine.data().db(), m_site, cid, &error);
+    const Result<CatalogCategory> found = FindCatalogCategory(m_engine.data().db(), m_site, cid);
+    const CatalogCategory category = found.valueOr({});
     m_cid = cid;
     m_categoryRow = category.row;
     if (category.row == 0)
         m_heading->setText(u"当前类目："_s + QString::number(cid) +
-                           (error.isEmpty() ? u"（尚未下载该类目，请先更新类目！）"_s : u"（"_s + error + u"）"_s));
+                           (found ? u"（尚未下载该类目，请先更新类目！）"_s : u"（"_s + found.error() + u"）"_s));
     else
         m_heading->setText(u"当前类目："_s + category.path);
     reopenAttributes(0);

@@ -32,7 +32,7 @@ SettingsForm::~SettingsForm() = default;
 
 bool SettingsForm::load()
 {
-    const bool ok = m_settings.ReadSettings(m_group);
+    const bool ok = m_settings.ReadSettings(m_group).ok();
     if (!ok)
         showError(Messages::settingsReadFailed());
     load(*m_settings.values());
@@ -76,7 +76,7 @@ QWidget *SettingsForm::storeAll()
 
 bool SettingsForm::write(bool reportSuccess)
 {
-    const bool ok = m_settings.WriteSettings(m_group);
+    const bool ok = m_settings.WriteSettings(m_group).ok();
     if (!ok)
         showError(Messages::settingsSaveFailed());
     else if (reportSuccess)

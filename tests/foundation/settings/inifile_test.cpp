@@ -135,22 +135,25 @@ TEST(IniFile, RemoveTakesOnlyTheKeyLine)
 TEST(IniFile, LoadAndSave)
 {
     test::TempDir dir;
-    QString error;
-    const std::optional<IniFile> missing = IniFile::load(dir.filePath(u"none.ini"_s), &error);
-    ASSERT_TRUE(missing.has_value());
-    EXPECT_TRUE(missing->content().isEmpty());
+    const Result<IniFile> missing = IniFile::load(dir.filePath(u"none.ini"_s));
+    ASSERT_TRUE(missing.ok()) << missing.error().toStdString();
+    EXPECT_TRUE(missing.value().content().isEmpty());
 
     // A folder in place of the file cannot be read.
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder.ini"_s));
-    EXPECT_FALSE(IniFile::load(dir.filePath(u"folder.ini"_s), &error).has_value());
-    EXPECT_FALSE(error.isEmpty());
+    const Result<IniFile> folder = IniFile::load(dir.filePath(u"folder.ini"_s));
+    EXPECT_FALSE(folder.ok());
+    EXPECT_FALSE(folder.error().isEmpty());
 
     IniFile ini{QByteArrayView("[A]\r\nk=\xc8\xf4\xc9\xbd\r\n")};
-    ASSERT_TRUE(ini.save(dir.filePath(u"s.ini"_s), &error)) << error.toStdString();
-    const std::optional<IniFile> back = IniFile::load(dir.filePath(u"s.ini"_s), &error);
-    ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->value("A", "k"), "\xc8\xf4\xc9\xbd"_ba);
-    EXPECT_FALSE(ini.save(dir.filePath(u"missing/s.ini"_s), &error));
+    const Result<void> saved = ini.save(dir.filePath(u"s.ini"_s));
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    const Result<IniFile> back = IniFile::load(dir.filePath(u"s.ini"_s));
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value().value("A", "k"), "\xc8\xf4\xc9\xbd"_ba);
+    const Result<void> unsaved = ini.save(dir.filePath(u"missing/s.ini"_s));
+    EXPECT_FALSE(unsaved.ok());
+    EXPECT_FALSE(unsaved.error().isEmpty());
 }
 
 } // namespace

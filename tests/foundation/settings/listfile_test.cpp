@@ -41,9 +41,9 @@ TEST_P(LoadListCases, SplitIntoLines)
 {
     const QString path = m_dir.filePath(u"l.txt"_s);
     writeBytes(path, QByteArray(GetParam().bytes));
-    QStringList list{u"stale"_s};
-    ASSERT_TRUE(LoadList(path, list));
-    EXPECT_EQ(list, GetParam().lines);
+    const Result<QStringList> list = LoadList(path);
+    ASSERT_TRUE(list.ok()) << list.error().toStdString();
+    EXPECT_EQ(list.value(), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadListCases,
@@ -56,21 +56,19 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadListCases,
 TEST(ListFile, MissingFileGivesAnEmptyListAndCreatesNothing)
 {
     test::TempDir dir;
-    QStringList list{u"stale"_s};
-    EXPECT_TRUE(LoadList(dir.filePath(u"none/l.txt"_s), list));
-    EXPECT_TRUE(list.isEmpty());
+    const Result<QStringList> list = LoadList(dir.filePath(u"none/l.txt"_s));
+    ASSERT_TRUE(list.ok()) << list.error().toStdString();
+    EXPECT_TRUE(list.value().isEmpty());
     EXPECT_FALSE(QDir(dir.filePath(u"none"_s)).exists());
 }
 
-TEST(ListFile, UnreadableFileFailsAndEmptiesTheList)
+TEST(ListFile, UnreadableFileFailsWithTheReason)
 {
     test::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"l.txt"_s));
-    QStringList list{u"stale"_s};
-    QString error;
-    EXPECT_FALSE(LoadList(dir.filePath(u"l.txt"_s), list, &error));
-    EXPECT_TRUE(list.isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    const Result<QStringList> list = LoadList(dir.filePath(u"l.txt"_s));
+    EXPECT_FALSE(list.ok());
+    EXPECT_FALSE(list.error().isEmpty());
 }
 
 TEST(ListFile, SaveWritesGbkLinesWithCrLfAndReadsBack)
@@ -80,9 +78,9 @@ TEST(ListFile, SaveWritesGbkLinesWithCrLfAndReadsBack)
     const QStringList lines{u"若山货源"_s, QString(), u"http://detail.1688.com/x.html"_s, u"x😀"_s};
     ASSERT_TRUE(SaveList(path, lines));
     EXPECT_EQ(readBytes(path), "\xc8\xf4\xc9\xbd\xbb\xf5\xd4\xb4\r\n\r\nhttp://detail.1688.com/x.html\r\nx?\r\n"_ba);
-    QStringList back;
-    ASSERT_TRUE(LoadList(path, back));
-    EXPECT_EQ(back, (QStringList{u"若山货源"_s, QString(), u"http://detail.1688.com/x.html"_s, u"x?"_s}));
+    const Result<QStringList> back = LoadList(path);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value(), (QStringList{u"若山货源"_s, QString(), u"http://detail.1688.com/x.html"_s, u"x?"_s}));
 }
 
 TEST(ListFile, EmptyListCreatesNoFileButEmptiesAnExistingOne)
@@ -101,9 +99,9 @@ TEST(ListFile, EmptyListCreatesNoFileButEmptiesAnExistingOne)
 TEST(ListFile, SaveIntoAMissingFolderFails)
 {
     test::TempDir dir;
-    QString error;
-    EXPECT_FALSE(SaveList(dir.filePath(u"none/l.txt"_s), {u"a"_s}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> saved = SaveList(dir.filePath(u"none/l.txt"_s), {u"a"_s});
+    EXPECT_FALSE(saved.ok());
+    EXPECT_FALSE(saved.error().isEmpty());
 }
 
 } // namespace

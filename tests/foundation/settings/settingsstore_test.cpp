@@ -336,8 +336,9 @@ TEST_F(SettingsStoreTest, ReadErrorsFailAndKeepWhatWasRead)
     writeIni("[CLOSEINFO]\r\nnoticeagain=0\r\n[PRICE]\r\nPriceOperate=2\r\n[UPDATEINFO]\r\nDBThreadNum=9\r\n"_ba);
     // A folder where the DeleteImage list file should be: the groups before it are read, the rest is not.
     ASSERT_TRUE(QDir().mkpath(m_store.ListPath(SettingsList::ImageDeleteList)));
-    EXPECT_FALSE(m_store.ReadSettings(SettingsGroup::WholeFile));
-    EXPECT_FALSE(m_store.lastError().isEmpty());
+    const Result<void> read = m_store.ReadSettings(SettingsGroup::WholeFile);
+    EXPECT_FALSE(read.ok());
+    EXPECT_TRUE(read.error().contains(u"ImageDeleteList.txt"_s)) << read.error().toStdString();
     EXPECT_FALSE(v().closeInfo.noticeAgain);
     EXPECT_EQ(v().price.operate, 0);
     EXPECT_EQ(v().updateInfo.dbThreadNum, 5);

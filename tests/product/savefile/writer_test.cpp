@@ -130,9 +130,9 @@ TEST_F(WriterTest, RowsStillBufferedAtAStopAreWrittenNotDropped)
     EXPECT_EQ(m_reported, QList<qint64>({1, 2, 3}));
     EXPECT_EQ(fileIds(test::readStrictFile(m_path, SaveFileLayout::V4)), QList<qint64>({1, 2, 3}));
 
-    QString error;
-    EXPECT_FALSE(writer.append(pendingRow(4), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> late = writer.append(pendingRow(4));
+    EXPECT_FALSE(late.ok());
+    EXPECT_FALSE(late.error().isEmpty());
 }
 
 TEST_F(WriterTest, TheFileIsLockedWhileTheWriterRunsAndFreeAfterwards)
@@ -237,16 +237,18 @@ TEST_P(WriterFailure, KeepsItsRowsAndReportsTheText)
             return 81;
         SaveFileWriter writer(std::move(file), recordingHandlers(), 5ms);
         writer.start(m_threads);
-        writer.append(pendingRow(1));
-        writer.append(pendingRow(2));
+        for (qint64 id : {1, 2})
+            if (!writer.append(pendingRow(id)))
+                return 85;
         if (!waitFor([&] { return writer.writtenRowCount() == 2; }))
             return 82;
-        writer.append(pendingRow(3));
-        writer.append(pendingRow(4));
+        for (qint64 id : {3, 4})
+            static_cast<void>(writer.append(pendingRow(id))); // the failing write may already refuse the second
         if (!waitFor([&] { return !writer.writerOk(); }))
             return 83;
-        QString refused;
-        const bool accepted = writer.append(pendingRow(5), &refused);
+        const Result<void> late = writer.append(pendingRow(5));
+        const QString refused = late.error();
+        const bool accepted = late.ok();
         writer.closeInput();
         writer.wait();
 
@@ -318,7 +320,8 @@ TEST_F(WriterTest, KilledRunsLeaveWholeRowsAndEveryReportedRowInTheFile)
             QRandomGenerator random(quint32(round + 1));
             for (qint64 id = firstId;; ++id) {
                 // Some large rows, so that a kill can land inside a write.
-                writer.append(pendingRow(id, random.bounded(16) == 0 ? 50000 : random.bounded(2000)));
+                static_cast<void>(
+                    writer.append(pendingRow(id, random.bounded(16) == 0 ? 50000 : random.bounded(2000))));
                 if (id % 5 == 0)
                     std::this_thread::sleep_for(1ms);
             }
