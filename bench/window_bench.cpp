@@ -560,8 +560,8 @@ int fill(const QString &dataDir, int rows)
         for (int i = first; i < std::min(rows, first + Batch); ++i)
             products.append({u"测试产品 %1 纯棉连衣裙 夏季新款"_s.arg(i + 1),
                              u"http://detail.1688.com/offer/%1.html"_s.arg(10000000 + i)});
-        if (const InsertOutcome stored = store.insertPage(products, u"bench.csv"_s); !stored.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(stored.error));
+        if (const Result<qint64> stored = store.insertPage(products, u"bench.csv"_s); !stored) {
+            std::fprintf(stderr, "%s\n", qPrintable(stored.error()));
             return 1;
         }
     }

@@ -263,12 +263,12 @@ void ListRun::openStore()
         m_storeOpened = m_storeDb.open(m_config.databasePath);
 }
 
-InsertOutcome ListRun::insertPage(const QList<StoredProduct> &products, int &skipped)
+Result<qint64> ListRun::insertPage(const QList<StoredProduct> &products, int &skipped)
 {
     skipped = 0;
     std::lock_guard turn(m_storeTurn);
     if (!m_storeDb.isOpen())
-        return {false, 0, u"添加产品列表失败: "_s + m_storeOpened.error()};
+        return fail(u"添加产品列表失败: "_s + m_storeOpened.error());
     if (!m_config.onlyNew)
         return ProductStore(m_storeDb).insertPage(products, m_config.saveFile);
     QList<StoredProduct> fresh;
@@ -276,14 +276,14 @@ InsertOutcome ListRun::insertPage(const QList<StoredProduct> &products, int &ski
     for (const StoredProduct &product : products) {
         const Result<bool> exported = record.contains(OfferKey(product.link));
         if (!exported)
-            return {false, 0, u"添加产品列表失败: "_s + exported.error()};
+            return fail(u"添加产品列表失败: "_s + exported.error());
         if (exported.value())
             ++skipped;
         else
             fresh.append(product);
     }
     if (fresh.isEmpty())
-        return {};
+        return qint64(0);
     return ProductStore(m_storeDb).insertPage(fresh, m_config.saveFile);
 }
 
@@ -301,7 +301,7 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
 
     if (!m_gate.checkpoint())
         return Attempt::Stopped;
-    InsertOutcome stored;
+    Result<qint64> stored = qint64(0);
     int skipped = 0;
     {
         RunGate::WriteScope write(m_gate);
@@ -311,7 +311,7 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
             stored = insertPage(products, skipped);
     }
     if (!stored) {
-        worker.errorText = stored.error;
+        worker.errorText = stored.error();
         return Attempt::Failed;
     }
     int total = 0;
@@ -324,8 +324,8 @@ ListRun::Attempt ListRun::storePage(Worker &worker, QStringView page, bool singl
         progress = progressOf(++m_pagesDone, total);
     }
     m_host.progressChanged(progress);
-    if (m_config.realTimeDisplay && stored.lastId > 0)
-        m_host.listChanged(stored.lastId);
+    if (m_config.realTimeDisplay && stored.value() > 0)
+        m_host.listChanged(stored.value());
     log(ListStage::pageStored(worker.workerNo, total));
     return Attempt::Success;
 }

@@ -103,7 +103,7 @@ private:
     // Opens the store connection before workers start, so that no worker pays for it on its first page.
     void openStore();
     // Stores the products (those not exported before, with onlyNew); `skipped` counts the others.
-    InsertOutcome insertPage(const QList<StoredProduct> &products, int &skipped);
+    Result<qint64> insertPage(const QList<StoredProduct> &products, int &skipped);
     // The figures for the pages done and the products found, with the pages to read that the range tells.
     RunProgress progressOf(int pagesDone, int productsFound) const;
 

@@ -89,12 +89,12 @@ ListViewQuery listViewQuery(const QString &saveFile, const QString &keyword)
     return query;
 }
 
-InsertOutcome ProductStore::InsertProduct(QStringView title, QStringView link, const QString &saveFile)
+Result<qint64> ProductStore::InsertProduct(QStringView title, QStringView link, const QString &saveFile)
 {
     return insertPage({StoredProduct{title.toString(), link.toString()}}, saveFile);
 }
 
-InsertOutcome ProductStore::InsertProducts(QStringView title, const QStringList &links, const QString &saveFile)
+Result<qint64> ProductStore::InsertProducts(QStringView title, const QStringList &links, const QString &saveFile)
 {
     QList<StoredProduct> products;
     products.reserve(links.size());
@@ -103,23 +103,23 @@ InsertOutcome ProductStore::InsertProducts(QStringView title, const QStringList 
     return insertPage(products, saveFile);
 }
 
-InsertOutcome ProductStore::insertPage(const QList<StoredProduct> &products, const QString &saveFile)
+Result<qint64> ProductStore::insertPage(const QList<StoredProduct> &products, const QString &saveFile)
 {
-    InsertOutcome outcome;
+    qint64 lastId = 0;
     const QString base = SaveFileBase(saveFile);
     Transaction transaction(m_db);
     if (!transaction.ok())
-        return {false, 0, InsertFailed + transaction.error()};
+        return fail(InsertFailed + transaction.error());
     for (const StoredProduct &product : products) {
         Statement insert = m_db.prepare(u"INSERT INTO baby(宝贝名称, 宝贝链接, FileName) VALUES(?, ?, ?)"_s);
         insert.bind(1, storedTitle(product.title)).bind(2, product.link).bind(3, base);
         if (!insert.exec())
-            return {false, 0, InsertFailed + insert.error()};
-        outcome.lastId = m_db.lastInsertId();
+            return fail(InsertFailed + insert.error());
+        lastId = m_db.lastInsertId();
     }
     if (const Result<void> committed = transaction.commit(); !committed)
-        return {false, 0, InsertFailed + committed.error()};
-    return outcome;
+        return fail(InsertFailed + committed.error());
+    return lastId;
 }
 
 Result<void> ProductStore::RelabelAll(const QString &saveFile, bool resetClaims)

@@ -24,15 +24,6 @@ struct StoredProduct final
     QString link;
 };
 
-struct InsertOutcome final
-{
-    bool ok = true;
-    qint64 lastId = 0;
-    QString error; // "添加产品列表失败: " and the engine's text
-
-    explicit operator bool() const { return ok; }
-};
-
 struct ClaimOutcome final
 {
     enum class Status { Claimed = 0, NothingLeft = 1, Failed = 2 };
@@ -72,12 +63,14 @@ class ProductStore final
 public:
     explicit ProductStore(Database &db) : m_db(db) {}
 
-    InsertOutcome InsertProduct(QStringView title, QStringView link, const QString &saveFile);
+    // The inserts give the ID of the last row stored (0 when there was nothing to store), or the failure after
+    // "添加产品列表失败: ".
+    Result<qint64> InsertProduct(QStringView title, QStringView link, const QString &saveFile);
     // One row per link, all with the same title.
-    InsertOutcome InsertProducts(QStringView title, const QStringList &links, const QString &saveFile);
+    Result<qint64> InsertProducts(QStringView title, const QStringList &links, const QString &saveFile);
     // The products of one list page, all or none: a page that fails halfway leaves no rows behind, so storing it
     // again after a retry does not store its first products twice.
-    InsertOutcome insertPage(const QList<StoredProduct> &products, const QString &saveFile);
+    Result<qint64> insertPage(const QList<StoredProduct> &products, const QString &saveFile);
 
     Result<void> RelabelAll(const QString &saveFile, bool resetClaims);
     // The rows of the save file that match the keyword.

@@ -21,7 +21,7 @@ qint64 ProductList::countListView(const ListViewQuery &query)
     return store().countListView(query);
 }
 
-InsertOutcome ProductList::addProducts(const QStringList &links, const QString &saveFile)
+Result<qint64> ProductList::addProducts(const QStringList &links, const QString &saveFile)
 {
     return store().InsertProducts(pendingTitle(), links, saveFile);
 }

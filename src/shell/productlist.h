@@ -24,7 +24,7 @@ public:
     qint64 countListView(const ListViewQuery &query);
 
     // Pending rows of the save file, one per link.
-    InsertOutcome addProducts(const QStringList &links, const QString &saveFile);
+    Result<qint64> addProducts(const QStringList &links, const QString &saveFile);
     // Every row belongs to the save file from now on; claims stay.
     Result<void> relabel(const QString &saveFile);
     // Every row of the list table, whichever save file it belongs to: what clear removes.

@@ -95,12 +95,12 @@ RunControl::ListStart RunControl::startListRun(const QString &addressText, const
         m_prompter.error(u"店铺地址保存失败，请联系软件开发商！"_s);
 
     if (kind == AddressKind::SingleProduct) {
-        const InsertOutcome stored =
+        const Result<qint64> stored =
             ProductStore(m_engine.data().db()).InsertProduct(pendingTitle(), address, saveFile);
         if (!stored)
-            m_prompter.error(stored.error);
+            m_prompter.error(stored.error());
         else
-            m_host.listChanged(stored.lastId);
+            m_host.listChanged(stored.value());
         return ListStart::SingleProductStored;
     }
 

@@ -45,9 +45,9 @@ protected:
 
     qint64 list(const QString &link, const QString &saveFile = SaveFile)
     {
-        const InsertOutcome stored = ProductStore(db()).InsertProduct(u"产品"_s, link, saveFile);
-        EXPECT_TRUE(stored.ok) << stored.error.toStdString();
-        return stored.lastId;
+        const Result<qint64> stored = ProductStore(db()).InsertProduct(u"产品"_s, link, saveFile);
+        EXPECT_TRUE(stored.ok()) << stored.error().toStdString();
+        return stored.valueOr(0);
     }
     QStringList listedLinks()
     {

@@ -247,7 +247,7 @@ TEST_F(ListRunTest, OnlyNewSkipsTheProductsExportedBefore)
     {
         ExportRecord record(m_data.db());
         for (const QString &link : exported) {
-            const qint64 id = ProductStore(m_data.db()).InsertProduct(u"旧"_s, link, m_config.saveFile).lastId;
+            const qint64 id = ProductStore(m_data.db()).InsertProduct(u"旧"_s, link, m_config.saveFile).valueOr(0);
             ASSERT_TRUE(record.recordAndRemove(id, u"old.csv"_s, QDateTime::currentDateTime()).ok());
         }
     }

@@ -34,8 +34,8 @@ protected:
         QList<StoredProduct> list;
         for (const auto &[title, link] : products)
             list.append({title, link});
-        const InsertOutcome stored = store().insertPage(list, saveFile);
-        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+        const Result<qint64> stored = store().insertPage(list, saveFile);
+        ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
     }
 
     QList<std::pair<qint64, QString>> idsAndLinks()
@@ -72,10 +72,10 @@ TEST(SaveFileBase, DropsFolderAndLastExtensionOnly)
 
 TEST_F(ProductStoreTest, InsertedRowsCarryTheStoredTitleAndTheSaveFileBase)
 {
-    const InsertOutcome stored =
+    const Result<qint64> stored =
         store().insertPage({{u"It's `新`"_s, u"http://detail.1688.com/offer/1.html"_s}, {u"b"_s, u"l2"_s}}, SaveFile);
-    ASSERT_TRUE(stored.ok);
-    EXPECT_EQ(stored.lastId, 2);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value(), 2);
     Statement row = m_data.db().prepare(u"SELECT 宝贝名称, 宝贝链接, FileName, IsDL FROM baby ORDER BY ID"_s);
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.text(0), u"It''s 新"_s);
@@ -89,11 +89,10 @@ TEST_F(ProductStoreTest, APageThatFailsHalfwayLeavesNoRows)
     ASSERT_TRUE(m_data.db().exec(u"CREATE TRIGGER refuse BEFORE INSERT ON baby WHEN NEW.宝贝链接 = 'bad' "
                                  u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
     insert({{u"before"_s, u"l0"_s}});
-    const InsertOutcome stored =
+    const Result<qint64> stored =
         store().insertPage({{u"a"_s, u"l1"_s}, {u"b"_s, u"bad"_s}, {u"c"_s, u"l3"_s}}, SaveFile);
-    EXPECT_FALSE(stored.ok);
-    EXPECT_TRUE(stored.error.startsWith(u"添加产品列表失败: "_s)) << stored.error.toStdString();
-    EXPECT_EQ(stored.lastId, 0);
+    EXPECT_FALSE(stored.ok());
+    EXPECT_TRUE(stored.error().startsWith(u"添加产品列表失败: "_s)) << stored.error().toStdString();
     EXPECT_EQ(store().countAll(), 1);
 
     // Stored again after the cause is gone (a retry), the page's rows are there once.

@@ -323,8 +323,8 @@ protected:
         QList<StoredProduct> products;
         for (const QString &name : names)
             products.append({name, productLink(name)});
-        const InsertOutcome stored = ProductStore(m_engine->data().db()).insertPage(products, m_window->saveFile());
-        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+        const Result<qint64> stored = ProductStore(m_engine->data().db()).insertPage(products, m_window->saveFile());
+        ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
     }
     QString mainLog() const { return m_window->findChild<LogTabs *>()->mainLog()->toPlainText(); }
     QString askedCid() const { return m_conversion->exchange().AskedAliCid(); }

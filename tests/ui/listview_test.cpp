@@ -110,7 +110,7 @@ TEST_F(ListView, TooltipsTellTheLastExportAndTheMenuForgetsTheRecord)
         const qint64 id =
             ProductStore(db)
                 .InsertProduct(u"旧"_s, u"http://detail.1688.com/buyer/offerdetail/2000002.html"_s, u"old.csv"_s)
-                .lastId;
+                .valueOr(0);
         ASSERT_TRUE(
             ExportRecord(db).recordAndRemove(id, u"old.csv"_s, QDateTime(QDate(2024, 6, 1), QTime(9, 30, 5))).ok());
     }

@@ -102,9 +102,9 @@ void WindowTest::addRows(int count, int firstOffer)
     for (int i = 0; i < count; ++i)
         products.append({u"产品 "_s + QString::number(i + 1),
                          u"http://detail.1688.com/offer/"_s + QString::number(firstOffer + i) + u".html"_s});
-    const InsertOutcome stored =
+    const Result<qint64> stored =
         ProductStore(m_engine->data().db()).insertPage(products, m_window ? m_window->saveFile() : u"x.csv"_s);
-    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
 }
 
 qint64 WindowTest::rowCount(const QString &where)

@@ -94,7 +94,7 @@ bool RuleApplies(const QuantityRule &rule, QStringView link)
     return isRuleSet(rule) && rangeAdmits(rule.NumberRange, rule.NumberFilterList, link);
 }
 
-PriceOutcome ApplyPriceRule(const PriceRule &rule, Currency price)
+Result<Currency> ApplyPriceRule(const PriceRule &rule, Currency price)
 {
     // Amounts in ten-thousandths of a yuan. Every step yields "x * 100 + 0.5" as an exact fraction num / den, so
     // the rounding to cents truncates the true value, never a binary approximation of it.
@@ -146,11 +146,11 @@ PriceOutcome ApplyPriceRule(const PriceRule &rule, Currency price)
         break;
     }
     if (!fitsUnits(units))
-        return {Currency(), PriceOverflowError.toString()};
-    return {Currency::fromUnits(static_cast<qint64>(units)), {}};
+        return fail(PriceOverflowError.toString());
+    return Currency::fromUnits(static_cast<qint64>(units));
 }
 
-QuantityOutcome ApplyQuantityRule(const QuantityRule &rule, qint32 quantity)
+Result<qint32> ApplyQuantityRule(const QuantityRule &rule, qint32 quantity)
 {
     const qint64 q = quantity;
     const qint64 v = rule.NormalNumber;
@@ -169,7 +169,7 @@ QuantityOutcome ApplyQuantityRule(const QuantityRule &rule, qint32 quantity)
         break;
     case RuleOperation::Divide:
         if (v == 0)
-            return {0, DivisionByZeroError.toString()};
+            return fail(DivisionByZeroError.toString());
         result = q / v;
         break;
     case RuleOperation::Set:
@@ -177,8 +177,8 @@ QuantityOutcome ApplyQuantityRule(const QuantityRule &rule, qint32 quantity)
         break;
     }
     if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
-        return {0, IntegerOverflowError.toString()};
-    return {static_cast<qint32>(result), {}};
+        return fail(IntegerOverflowError.toString());
+    return static_cast<qint32>(result);
 }
 
 std::optional<qint32> parseQuantity(QStringView text)
@@ -230,13 +230,13 @@ ProductPrice computeProductPrice(QStringView pagePrice, QStringView link, bool s
         rule = &priceRule;
     if (rule == nullptr)
         return out;
-    const PriceOutcome changed = ApplyPriceRule(*rule, *value);
-    if (!changed.ok()) {
-        out.error = changed.error;
+    const Result<Currency> changed = ApplyPriceRule(*rule, *value);
+    if (!changed) {
+        out.error = changed.error();
         return out;
     }
-    out.PriceValue = changed.value;
-    out.PriceText = changed.value.toString();
+    out.PriceValue = changed.value();
+    out.PriceText = changed.value().toString();
     return out;
 }
 
@@ -245,12 +245,12 @@ ProductQuantity computeProductQuantity(qint32 baseNumber, const QuantityRule &nu
     ProductQuantity out;
     qint32 quantity = baseNumber;
     if (RuleApplies(numberRule, link)) {
-        const QuantityOutcome changed = ApplyQuantityRule(numberRule, quantity);
-        if (!changed.ok()) {
-            out.error = changed.error;
+        const Result<qint32> changed = ApplyQuantityRule(numberRule, quantity);
+        if (!changed) {
+            out.error = changed.error();
             return out;
         }
-        quantity = changed.value;
+        quantity = changed.value();
     }
     out.Quantity = QString::number(quantity);
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/text/result.h"
 #include "product/rules/currency.h"
 
 #include <QString>
@@ -57,20 +58,6 @@ inline constexpr QStringView DivisionByZeroError = u"Division by zero";
 inline constexpr QStringView IntegerOverflowError = u"Integer overflow";
 inline constexpr QStringView PriceOverflowError = u"Floating point overflow";
 
-struct PriceOutcome final
-{
-    Currency value;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
-
-struct QuantityOutcome final
-{
-    qint32 value = 0;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
-
 // A price rule is set when its operation or its rounding is not Keep, a quantity rule when its operation is not
 // Keep; the rule applies when it is set and its range admits the link (all links, or those that contain a
 // non-empty line of the rule's list).
@@ -82,11 +69,11 @@ bool RuleApplies(const QuantityRule &rule, QStringView link);
 // The operation on the price (dividing by 0 leaves the price), the result rounded half up to cents (raised to 0
 // after a subtraction that went below 0), then the rounding to whole yuan. Computed exactly on the fixed-point
 // values. Fails only when the result does not fit a currency value.
-PriceOutcome ApplyPriceRule(const PriceRule &rule, Currency price);
+Result<Currency> ApplyPriceRule(const PriceRule &rule, Currency price);
 
 // The operation on the quantity: a subtraction stops at 0, a division truncates toward 0. Fails with "Division by
 // zero" for a division by 0 and with "Integer overflow" when the result leaves the 32-bit range.
-QuantityOutcome ApplyQuantityRule(const QuantityRule &rule, qint32 quantity);
+Result<qint32> ApplyQuantityRule(const QuantityRule &rule, qint32 quantity);
 
 // Reads a whole number in the 32-bit range: optional blanks around it, an optional sign, decimal digits.
 std::optional<qint32> parseQuantity(QStringView text);

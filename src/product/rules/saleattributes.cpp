@@ -56,12 +56,12 @@ SkuTexts BuildSkuTexts(QStringView pageText, QStringView link, bool saleRuleAppl
             QString entry = trimBlanks(line).toString();
             const QString price = RegexCollect(entry, Pattern::cached(EntryPricePattern), u"$1");
             if (const std::optional<Currency> value = Currency::parse(price)) {
-                const PriceOutcome changed = ApplyPriceRule(salePriceRule, *value);
-                if (!changed.ok()) {
-                    out.error = changed.error;
+                const Result<Currency> changed = ApplyPriceRule(salePriceRule, *value);
+                if (!changed) {
+                    out.error = changed.error();
                     return out;
                 }
-                entry = Pattern::cached(LeadingPricePattern).replace(entry, changed.value.toString(), false);
+                entry = Pattern::cached(LeadingPricePattern).replace(entry, changed.value().toString(), false);
             }
             priced += entry;
         }
@@ -75,13 +75,13 @@ SkuTexts BuildSkuTexts(QStringView pageText, QStringView link, bool saleRuleAppl
             QString entry = trimBlanks(line).toString();
             const QString quantityText = RegexCollect(entry, Pattern::cached(EntryQuantityPattern), u"$2");
             if (const std::optional<qint32> quantity = parseQuantity(quantityText)) {
-                const QuantityOutcome changed = ApplyQuantityRule(saleNumberRule, *quantity);
-                if (!changed.ok()) {
-                    out.error = changed.error;
+                const Result<qint32> changed = ApplyQuantityRule(saleNumberRule, *quantity);
+                if (!changed) {
+                    out.error = changed.error();
                     return out;
                 }
                 // The backslash keeps the new quantity's first digit from joining the group number.
-                const QString tmpl = u"$1\\"_s + QString::number(changed.value) + u"$3"_s;
+                const QString tmpl = u"$1\\"_s + QString::number(changed.value()) + u"$3"_s;
                 entry = Pattern::cached(QuantityReplacePattern).replace(entry, tmpl, true);
             }
             counted += entry;

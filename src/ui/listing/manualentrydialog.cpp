@@ -111,12 +111,12 @@ void ManualEntryDialog::addProducts()
                                u"当前错误的行 号："_s + QString::number(bad));
         return;
     }
-    const InsertOutcome stored = m_engine.productList().addProducts(entered, m_saveFile);
+    const Result<qint64> stored = m_engine.productList().addProducts(entered, m_saveFile);
     if (!stored) {
-        m_prompter.error(stored.error + u"\r\n"_s + u"请检查输入的产品地址是否正确，仍有问题请联系软件开发商！"_s);
+        m_prompter.error(stored.error() + u"\r\n"_s + u"请检查输入的产品地址是否正确，仍有问题请联系软件开发商！"_s);
         return;
     }
-    Q_EMIT productsAdded(stored.lastId);
+    Q_EMIT productsAdded(stored.value());
     m_prompter.information(u"添加成功！"_s);
     accept();
 }

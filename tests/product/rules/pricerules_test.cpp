@@ -104,9 +104,9 @@ class ApplyPrice : public testing::TestWithParam<PriceCase>
 TEST_P(ApplyPrice, ComputesExactlyAndRounds)
 {
     const PriceCase &c = GetParam();
-    const PriceOutcome outcome = ApplyPriceRule(priceRule(c.operation, c.rounding, c.value), money(c.price));
-    ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
-    EXPECT_EQ(outcome.value.toString(), QString::fromUtf16(c.expected));
+    const Result<Currency> outcome = ApplyPriceRule(priceRule(c.operation, c.rounding, c.value), money(c.price));
+    ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
+    EXPECT_EQ(outcome.value().toString(), QString::fromUtf16(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ApplyPrice,
@@ -133,16 +133,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplyPrice,
 
 TEST(ApplyPriceRuleLimits, ResultBeyondTheCurrencyRangeFailsInsteadOfWrapping)
 {
-    const PriceOutcome outcome = ApplyPriceRule(priceRule(3, 0, u"100000"), money(u"900000000000"));
+    const Result<Currency> outcome = ApplyPriceRule(priceRule(3, 0, u"100000"), money(u"900000000000"));
     EXPECT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error, u"Floating point overflow"_s);
+    EXPECT_EQ(outcome.error(), u"Floating point overflow"_s);
 }
 
 TEST(ApplyPriceRuleLimits, LargestOperandsStayExact)
 {
-    const PriceOutcome outcome = ApplyPriceRule(priceRule(4, 0, u"0.0001"), money(u"0.0001"));
+    const Result<Currency> outcome = ApplyPriceRule(priceRule(4, 0, u"0.0001"), money(u"0.0001"));
     ASSERT_TRUE(outcome.ok());
-    EXPECT_EQ(outcome.value.toString(), u"1"_s);
+    EXPECT_EQ(outcome.value().toString(), u"1"_s);
     const Currency biggest = Currency::fromUnits(std::numeric_limits<qint64>::max());
     EXPECT_FALSE(ApplyPriceRule(priceRule(3, 0, u"922337203685477"), biggest).ok());
 }
@@ -163,26 +163,26 @@ TEST(ApplyQuantity, OperationsOnWholeNumbers)
         {4, -2, 7, -3},   {5, 50, 999, 50},  {8, 5, 999, 999}, {2, 5, std::numeric_limits<qint32>::min(), 0},
     };
     for (const auto &c : cases) {
-        const QuantityOutcome outcome = ApplyQuantityRule(quantityRule(c.operation, c.value), c.quantity);
+        const Result<qint32> outcome = ApplyQuantityRule(quantityRule(c.operation, c.value), c.quantity);
         ASSERT_TRUE(outcome.ok()) << c.operation << " " << c.value << " " << c.quantity;
-        EXPECT_EQ(outcome.value, c.expected) << c.operation << " " << c.value << " " << c.quantity;
+        EXPECT_EQ(outcome.value(), c.expected) << c.operation << " " << c.value << " " << c.quantity;
     }
 }
 
 TEST(ApplyQuantity, DivisionByZeroFails)
 {
-    const QuantityOutcome outcome = ApplyQuantityRule(quantityRule(4, 0), 999);
+    const Result<qint32> outcome = ApplyQuantityRule(quantityRule(4, 0), 999);
     EXPECT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error, u"Division by zero"_s);
+    EXPECT_EQ(outcome.error(), u"Division by zero"_s);
 }
 
 TEST(ApplyQuantity, ResultsBeyondThe32BitRangeFailInsteadOfWrapping)
 {
     for (const QuantityRule &rule : {quantityRule(3, 999999), quantityRule(1, std::numeric_limits<qint32>::max()),
                                      quantityRule(2, std::numeric_limits<qint32>::min())}) {
-        const QuantityOutcome outcome = ApplyQuantityRule(rule, 999999);
+        const Result<qint32> outcome = ApplyQuantityRule(rule, 999999);
         EXPECT_FALSE(outcome.ok());
-        EXPECT_EQ(outcome.error, u"Integer overflow"_s);
+        EXPECT_EQ(outcome.error(), u"Integer overflow"_s);
     }
     EXPECT_FALSE(ApplyQuantityRule(quantityRule(4, -1), std::numeric_limits<qint32>::min()).ok());
 }
