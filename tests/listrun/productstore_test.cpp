@@ -197,7 +197,7 @@ TEST_F(ProductStoreTest, ClaimPendingTakesABatchOfMatchingRowsInIdOrder)
     QList<StoredProduct> products;
     for (int i = 1; i <= 7; ++i)
         products.append({i % 3 == 0 ? u"鞋"_s : u"女装 T恤"_s, u"l%1"_s.arg(i)});
-    ASSERT_TRUE(store().insertPage(products, SaveFile).ok);
+    ASSERT_TRUE(store().insertPage(products, SaveFile).ok());
     insert({{u"女装 T恤"_s, u"other"_s}}, u"/tmp/other.csv"_s);
 
     const auto links = [](const QList<ClaimOutcome> &claimed) {
@@ -235,7 +235,7 @@ TEST_F(ProductStoreTest, ConcurrentClaimsNeverHandOutARowTwice)
     QList<StoredProduct> products;
     for (int i = 0; i < Rows; ++i)
         products.append({u"t"_s, u"l%1"_s.arg(i)});
-    ASSERT_TRUE(store().insertPage(products, SaveFile).ok);
+    ASSERT_TRUE(store().insertPage(products, SaveFile).ok());
 
     std::vector<std::vector<qint64>> claims(Workers);
     std::atomic<int> failures = 0;
