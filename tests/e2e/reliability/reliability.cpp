@@ -31,8 +31,13 @@ ResourceSample sampleResources(qint64 pid)
 {
     const QString proc = u"/proc/"_s + QString::number(pid);
     ResourceSample sample;
-    sample.descriptors = static_cast<int>(
-        QDir(proc + u"/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    const QString fds = proc + u"/fd/"_s;
+    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        if (QFileInfo(fds + fd).isDir())
+            ++sample.folders;
+        else
+            ++sample.descriptors;
+    }
     sample.threads = static_cast<int>(QDir(proc + u"/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
     return sample;
 }

@@ -19,10 +19,12 @@ struct RunSummary
 };
 std::optional<RunSummary> productSummary(const CommandResult &run);
 
-// The open descriptors and threads of a running process, sampled while it runs.
+// The open descriptors and threads of a running process, sampled while it runs. Descriptors of folders are counted
+// apart: the picture store keeps the folders it writes to open, up to its bound.
 struct ResourceSample
 {
-    int descriptors = 0;
+    int descriptors = 0; // all but folders
+    int folders = 0;
     int threads = 0;
 };
 ResourceSample sampleResources(qint64 pid);

@@ -10,6 +10,8 @@
 
 #include "reliability.h"
 
+#include "media/picturestore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -92,26 +94,34 @@ TEST_F(Soak, EveryProductIsWrittenOnceOrStaysPendingUnderFaultsOfEveryKind)
     expectFilesInTheirFolders();
 
     // Descriptors and threads do not grow with the products: the last quarter of the run holds no more than the
-    // first, give or take the connections a worker keeps open.
+    // first, give or take the connections a worker keeps open; folders stay within the picture store's bound.
     if (samples.size() >= 8) {
         const qsizetype quarter = samples.size() / 4;
         int early = 0;
         int late = 0;
+        int earlyFolders = 0;
+        int lateFolders = 0;
         int earlyThreads = 0;
         int lateThreads = 0;
         for (qsizetype i = 0; i < quarter; ++i) {
             early = std::max(early, samples.at(i).descriptors);
+            earlyFolders = std::max(earlyFolders, samples.at(i).folders);
             earlyThreads = std::max(earlyThreads, samples.at(i).threads);
         }
         for (qsizetype i = samples.size() - quarter; i < samples.size(); ++i) {
             late = std::max(late, samples.at(i).descriptors);
+            lateFolders = std::max(lateFolders, samples.at(i).folders);
             lateThreads = std::max(lateThreads, samples.at(i).threads);
         }
         RecordProperty("descriptors_first_quarter", early);
         RecordProperty("descriptors_last_quarter", late);
         RecordProperty("threads_first_quarter", earlyThreads);
         RecordProperty("threads_last_quarter", lateThreads);
+        RecordProperty("folders_first_quarter", earlyFolders);
+        RecordProperty("folders_last_quarter", lateFolders);
         EXPECT_LE(late, early + 12) << "descriptors early " << early << ", late " << late;
+        EXPECT_LE(lateFolders, earlyFolders + PictureStore::KeptFolders + 1)
+            << "folders early " << earlyFolders << ", late " << lateFolders;
         EXPECT_LE(lateThreads, earlyThreads + 2) << "threads early " << earlyThreads << ", late " << lateThreads;
     }
 
