@@ -96,26 +96,27 @@ QString temporaryName(const QString &fileName)
     return name;
 }
 
-// A temporary file made in a folder for the picture `fileName`.
-struct TemporaryFile
+// Creates a temporary file for the picture `fileName` in a folder: its name, or empty with errno when no name could
+// be created, and its descriptor in `fd`.
+QByteArray createTemporary(int folderFd, const QString &fileName, int &fd)
 {
-    QByteArray name; // in the file system's encoding
-    int fd = -1;
-
-    // False with errno when no name could be created.
-    bool create(int folderFd, const QString &fileName)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            name = QFile::encodeName(temporaryName(fileName));
-            fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd >= 0)
-                return true;
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = QFile::encodeName(temporaryName(fileName));
+        fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return name;
+        if (errno != EEXIST)
+            return {};
     }
-};
+    return {};
+}
+
+// Whether a file is one of this user's empty files with no other name, as a file of the store left unused is.
+bool isUnused(const struct stat &st)
+{
+    static const uid_t user = ::geteuid();
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0 && st.st_uid == user;
+}
 
 } // namespace
 
@@ -135,17 +136,97 @@ struct PictureStore::Folder
     explicit Folder(OpenedFolder opened) : fd(opened.fd), device(opened.device), error(std::move(opened.error)) {}
     ~Folder()
     {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd < 0)
+            return;
+        for (const QByteArray &name : spares)
+            ::unlinkat(fd, name.constData(), 0);
+        ::close(fd);
     }
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
+
+    // A temporary file for the picture `fileName`: an unused file of the folder when one is left, else a new one.
+    // Its name, or empty with errno; its descriptor in `fd`.
+    QByteArray takeTemporary(const QString &fileName, int &temporaryFd)
+    {
+        for (QByteArray name = takeSpare(); !name.isEmpty(); name = takeSpare()) {
+            temporaryFd = ::openat(fd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st = {};
+            if (temporaryFd >= 0 && ::fstat(temporaryFd, &st) == 0 && isUnused(st))
+                return name;
+            // Changed since it was left here: its name goes, as every temporary name of the store does.
+            if (temporaryFd >= 0)
+                ::close(temporaryFd);
+            ::unlinkat(fd, name.constData(), 0);
+        }
+        return createTemporary(fd, fileName, temporaryFd);
+    }
+
+    // Gives the written temporary file the picture's name, in place of its reservation. Swapping the two names
+    // leaves the reservation under the temporary name, kept for a later picture: the same names as a rename over it,
+    // but a file system that writes a file out when it is renamed over another (ext4 does, for files replaced
+    // without a sync) lets it wait for the writer's grouped sync, and the folder gains no new file. False with
+    // errno when the name could not be given.
+    bool giveName(const QByteArray &temporary, const QByteArray &name)
+    {
+        if (swaps.load(std::memory_order_relaxed)) {
+            if (::renameat2(fd, temporary.constData(), fd, name.constData(), RENAME_EXCHANGE) == 0) {
+                struct stat st = {};
+                const bool known = ::fstatat(fd, temporary.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                if (known && S_ISDIR(st.st_mode)) {
+                    // A folder stood at the name: it goes back, and the picture fails as a rename onto it would.
+                    ::renameat2(fd, temporary.constData(), fd, name.constData(), RENAME_EXCHANGE);
+                    errno = EISDIR;
+                    return false;
+                }
+                if (known && isUnused(st))
+                    keepUnused(temporary);
+                else
+                    ::unlinkat(fd, temporary.constData(), 0);
+                return true;
+            }
+            if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+                swaps.store(false, std::memory_order_relaxed);
+        }
+        return ::renameat(fd, temporary.constData(), fd, name.constData()) == 0;
+    }
+
+    // Keeps the empty file at the temporary name `name` for a later picture, or removes it when enough are kept.
+    void keepUnused(const QByteArray &name)
+    {
+        {
+            std::lock_guard lock(sparesMutex);
+            if (spares.size() < SparesKept) {
+                spares.push_back(name);
+                return;
+            }
+        }
+        ::unlinkat(fd, name.constData(), 0);
+    }
 
     const int fd;
     const quint64 device;
     const QString error;
     // Cleared once the file system has refused to swap two names.
     std::atomic<bool> swaps = true;
+
+private:
+    QByteArray takeSpare()
+    {
+        std::lock_guard lock(sparesMutex);
+        if (spares.empty())
+            return {};
+        QByteArray name = std::move(spares.back());
+        spares.pop_back();
+        return name;
+    }
+
+    // About as many as pictures are written into one folder at once.
+    static constexpr std::size_t SparesKept = 32;
+    std::mutex sparesMutex;
+    // Empty files left by pictures written here, under temporary names: each takes a later picture's bytes, so
+    // that a picture costs one new file (its reservation), not two.
+    std::vector<QByteArray> spares;
 };
 
 QString pictureFolderError(const QString &folder)
@@ -299,17 +380,19 @@ Result<void> PictureStore::write(const ReservedFile &file, const Fill &fill)
         return fail(file.error);
     const QString fileName = file.name + file.extension;
     FolderPtr dir;
-    TemporaryFile temporary;
-    if (!inFolder(file.folder, dir, [&](int folderFd) { return temporary.create(folderFd, fileName); }))
+    QByteArray temporary;
+    int fd = -1;
+    if (!inFolder(file.folder, dir, [&](int) { return !(temporary = dir->takeTemporary(fileName, fd)).isEmpty(); }))
         return fail(dir->fd < 0 ? dir->error : writeFailedText(file.path, systemText(errno)));
-    return fillAndName(dir, temporary.fd, temporary.name, fileName, file.path, fill);
+    return fillAndName(dir, fd, temporary, fileName, file.path, fill);
 }
 
 bool PictureStore::copy(const QString &source, const QString &folder, const QString &fileName)
 {
     const QByteArray native = QFile::encodeName(fileName);
     FolderPtr dir;
-    TemporaryFile temporary;
+    QByteArray temporary;
+    int fd = -1;
     bool present = false;
     if (!inFolder(folder, dir, [&](int folderFd) {
             struct stat st = {};
@@ -317,57 +400,32 @@ bool PictureStore::copy(const QString &source, const QString &folder, const QStr
                 present = true;
                 return true;
             }
-            return temporary.create(folderFd, fileName);
+            return !(temporary = dir->takeTemporary(fileName, fd)).isEmpty();
         }))
         return false;
     if (present)
         return true;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        ::close(temporary.fd);
-        ::unlinkat(dir->fd, temporary.name.constData(), 0);
+        ::close(fd);
+        dir->keepUnused(temporary);
         return false;
     }
-    const Result<void> copied = fillAndName(dir, temporary.fd, temporary.name, fileName, folder + u'/' + fileName,
-                                            [&in](QFileDevice &out) -> Result<void> {
-                                                char buffer[64 * 1024];
-                                                for (;;) {
-                                                    const qint64 n = in.read(buffer, sizeof buffer);
-                                                    if (n < 0)
-                                                        return fail(in.errorString());
-                                                    if (n == 0)
-                                                        return {};
-                                                    if (out.write(buffer, n) != n)
-                                                        return fail(out.errorString());
-                                                }
-                                            });
+    const Result<void> copied =
+        fillAndName(dir, fd, temporary, fileName, folder + u'/' + fileName, [&in](QFileDevice &out) -> Result<void> {
+            char buffer[64 * 1024];
+            for (;;) {
+                const qint64 n = in.read(buffer, sizeof buffer);
+                if (n < 0)
+                    return fail(in.errorString());
+                if (n == 0)
+                    return {};
+                if (out.write(buffer, n) != n)
+                    return fail(out.errorString());
+            }
+        });
     return bool(copied);
 }
-
-namespace {
-
-// Gives the written temporary file the picture's name, in place of its reservation. Swapping the two names and
-// removing the reservation (now under the temporary name) leaves what a rename over it leaves, but a file system
-// that writes a file out when it is renamed over another (ext4 does, for files replaced without a sync) lets it
-// wait for the writer's grouped sync. False with errno when the name could not be given.
-bool giveName(int folderFd, std::atomic<bool> &swaps, const QByteArray &temporary, const QByteArray &name)
-{
-    if (swaps.load(std::memory_order_relaxed)) {
-        if (::renameat2(folderFd, temporary.constData(), folderFd, name.constData(), RENAME_EXCHANGE) == 0) {
-            if (::unlinkat(folderFd, temporary.constData(), 0) == 0 || errno != EISDIR)
-                return true;
-            // A folder stood at the name: it goes back, and the picture fails as a rename onto it would.
-            ::renameat2(folderFd, temporary.constData(), folderFd, name.constData(), RENAME_EXCHANGE);
-            errno = EISDIR;
-            return false;
-        }
-        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            swaps.store(false, std::memory_order_relaxed);
-    }
-    return ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) == 0;
-}
-
-} // namespace
 
 Result<void> PictureStore::fillAndName(const FolderPtr &dir, int fd, const QByteArray &temporary,
                                        const QString &fileName, const QString &path, const Fill &fill)
@@ -385,7 +443,7 @@ Result<void> PictureStore::fillAndName(const FolderPtr &dir, int fd, const QByte
     }
     if (::close(fd) != 0 && result)
         result = fail(writeFailedText(path, systemText(errno)));
-    if (result && !giveName(dir->fd, dir->swaps, temporary, QFile::encodeName(fileName)))
+    if (result && !dir->giveName(temporary, QFile::encodeName(fileName)))
         result = fail(writeFailedText(path, systemText(errno)));
     if (!result) {
         ::unlinkat(dir->fd, temporary.constData(), 0);

@@ -39,8 +39,12 @@ private:
 // The picture files of one product run. Every file is made relative to a descriptor of its folder, opened without
 // following a link and checked to be a folder of this user, and never through a link: a name is reserved by an
 // exclusive create, the bytes go to a temporary file made the same way, which then takes the name (the two names
-// are swapped and the reservation, now under the temporary name, removed; where the file system cannot swap, by a
-// rename over the reservation).
+// are swapped; where the file system cannot swap, by a rename over the reservation).
+//
+// The reservation, now empty under the temporary name, takes the bytes of the folder's next picture: opened again
+// without following a link, and used only while it is still this user's empty file with no other name. So a picture
+// costs one new file, not two, and the store's unused files are removed when it ends (a killed run leaves them to
+// the next run's start, as it leaves temporary files).
 //
 // A folder is opened once and kept open while pictures go to it (the folders used last, up to a bound), so that a
 // picture costs no lookup of its folder's path; a folder removed meanwhile is opened again by its path.

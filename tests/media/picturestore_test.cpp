@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -196,19 +199,24 @@ TEST(PictureNames, AFolderThatTakesNoFilesGivesTheFirstCandidateUncreated)
 TEST(PictureWrite, TheBytesTakeTheReservedNameAndNothingElseStays)
 {
     test::TempDir dir;
-    PictureStore store;
-    const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
     const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(100000, 'j');
-    QString seenName;
-    const Result<void> written = store.write(file, [&](QFileDevice &device) -> Result<void> {
-        seenName = device.fileName();
-        // While the bytes arrive, the name holds the empty reservation.
-        EXPECT_EQ(QFileInfo(file.path).size(), 0);
-        return bytesFill(bytes)(device);
-    });
-    ASSERT_TRUE(written) << written.error().toStdString();
-    EXPECT_EQ(seenName, file.path);
-    EXPECT_EQ(fileBytes(file.path), bytes);
+    QString path;
+    {
+        PictureStore store;
+        const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        path = file.path;
+        QString seenName;
+        const Result<void> written = store.write(file, [&](QFileDevice &device) -> Result<void> {
+            seenName = device.fileName();
+            // While the bytes arrive, the name holds the empty reservation.
+            EXPECT_EQ(QFileInfo(file.path).size(), 0);
+            return bytesFill(bytes)(device);
+        });
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(seenName, file.path);
+        EXPECT_EQ(fileBytes(file.path), bytes);
+    }
+    EXPECT_EQ(fileBytes(path), bytes);
     EXPECT_EQ(entries(dir.path()), QStringList{u"p.jpg"_s});
 }
 
@@ -290,6 +298,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacedReservation,
                                          AtTheNameCase{"FolderInItsPlace", AtTheName::Folder, false, {u"p.jpg"_s}}),
                          [](const testing::TestParamInfo<AtTheNameCase> &p) { return std::string(p.param.name); });
 
+// --- Files reused -----------------------------------------------------------------------------------------------
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(PictureReuse, TheNextPictureOfAFolderTakesTheFileThatReservedThePreviousOne)
+{
+    test::TempDir dir;
+    const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(4000, 'u');
+    {
+        PictureStore store;
+        const ReservedFile first = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        const ino_t reservation = inodeOf(first.path);
+        ASSERT_NE(reservation, 0u);
+        ASSERT_TRUE(store.write(first, bytesFill(bytes)));
+        for (int i = 1; i <= 20; ++i) {
+            const ReservedFile next = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+            ASSERT_TRUE(store.write(next, bytesFill(bytes)));
+            EXPECT_EQ(fileBytes(next.path), bytes);
+            if (i == 1) {
+                EXPECT_EQ(inodeOf(next.path), reservation);
+            }
+            // The pictures and one unused file, however many pictures.
+            EXPECT_EQ(entries(dir.path()).size(), i + 2);
+        }
+    }
+    QStringList expected{u"p.jpg"_s};
+    for (int i = 1; i <= 20; ++i)
+        expected << u"p_%1.jpg"_s.arg(i);
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
+}
+
 // --- Folders kept open ----------------------------------------------------------------------------------------------
 
 int openDescriptors()
@@ -323,12 +367,12 @@ TEST_P(RemadeFolder, TakesThePictureInTheNewFolder)
     const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(2000, 'm');
     ASSERT_TRUE(writeFile(source, bytes));
     ASSERT_TRUE(QDir().mkpath(folder));
-    PictureStore store;
-    const ReservedFile first = store.reserve(folder, u"first"_s, u".jpg"_s, PictureNumbering::OnCollision);
-    ASSERT_TRUE(store.write(first, bytesFill(bytes)));
+    auto store = std::make_unique<PictureStore>();
+    const ReservedFile first = store->reserve(folder, u"first"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(store->write(first, bytesFill(bytes)));
     ReservedFile second;
     if (GetParam().step == Step::WriteReserved)
-        second = store.reserve(folder, u"second"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        second = store->reserve(folder, u"second"_s, u".jpg"_s, PictureNumbering::OnCollision);
 
     // As the product run does with a product folder left empty, and a later product of the same name.
     ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -336,19 +380,20 @@ TEST_P(RemadeFolder, TakesThePictureInTheNewFolder)
 
     switch (GetParam().step) {
     case Step::Reserve:
-        second = store.reserve(folder, u"second"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        second = store->reserve(folder, u"second"_s, u".jpg"_s, PictureNumbering::OnCollision);
         ASSERT_TRUE(second.created) << second.error.toStdString();
-        ASSERT_TRUE(store.write(second, bytesFill(bytes)));
+        ASSERT_TRUE(store->write(second, bytesFill(bytes)));
         break;
     case Step::WriteReserved: {
-        const Result<void> written = store.write(second, bytesFill(bytes));
+        const Result<void> written = store->write(second, bytesFill(bytes));
         ASSERT_TRUE(written) << written.error().toStdString();
         break;
     }
     case Step::Copy:
-        ASSERT_TRUE(store.copy(source, folder, u"second.jpg"_s));
+        ASSERT_TRUE(store->copy(source, folder, u"second.jpg"_s));
         break;
     }
+    store.reset();
     EXPECT_EQ(entries(folder), QStringList{u"second.jpg"_s});
     EXPECT_EQ(fileBytes(folder + u"/second.jpg"_s), bytes);
 }
@@ -375,6 +420,8 @@ TEST(PictureFolders, ManyFoldersHoldABoundedNumberOfDescriptorsAndNoneAfterTheSt
         EXPECT_TRUE(store.syncWritten());
     }
     EXPECT_EQ(openDescriptors(), before);
+    for (int i = 0; i < 3 * PictureStore::KeptFolders; ++i)
+        EXPECT_EQ(entries(dir.filePath(QString::number(i))), QStringList{u"p.jpg"_s}) << "folder " << i;
 }
 
 // --- Links ----------------------------------------------------------------------------------------------------------
@@ -420,6 +467,65 @@ TEST_F(PictureLinks, ALinkPutInPlaceOfTheReservationIsNotWrittenThrough)
     EXPECT_FALSE(QFileInfo(file.path).isSymLink());
     EXPECT_EQ(fileBytes(file.path), m_picture);
 }
+
+// What the unused file a picture left in its folder became before the next picture, changed by someone else.
+enum class UnusedBecame { Link, HardLink, FileWithBytes };
+
+struct UnusedFileCase
+{
+    const char *name;
+    UnusedBecame became;
+};
+
+void PrintTo(const UnusedFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChangedUnusedFile : public PictureLinks, public ::testing::WithParamInterface<UnusedFileCase>
+{
+};
+
+TEST_P(ChangedUnusedFile, IsNotWrittenThroughAndItsNameGoes)
+{
+    const QString folder = pictures();
+    const ReservedFile first = m_store.reserve(folder, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(m_store.write(first, bytesFill(m_picture)));
+    QStringList unused = entries(folder);
+    unused.removeAll(u"p.jpg"_s);
+    ASSERT_EQ(unused.size(), 1) << unused.join(u' ').toStdString();
+    const QString unusedPath = folder + u'/' + unused.first();
+    const QString emptyVictim = m_elsewhere.filePath(u"empty.log"_s);
+    ASSERT_TRUE(QFile::remove(unusedPath));
+    switch (GetParam().became) {
+    case UnusedBecame::Link:
+        ASSERT_TRUE(QFile::link(m_victim, unusedPath));
+        break;
+    case UnusedBecame::HardLink:
+        // Empty, as an unused file is: only its second name tells it apart.
+        ASSERT_TRUE(writeFile(emptyVictim, {}));
+        ASSERT_EQ(::link(QFile::encodeName(emptyVictim).constData(), QFile::encodeName(unusedPath).constData()), 0);
+        break;
+    case UnusedBecame::FileWithBytes:
+        ASSERT_TRUE(writeFile(unusedPath, "someone's bytes"));
+        break;
+    }
+
+    const ReservedFile second = m_store.reserve(folder, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+    ASSERT_TRUE(m_store.write(second, bytesFill(m_picture)));
+    expectVictimUnchanged();
+    if (GetParam().became == UnusedBecame::HardLink) {
+        EXPECT_EQ(QFileInfo(emptyVictim).size(), 0);
+    }
+    EXPECT_EQ(fileBytes(second.path), m_picture);
+    EXPECT_FALSE(entries(folder).contains(unused.first()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedUnusedFile,
+                         testing::Values(UnusedFileCase{"ALink", UnusedBecame::Link},
+                                         UnusedFileCase{"AHardLinkToAnEmptyFile", UnusedBecame::HardLink},
+                                         UnusedFileCase{"AFileWithBytes", UnusedBecame::FileWithBytes}),
+                         [](const testing::TestParamInfo<UnusedFileCase> &p) { return std::string(p.param.name); });
 
 TEST_F(PictureLinks, AFolderThatIsALinkIsRefusedWithItsReason)
 {
