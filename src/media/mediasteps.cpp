@@ -51,31 +51,56 @@ MediaSteps::MediaSteps(MediaRunSetup setup) : m_setup(std::move(setup))
 
 MediaSteps::~MediaSteps() = default;
 
+namespace {
+
+// The first-level folder below the base that the options name; for the random rule, `random`.
+QString firstLevelFolder(const SaveImage &save, const QString &saveFilePath, const QString &random)
+{
+    switch (save.descImageFolderSelect) {
+    case 0:
+        return random;
+    case 1:
+        return safeName(SaveFileBase(saveFilePath));
+    case 3:
+        return safeName(save.descImageFolder.trimmed());
+    case 4:
+        return {};
+    default:
+        return safeName(SaveFileBase(saveFilePath) + u"_描述图片"_s);
+    }
+}
+
+QString descriptionPictureBase(const SaveImage &save, const QString &dataDir)
+{
+    QString base = save.descImagePath.isEmpty() ? dataDir : save.descImagePath;
+    while (base.size() > 1 && (base.endsWith(u'/') || base.endsWith(u'\\')))
+        base.chop(1);
+    return base;
+}
+
+QString underBase(const QString &base, const QString &firstLevel)
+{
+    return firstLevel.isEmpty() ? base : base + u'/' + firstLevel;
+}
+
+} // namespace
+
+QString MediaSteps::lastDescriptionFolder(const SettingsValues &values, const QString &saveFilePath,
+                                          const QString &dataDir)
+{
+    const SaveImage &save = values.saveImage;
+    if (save.descImageFolderSelect == 0)
+        return {};
+    return underBase(descriptionPictureBase(save, dataDir), firstLevelFolder(save, saveFilePath, {}));
+}
+
 Result<void> MediaSteps::startRun()
 {
     const SaveImage &save = values().saveImage;
-    QString base = save.descImagePath.isEmpty() ? m_setup.dataDir : save.descImagePath;
-    while (base.size() > 1 && (base.endsWith(u'/') || base.endsWith(u'\\')))
-        base.chop(1);
-
-    switch (save.descImageFolderSelect) {
-    case 0:
-        m_firstLevel = QUuid::createUuid().toString(QUuid::Id128).toUpper();
-        break;
-    case 1:
-        m_firstLevel = safeName(SaveFileBase(m_setup.saveFilePath));
-        break;
-    case 3:
-        m_firstLevel = safeName(save.descImageFolder.trimmed());
-        break;
-    case 4:
-        m_firstLevel.clear();
-        break;
-    default:
-        m_firstLevel = safeName(SaveFileBase(m_setup.saveFilePath) + u"_描述图片"_s);
-        break;
-    }
-    m_baseFolder = m_firstLevel.isEmpty() ? base : base + u'/' + m_firstLevel;
+    m_firstLevel = firstLevelFolder(
+        save, m_setup.saveFilePath,
+        save.descImageFolderSelect == 0 ? QUuid::createUuid().toString(QUuid::Id128).toUpper() : QString());
+    m_baseFolder = underBase(descriptionPictureBase(save, m_setup.dataDir), m_firstLevel);
     {
         const std::lock_guard lock(m_failMutex);
         m_failLists.clear();

@@ -56,6 +56,10 @@ public:
     QStringList TakeDescImageFailLines();
 
     QString baseFolder() const { return m_baseFolder; }
+    // The description-picture base folder an earlier run with these options and save file used; empty under the
+    // random rule, whose folder is new each run.
+    static QString lastDescriptionFolder(const SettingsValues &values, const QString &saveFilePath,
+                                         const QString &dataDir);
     QString firstLevelName() const { return m_firstLevel; }
 
     // The product steps, called by the product parser on the worker's thread.

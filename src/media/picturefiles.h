@@ -24,7 +24,8 @@ struct ReservedFile final
 };
 
 // What a picture being saved leaves behind when the program is killed: the empty file that reserved its name (no
-// picture the program keeps is empty) or the temporary file its bytes go to before they take the name (the page
+// picture the program keeps is empty) or the temporary file its bytes go to before they take the name, or an empty
+// temporary file kept for the next picture of its folder (the page
 // fetcher writes through QSaveFile: the picture's name, a dot and six letters or digits; a copy goes through
 // "qt_temp." and six). Only picture names count: .tbi, .jpg, .jpeg, .gif, .bmp and .png, in any case.
 bool isUnfinishedPicture(const QString &fileName, qint64 size);

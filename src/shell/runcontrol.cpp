@@ -226,6 +226,8 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
 {
     if (isRunning() || !settleSaveFileName(saveFile))
         return ProductStart::Refused;
+    const auto values = m_engine.settings().values();
+    removeWhatAKilledRunLeft(saveFile, *values);
     const qint64 total = ProductStore(m_engine.data().db()).CountProducts(saveFile, keyword).valueOr(0);
     if (total == 0) {
         m_prompter.information(u"请先下载(或添加)产品列表再执行下载！"_s);
@@ -243,7 +245,6 @@ RunControl::ProductStart RunControl::startProductRun(QString &saveFile, const QS
     if (!mode)
         return ProductStart::Refused;
 
-    const auto values = m_engine.settings().values();
     const bool createdImageFolder = makeMainImageFolder(saveFile, *values);
     if (const Result<void> started = startMediaSteps(saveFile, values); !started) {
         m_media.reset();
@@ -301,13 +302,30 @@ std::optional<SaveFileMode> RunControl::chooseSaveFileMode(const QString &saveFi
     return existing == ExistingSaveFile::Append ? SaveFileMode::Append : SaveFileMode::Replace;
 }
 
-bool RunControl::makeMainImageFolder(const QString &saveFile, const SettingsValues &values)
+namespace {
+
+QString mainImageFolderOf(const QString &saveFile, const SettingsValues &values)
 {
     const QFileInfo file(saveFile);
-    QDir().mkpath(file.absolutePath());
-    m_mainImageFolder = values.updateInfo.imageDirName == 1 ? file.dir().filePath(u"images"_s)
-                                                            : file.absolutePath() + u'/' + file.completeBaseName();
+    return values.updateInfo.imageDirName == 1 ? file.dir().filePath(u"images"_s)
+                                               : file.absolutePath() + u'/' + file.completeBaseName();
+}
+
+} // namespace
+
+bool RunControl::makeMainImageFolder(const QString &saveFile, const SettingsValues &values)
+{
+    QDir().mkpath(QFileInfo(saveFile).absolutePath());
+    m_mainImageFolder = mainImageFolderOf(saveFile, values);
     return !QFileInfo::exists(m_mainImageFolder) && QDir().mkpath(m_mainImageFolder);
+}
+
+void RunControl::removeWhatAKilledRunLeft(const QString &saveFile, const SettingsValues &values)
+{
+    // A run killed while it saved pictures left their reserved, temporary and unused files, which no row names.
+    // Every start clears them, also one that finds nothing left to download (the kill came after the last row).
+    removeUnfinishedPictures(mainImageFolderOf(saveFile, values));
+    removeUnfinishedPictures(MediaSteps::lastDescriptionFolder(values, saveFile, m_engine.dataDir()), 1);
 }
 
 Result<void> RunControl::startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values)
@@ -320,12 +338,7 @@ Result<void> RunControl::startMediaSteps(const QString &saveFile, std::shared_pt
     media.dataDir = m_engine.dataDir();
     m_media = std::make_unique<MediaSteps>(std::move(media));
     // The description picture folder is made and the run's picture cache emptied.
-    if (Result<void> started = m_media->startRun(); !started)
-        return started;
-    // A run killed while it saved pictures left their reserved or temporary files, which no row names.
-    removeUnfinishedPictures(m_mainImageFolder);
-    removeUnfinishedPictures(m_media->baseFolder(), 1);
-    return {};
+    return m_media->startRun();
 }
 
 void RunControl::startConversionSteps(const SettingsValues &values)

@@ -100,6 +100,7 @@ private:
     bool settleSaveFileName(QString &saveFile);
     std::optional<SaveFileMode> chooseSaveFileMode(const QString &saveFile, ExistingSaveFile existing);
     bool makeMainImageFolder(const QString &saveFile, const SettingsValues &values);
+    void removeWhatAKilledRunLeft(const QString &saveFile, const SettingsValues &values);
     Result<void> startMediaSteps(const QString &saveFile, std::shared_ptr<const SettingsValues> values);
     void startConversionSteps(const SettingsValues &values);
     ProductRunConfig productRunConfig(const QString &saveFile, const QString &keyword, SaveFileMode mode, qint64 total,

@@ -388,6 +388,7 @@ TEST_F(MainPictures, SkippedColourKeepsItsNumberAndSkippedMainPictureDoesNot)
     const ImageStepResult sale = steps->DownloadImages(a, p.record, ImageKind::Sale);
     ASSERT_TRUE(sale.outcome.Ok) << sale.outcome.ErrorText.toStdString();
     EXPECT_EQ(sale.newImages, u"804_10:1:0:1:1|;804_11:1:0:1:2|;804_12:1:0:1:3|;"_s);
+    steps.reset(); // the run ends: its unused files go
     QStringList files = QDir(mainFolder).entryList(QDir::Files);
     files.sort();
     EXPECT_EQ(files, (QStringList{u"804_1.tbi"_s, u"804_10.tbi"_s, u"804_12.tbi"_s, u"804_2.tbi"_s}));

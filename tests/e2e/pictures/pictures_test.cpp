@@ -581,8 +581,24 @@ INSTANTIATE_TEST_SUITE_P(Choices, DescriptionFolder,
 // --- What a killed run left -------------------------------------------------------------------------------------
 
 // A run killed while it saved pictures leaves the empty files that reserved their names and the temporary files
-// their bytes went to. The next run start removes those, in its picture folders only, and nothing else.
-TEST_F(PictureRun, AStartRemovesWhatAKilledRunLeftOfItsPicturesAndNothingElse)
+// their bytes went to. The next run start removes those, in its picture folders only, and nothing else: also a
+// start that finds nothing left to download, because the kill came after the last row.
+struct KilledRunCase
+{
+    const char *name;
+    bool productLeft;
+};
+
+void PrintTo(const KilledRunCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KilledPictureRun : public PictureRun, public ::testing::WithParamInterface<KilledRunCase>
+{
+};
+
+TEST_P(KilledPictureRun, TheNextStartRemovesWhatItLeftOfItsPicturesAndNothingElse)
 {
     struct Planted
     {
@@ -612,6 +628,15 @@ TEST_F(PictureRun, AStartRemovesWhatAKilledRunLeftOfItsPicturesAndNothingElse)
         ASSERT_EQ(out.write(file.bytes), file.bytes.size());
     }
 
+    if (!GetParam().productLeft) {
+        const CommandResult run = products();
+        ASSERT_TRUE(run.finished) << run.dump().toStdString();
+        EXPECT_EQ(run.exitCode, 2) << run.dump().toStdString();
+        EXPECT_TRUE(run.err.contains(u"请先下载(或添加)产品列表再执行下载！"_s)) << run.dump().toStdString();
+        for (const Planted &file : planted)
+            EXPECT_EQ(QFile::exists(m_data.filePath(file.path)), !file.removed) << file.path.toStdString();
+        return;
+    }
     const CommandResult run = runPages({u"pica"_s});
     const SaveRows rows = readSaveRows(saveFile());
     ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
@@ -620,6 +645,10 @@ TEST_F(PictureRun, AStartRemovesWhatAKilledRunLeftOfItsPicturesAndNothingElse)
         EXPECT_EQ(QFile::exists(m_data.filePath(file.path)), !file.removed) << file.path.toStdString();
     EXPECT_TRUE(QFileInfo::exists(descFolder(u"pictures-a"_s) + u"/pa-own.png"_s)) << run.dump().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledPictureRun,
+                         testing::Values(KilledRunCase{"AProductLeft", true}, KilledRunCase{"NothingLeft", false}),
+                         [](const testing::TestParamInfo<KilledRunCase> &p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace rs::test
