@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -145,21 +146,39 @@ struct PictureStore::Folder
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
 
-    // A temporary file for the picture `fileName`: an unused file of the folder when one is left, else a new one.
-    // Its name, or empty with errno; its descriptor in `fd`.
-    QByteArray takeTemporary(const QString &fileName, int &temporaryFd)
+    // An unused file of the folder, opened for a picture's bytes: its name, or empty when none is left. A file
+    // changed since it was left here is not used: its name goes, as every temporary name of the store does.
+    QByteArray openUnused(int &temporaryFd)
     {
         for (QByteArray name = takeSpare(); !name.isEmpty(); name = takeSpare()) {
-            temporaryFd = ::openat(fd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-            struct stat st = {};
-            if (temporaryFd >= 0 && ::fstat(temporaryFd, &st) == 0 && isUnused(st))
+            if (openIfUnused(name, temporaryFd))
                 return name;
-            // Changed since it was left here: its name goes, as every temporary name of the store does.
-            if (temporaryFd >= 0)
-                ::close(temporaryFd);
-            ::unlinkat(fd, name.constData(), 0);
         }
-        return createTemporary(fd, fileName, temporaryFd);
+        return {};
+    }
+
+    // Moves an unused file of `from`, a folder on the same file system, here under a temporary name for the
+    // picture `fileName`, and opens it: its name, or empty when `from` has none left or the move failed.
+    QByteArray openMovedUnused(Folder &from, const QString &fileName, int &temporaryFd)
+    {
+        const QByteArray old = from.takeSpare();
+        if (old.isEmpty())
+            return {};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = QFile::encodeName(temporaryName(fileName));
+            if (::renameat2(from.fd, old.constData(), fd, name.constData(), RENAME_NOREPLACE) == 0)
+                return openIfUnused(name, temporaryFd) ? name : QByteArray();
+            if (errno != EEXIST)
+                break;
+        }
+        ::unlinkat(from.fd, old.constData(), 0);
+        return {};
+    }
+
+    bool hasUnused()
+    {
+        std::lock_guard lock(sparesMutex);
+        return !spares.empty();
     }
 
     // Gives the written temporary file the picture's name, in place of its reservation. Swapping the two names
@@ -211,6 +230,19 @@ struct PictureStore::Folder
     std::atomic<bool> swaps = true;
 
 private:
+    bool openIfUnused(const QByteArray &name, int &temporaryFd)
+    {
+        temporaryFd = ::openat(fd, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st = {};
+        if (temporaryFd >= 0 && ::fstat(temporaryFd, &st) == 0 && isUnused(st))
+            return true;
+        if (temporaryFd >= 0)
+            ::close(temporaryFd);
+        temporaryFd = -1;
+        ::unlinkat(fd, name.constData(), 0);
+        return false;
+    }
+
     QByteArray takeSpare()
     {
         std::lock_guard lock(sparesMutex);
@@ -224,8 +256,8 @@ private:
     // About as many as pictures are written into one folder at once.
     static constexpr std::size_t SparesKept = 32;
     std::mutex sparesMutex;
-    // Empty files left by pictures written here, under temporary names: each takes a later picture's bytes, so
-    // that a picture costs one new file (its reservation), not two.
+    // Empty files left by pictures written here, under temporary names: each takes a later picture's bytes, here
+    // or in another folder of the file system, so that a picture costs one new file (its reservation), not two.
     std::vector<QByteArray> spares;
 };
 
@@ -297,6 +329,31 @@ template <typename Act> bool PictureStore::inFolder(const QString &path, FolderP
     forget(path, dir);
     dir = folder(path);
     return dir->fd >= 0 && act(dir->fd);
+}
+
+QByteArray PictureStore::takeTemporary(const FolderPtr &dir, const QString &fileName, int &fd)
+{
+    if (QByteArray name = dir->openUnused(fd); !name.isEmpty())
+        return name;
+    // The first picture of a folder takes an unused file of the folder on the same file system used longest ago,
+    // which would otherwise be removed when that folder is no longer kept open.
+    FolderPtr from;
+    {
+        std::lock_guard lock(m_mutex);
+        quint64 oldest = 0;
+        for (const KeptFolder &kept : std::as_const(m_folders)) {
+            if (kept.folder != dir && kept.folder->device == dir->device && (!from || kept.lastUse < oldest) &&
+                kept.folder->hasUnused()) {
+                from = kept.folder;
+                oldest = kept.lastUse;
+            }
+        }
+    }
+    if (from) {
+        if (QByteArray name = dir->openMovedUnused(*from, fileName, fd); !name.isEmpty())
+            return name;
+    }
+    return createTemporary(dir->fd, fileName, fd);
 }
 
 int PictureStore::takenNumber(const QString &key) const
@@ -382,7 +439,7 @@ Result<void> PictureStore::write(const ReservedFile &file, const Fill &fill)
     FolderPtr dir;
     QByteArray temporary;
     int fd = -1;
-    if (!inFolder(file.folder, dir, [&](int) { return !(temporary = dir->takeTemporary(fileName, fd)).isEmpty(); }))
+    if (!inFolder(file.folder, dir, [&](int) { return !(temporary = takeTemporary(dir, fileName, fd)).isEmpty(); }))
         return fail(dir->fd < 0 ? dir->error : writeFailedText(file.path, systemText(errno)));
     return fillAndName(dir, fd, temporary, fileName, file.path, fill);
 }
@@ -400,7 +457,7 @@ bool PictureStore::copy(const QString &source, const QString &folder, const QStr
                 present = true;
                 return true;
             }
-            return !(temporary = dir->takeTemporary(fileName, fd)).isEmpty();
+            return !(temporary = takeTemporary(dir, fileName, fd)).isEmpty();
         }))
         return false;
     if (present)

@@ -41,10 +41,11 @@ private:
 // exclusive create, the bytes go to a temporary file made the same way, which then takes the name (the two names
 // are swapped; where the file system cannot swap, by a rename over the reservation).
 //
-// The reservation, now empty under the temporary name, takes the bytes of the folder's next picture: opened again
-// without following a link, and used only while it is still this user's empty file with no other name. So a picture
-// costs one new file, not two, and the store's unused files are removed when it ends (a killed run leaves them to
-// the next run's start, as it leaves temporary files).
+// The reservation, now empty under the temporary name, takes the bytes of the folder's next picture, or moves to
+// take those of the first picture of another folder on the same file system: opened again without following a
+// link, and used only while it is still this user's empty file with no other name. So a picture costs one new file,
+// not two, and the store's unused files are removed when it ends (a killed run leaves them to the next run's start,
+// as it leaves temporary files).
 //
 // A folder is opened once and kept open while pictures go to it (the folders used last, up to a bound), so that a
 // picture costs no lookup of its folder's path; a folder removed meanwhile is opened again by its path.
@@ -107,6 +108,9 @@ private:
     // removes it when that fails.
     Result<void> fillAndName(const FolderPtr &dir, int fd, const QByteArray &temporary, const QString &fileName,
                              const QString &path, const Fill &fill);
+    // A temporary file for the picture `fileName` in `dir`, open as `fd`: an unused file of the folder, else one of
+    // another folder moved here, else a new one. Its name, or empty with errno.
+    QByteArray takeTemporary(const FolderPtr &dir, const QString &fileName, int &fd);
     int takenNumber(const QString &key) const;
     void markWritten(const FolderPtr &dir);
 

@@ -334,6 +334,31 @@ TEST(PictureReuse, TheNextPictureOfAFolderTakesTheFileThatReservedThePreviousOne
     EXPECT_EQ(entries(dir.path()), expected);
 }
 
+TEST(PictureReuse, TheFirstPictureOfAFolderTakesTheFileAnotherFolderLeft)
+{
+    test::TempDir dir;
+    const QString a = dir.filePath(u"a"_s);
+    const QString b = dir.filePath(u"b"_s);
+    ASSERT_TRUE(QDir().mkpath(a));
+    ASSERT_TRUE(QDir().mkpath(b));
+    const QByteArray bytes = QByteArray("\xFF\xD8\xFF") + QByteArray(4000, 'b');
+    {
+        PictureStore store;
+        const ReservedFile first = store.reserve(a, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        const ino_t reservation = inodeOf(first.path);
+        ASSERT_TRUE(store.write(first, bytesFill(bytes)));
+        ASSERT_EQ(entries(a).size(), 2); // the picture and the file its reservation left
+
+        const ReservedFile second = store.reserve(b, u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
+        ASSERT_TRUE(store.write(second, bytesFill(bytes)));
+        EXPECT_EQ(inodeOf(second.path), reservation);
+        EXPECT_EQ(fileBytes(second.path), bytes);
+        EXPECT_EQ(entries(a), QStringList{u"p.jpg"_s});
+    }
+    EXPECT_EQ(entries(a), QStringList{u"p.jpg"_s});
+    EXPECT_EQ(entries(b), QStringList{u"p.jpg"_s});
+}
+
 // --- Folders kept open ----------------------------------------------------------------------------------------------
 
 int openDescriptors()
