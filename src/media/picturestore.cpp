@@ -33,6 +33,12 @@ QString writeFailedText(const QString &path, const QString &reason)
     return u"无法写入文件 "_s + path + u": "_s + reason;
 }
 
+uid_t thisUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 // A folder that may take pictures, opened without following a link and checked to be a folder of this user: its
 // descriptor and file system, or -1 and why not.
 struct OpenedFolder
@@ -59,9 +65,8 @@ OpenedFolder openFolder(const QString &folder)
             opened.error = u"无法打开图片文件夹 "_s + folder + u": "_s + systemText(number);
         return opened;
     }
-    static const uid_t user = ::geteuid();
     struct stat st = {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != user) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != thisUser()) {
         opened.error = u"图片文件夹属于其他用户，为安全起见不写入："_s + folder;
         ::close(fd);
         return opened;
@@ -97,14 +102,13 @@ QString temporaryName(const QString &fileName)
     return name;
 }
 
-// Creates a temporary file for the picture `fileName` in a folder: its name, or empty with errno when no name could
-// be created, and its descriptor in `fd`.
-QByteArray createTemporary(int folderFd, const QString &fileName, int &fd)
+// Gives `take` new temporary names for the picture `fileName` until it takes one that was free: that name, or empty
+// with errno. `take` gives false with errno EEXIST when the name is in use.
+template <typename Take> QByteArray takeTemporaryName(const QString &fileName, Take take)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = QFile::encodeName(temporaryName(fileName));
-        fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        if (take(name))
             return name;
         if (errno != EEXIST)
             return {};
@@ -112,11 +116,20 @@ QByteArray createTemporary(int folderFd, const QString &fileName, int &fd)
     return {};
 }
 
+// Creates a temporary file for the picture `fileName` in a folder: its name, or empty with errno when no name could
+// be created, and its descriptor in `fd`.
+QByteArray createTemporary(int folderFd, const QString &fileName, int &fd)
+{
+    return takeTemporaryName(fileName, [&](const QByteArray &name) {
+        fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd >= 0;
+    });
+}
+
 // Whether a file is one of this user's empty files with no other name, as a file of the store left unused is.
 bool isUnused(const struct stat &st)
 {
-    static const uid_t user = ::geteuid();
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0 && st.st_uid == user;
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0 && st.st_uid == thisUser();
 }
 
 } // namespace
@@ -164,15 +177,14 @@ struct PictureStore::Folder
         const QByteArray old = from.takeSpare();
         if (old.isEmpty())
             return {};
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QByteArray name = QFile::encodeName(temporaryName(fileName));
-            if (::renameat2(from.fd, old.constData(), fd, name.constData(), RENAME_NOREPLACE) == 0)
-                return openIfUnused(name, temporaryFd) ? name : QByteArray();
-            if (errno != EEXIST)
-                break;
+        const QByteArray name = takeTemporaryName(fileName, [&](const QByteArray &candidate) {
+            return ::renameat2(from.fd, old.constData(), fd, candidate.constData(), RENAME_NOREPLACE) == 0;
+        });
+        if (name.isEmpty()) {
+            ::unlinkat(from.fd, old.constData(), 0);
+            return {};
         }
-        ::unlinkat(from.fd, old.constData(), 0);
-        return {};
+        return openIfUnused(name, temporaryFd) ? name : QByteArray();
     }
 
     bool hasUnused()
