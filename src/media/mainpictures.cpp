@@ -102,11 +102,12 @@ KindSettings kindSettings(const SettingsValues &v, ImageKind kind)
 QStringList mainPictureAddresses(const QString &pageText, int downLoadImageMode)
 {
     QStringList addresses;
-    const QString large = ReplaceAll(RegexCollect(pageText, largePicturePattern(), u"$1"), u".310x310", QStringView());
+    const CheckedText page(pageText);
+    const QString large = ReplaceAll(RegexCollect(page, largePicturePattern(), u"$1"), u".310x310", QStringView());
     if (!large.isEmpty())
         addresses += large;
     if (downLoadImageMode == 0) {
-        const QString strip = RegexCollect(pageText, thumbStripPattern(), u"$1");
+        const QString strip = RegexCollect(page, thumbStripPattern(), u"$1");
         if (!strip.isEmpty())
             addresses += RegexCollectLines(strip, srcAddressPattern(), u"$1",
                                            CollectOption::SeparateLines | CollectOption::StripBreaks);

@@ -16,7 +16,7 @@ Result<void> downloadOnce(ProductWorkerPort &worker, PictureStore &store, const 
                           const QString &address)
 {
     return store.write(file, [&](PictureFile &target) -> Result<void> {
-        const FetchResult result = worker.DownloadFile(address, target);
+        const FetchResult result = worker.DownloadFile(address, target, target.fileName());
         if (!result.ok)
             return fail(result.errorText.isEmpty() ? u"下载失败"_s : result.errorText);
         if (!hasPictureSignature(target.head()))

@@ -136,7 +136,17 @@ bool isUnused(const struct stat &st)
 
 qint64 PictureFile::writeData(const char *data, qint64 length)
 {
-    const qint64 written = QFile::writeData(data, length);
+    qint64 written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(m_fd, data + written, static_cast<size_t>(length - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            setErrorString(n < 0 ? systemText(errno) : systemText(ENOSPC));
+            return -1;
+        }
+        written += n;
+    }
     if (written > 0 && m_headSize < HeadBytes) {
         const auto more = static_cast<qsizetype>(std::min<qint64>(written, HeadBytes - m_headSize));
         std::copy_n(data, more, m_head + m_headSize);
@@ -481,7 +491,7 @@ bool PictureStore::copy(const QString &source, const QString &folder, const QStr
         return false;
     }
     const Result<void> copied =
-        fillAndName(dir, fd, temporary, fileName, folder + u'/' + fileName, [&in](QFileDevice &out) -> Result<void> {
+        fillAndName(dir, fd, temporary, fileName, folder + u'/' + fileName, [&in](PictureFile &out) -> Result<void> {
             char buffer[64 * 1024];
             for (;;) {
                 const qint64 n = in.read(buffer, sizeof buffer);
@@ -501,14 +511,8 @@ Result<void> PictureStore::fillAndName(const FolderPtr &dir, int fd, const QByte
 {
     Result<void> result;
     {
-        PictureFile device(path);
-        if (!device.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
-            result = fail(writeFailedText(path, device.errorString()));
-        } else {
-            result = fill(device);
-            if (result && !device.flush())
-                result = fail(writeFailedText(path, device.errorString()));
-        }
+        PictureFile device(fd, path);
+        result = fill(device);
     }
     if (::close(fd) != 0 && result)
         result = fail(writeFailedText(path, systemText(errno)));

@@ -4,8 +4,8 @@
 #include "media/picturefiles.h"
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 
 #include <atomic>
@@ -15,22 +15,26 @@
 
 namespace rs {
 
-// The open temporary file a picture's bytes go to, named by the picture it becomes (as failure texts name it). It
-// keeps the first bytes written, so that they can be checked without reading the file back.
-class PictureFile final : public QFile
+// The open temporary file a picture's bytes go to, written straight through its descriptor, which stays the
+// store's; named by the picture it becomes (as failure texts name it). It keeps the first bytes written, so that
+// they can be checked without reading the file back.
+class PictureFile final : public QIODevice
 {
 public:
-    explicit PictureFile(QString path) : m_path(std::move(path)) {}
-    QString fileName() const override { return m_path; }
+    PictureFile(int fd, QString path) : m_fd(fd), m_path(std::move(path)) { open(QIODevice::WriteOnly); }
+    QString fileName() const { return m_path; }
     // The first bytes written, up to HeadBytes.
     QByteArrayView head() const { return QByteArrayView(m_head, m_headSize); }
+    bool isSequential() const override { return true; }
 
     static constexpr qsizetype HeadBytes = 8;
 
 protected:
+    qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
+    int m_fd;
     QString m_path;
     char m_head[HeadBytes] = {};
     qsizetype m_headSize = 0;
@@ -73,8 +77,8 @@ public:
     // Gives a reserved name back: removes its file and lets its number be taken again.
     void release(const ReservedFile &file);
 
-    // Writes the picture of a reserved name: `fill` writes the bytes into the open temporary file (unbuffered: each
-    // write goes to the file as it is made); when it succeeds, the file takes the reserved name. Otherwise the
+    // Writes the picture of a reserved name: `fill` writes the bytes into the open temporary file (each write goes
+    // to the file as it is made); when it succeeds, the file takes the reserved name. Otherwise the
     // temporary file is removed and the reserved name keeps its empty file. The failure text is fill's, or why the
     // file could not be made or renamed.
     using Fill = std::function<Result<void>(PictureFile &file)>;

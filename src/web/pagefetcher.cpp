@@ -100,7 +100,7 @@ struct FetchTransfer
     CookieStore *cookies = nullptr;
     const bool *captureCookies = nullptr;
     QByteArray body;
-    QFileDevice *file = nullptr;
+    QIODevice *file = nullptr;
     bool writeFailed = false;
     bool stopSeen = false;
     QByteArray reason;
@@ -120,7 +120,7 @@ struct FetchTransfer
     bool refusePrivatePeers = false;
     QString refusedPeer;
 
-    void reset(QFileDevice *target)
+    void reset(QIODevice *target)
     {
         body.clear();
         file = target;
@@ -446,7 +446,7 @@ FetchResult PageFetcher::DownloadFile(const QString &address, const QString &pat
         result.errorText = u"无法写入文件 "_s + path + u": "_s + file.errorString();
         return result;
     }
-    FetchResult result = perform(Kind::File, address, nullptr, m_settings.imageTimeout, true, &file);
+    FetchResult result = perform(Kind::File, address, nullptr, m_settings.imageTimeout, true, &file, path);
     if (!result.ok) {
         file.cancelWriting();
         return result;
@@ -458,9 +458,9 @@ FetchResult PageFetcher::DownloadFile(const QString &address, const QString &pat
     return result;
 }
 
-FetchResult PageFetcher::DownloadFile(const QString &address, QFileDevice &file)
+FetchResult PageFetcher::DownloadFile(const QString &address, QIODevice &file, const QString &fileName)
 {
-    return perform(Kind::File, address, nullptr, m_settings.imageTimeout, true, &file);
+    return perform(Kind::File, address, nullptr, m_settings.imageTimeout, true, &file, fileName);
 }
 
 FetchResult PageFetcher::MemberSignIn(int timeoutSlot)
@@ -502,12 +502,13 @@ FetchResult PageFetcher::MemberSignIn(const QString &loginId, const QString &pas
 }
 
 FetchResult PageFetcher::perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
-                                 bool followRedirects, QFileDevice *file)
+                                 bool followRedirects, QIODevice *file, const QString &fileName)
 {
     // The handle carries one transfer at a time: a page started ahead is completed first and its answer kept.
     if (m_started && !m_started->answer)
         m_started->answer = complete(m_started->deadlineSeconds);
-    if (std::optional<FetchResult> refused = begin(kind, address, form, deadlineSeconds, followRedirects, file))
+    if (std::optional<FetchResult> refused =
+            begin(kind, address, form, deadlineSeconds, followRedirects, file, fileName))
         return std::move(*refused);
     return complete(deadlineSeconds);
 }
@@ -517,7 +518,7 @@ void PageFetcher::startPage(const QString &address, int timeoutSlot)
     if (m_started && !m_started->answer)
         complete(m_started->deadlineSeconds);
     const int seconds = slotSeconds(timeoutSlot);
-    m_started = StartedPage{seconds, begin(Kind::Page, address, nullptr, seconds, true, nullptr)};
+    m_started = StartedPage{seconds, begin(Kind::Page, address, nullptr, seconds, true, nullptr, {})};
 }
 
 FetchResult PageFetcher::takeStartedPage()
@@ -546,7 +547,8 @@ int PageFetcher::slotSeconds(int timeoutSlot) const
 }
 
 std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address, const QByteArray *form,
-                                              int deadlineSeconds, bool followRedirects, QFileDevice *file)
+                                              int deadlineSeconds, bool followRedirects, QIODevice *file,
+                                              const QString &fileName)
 {
     FetchResult refused;
     if (!m_handles->easy || !m_handles->multi) {
@@ -566,6 +568,7 @@ std::optional<FetchResult> PageFetcher::begin(Kind kind, const QString &address,
     m_current.kind = kind;
     m_current.posted = form != nullptr;
     m_current.file = file;
+    m_current.fileName = fileName;
     m_current.origin = address;
     m_transfer->reset(file);
     m_transfer->followRedirects = followRedirects;
@@ -737,7 +740,7 @@ int PageFetcher::detachTransfer(FetchResult &result)
 QString PageFetcher::failureText(const TransferWait &wait, int curlCode, int status) const
 {
     const auto code = static_cast<CURLcode>(curlCode);
-    QFileDevice *file = m_current.file;
+    const QIODevice *file = m_current.file;
     if (wait.stopped || (code == CURLE_ABORTED_BY_CALLBACK && m_transfer->stopSeen))
         return stoppedText();
     if (!wait.multiError.isEmpty())
@@ -751,8 +754,7 @@ QString PageFetcher::failureText(const TransferWait &wait, int curlCode, int sta
     if (code == CURLE_WRITE_ERROR && !m_transfer->refusedEncoding.isEmpty())
         return u"不支持的内容编码：%1"_s.arg(QString::fromLatin1(m_transfer->refusedEncoding));
     if (code == CURLE_WRITE_ERROR && m_transfer->writeFailed)
-        return u"无法写入文件 "_s + (file ? file->fileName() : QString()) + u": "_s +
-               (file ? file->errorString() : QString());
+        return u"无法写入文件 "_s + m_current.fileName + u": "_s + (file ? file->errorString() : QString());
     if (code != CURLE_OK)
         return m_handles->errorBuffer[0] ? QString::fromUtf8(m_handles->errorBuffer)
                                          : QString::fromUtf8(curl_easy_strerror(code));

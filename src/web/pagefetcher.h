@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class QFileDevice;
+class QIODevice;
 
 namespace rs {
 
@@ -84,9 +84,9 @@ public:
     // GET of a file into `path`, bound by the picture deadline. The body goes to a temporary file beside `path`
     // that replaces `path` only when the transfer completed; a failed transfer leaves `path` as it was.
     FetchResult DownloadFile(const QString &address, const QString &path);
-    // GET of a file into `file`, open for writing, bound by the picture deadline. What becomes of the file, also
-    // after a failed transfer, is the caller's.
-    FetchResult DownloadFile(const QString &address, QFileDevice &file);
+    // GET of a file into `file`, open for writing, bound by the picture deadline; `fileName` names it in a failure
+    // to write. What becomes of the file, also after a failed transfer, is the caller's.
+    FetchResult DownloadFile(const QString &address, QIODevice &file, const QString &fileName);
 
     // While on, every Set-Cookie header received is merged into the cookie store.
     void CaptureCookies(bool on) { m_captureCookies = on; }
@@ -107,12 +107,12 @@ public:
 private:
     enum class Kind { Page, File };
     FetchResult perform(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
-                        bool followRedirects = true, QFileDevice *file = nullptr);
+                        bool followRedirects = true, QIODevice *file = nullptr, const QString &fileName = {});
     // Sends one request of the request begun last (the first, or a redirect's); the failure when it cannot be sent.
     QString send(const QString &address, const QByteArray *form, bool withCookies);
     // Sends a request; a request that cannot be sent comes back as its failure.
     std::optional<FetchResult> begin(Kind kind, const QString &address, const QByteArray *form, int deadlineSeconds,
-                                     bool followRedirects, QFileDevice *file);
+                                     bool followRedirects, QIODevice *file, const QString &fileName);
     // Waits for the request begun last, at most `deadlineSeconds` from now.
     FetchResult complete(int deadlineSeconds);
     struct TransferWait;
@@ -132,7 +132,8 @@ private:
     {
         Kind kind = Kind::Page;
         bool posted = false;
-        QFileDevice *file = nullptr;
+        QIODevice *file = nullptr;
+        QString fileName;
         int step = 0;      // the libcurl code of its first step
         int running = 0;   // transfers still running after it
         QString origin;    // the address first requested

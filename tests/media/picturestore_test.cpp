@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -44,7 +43,7 @@ QStringList entries(const QString &folder)
 // Callable on any open file, so that a fill of the store can hand its file on.
 auto bytesFill(const QByteArray &bytes)
 {
-    return [bytes](QFileDevice &file) -> Result<void> {
+    return [bytes](PictureFile &file) -> Result<void> {
         if (file.write(bytes) != bytes.size())
             return fail(u"short write"_s);
         return {};
@@ -206,7 +205,7 @@ TEST(PictureWrite, TheBytesTakeTheReservedNameAndNothingElseStays)
         const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
         path = file.path;
         QString seenName;
-        const Result<void> written = store.write(file, [&](QFileDevice &device) -> Result<void> {
+        const Result<void> written = store.write(file, [&](PictureFile &device) -> Result<void> {
             seenName = device.fileName();
             // While the bytes arrive, the name holds the empty reservation.
             EXPECT_EQ(QFileInfo(file.path).size(), 0);
@@ -225,7 +224,7 @@ TEST(PictureWrite, AFailedFillLeavesTheReservationAndNoTemporaryFile)
     test::TempDir dir;
     PictureStore store;
     const ReservedFile file = store.reserve(dir.path(), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
-    const Result<void> written = store.write(file, [](QFileDevice &device) -> Result<void> {
+    const Result<void> written = store.write(file, [](PictureFile &device) -> Result<void> {
         device.write("half a picture");
         return fail(u"下载失败"_s);
     });
@@ -242,7 +241,7 @@ TEST(PictureWrite, AFileThatWasNotReservedIsRefused)
     const ReservedFile file =
         store.reserve(dir.filePath(u"missing"_s), u"p"_s, u".jpg"_s, PictureNumbering::OnCollision);
     bool filled = false;
-    const Result<void> written = store.write(file, [&](QFileDevice &) -> Result<void> {
+    const Result<void> written = store.write(file, [&](PictureFile &) -> Result<void> {
         filled = true;
         return {};
     });

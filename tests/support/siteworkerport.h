@@ -7,7 +7,7 @@
 #include "web/fetchersettings.h"
 #include "web/pagefetcher.h"
 
-#include <QFileDevice>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,9 +27,9 @@ public:
         return m_fetcher.FetchPage(address, timeoutSlot);
     }
     void ReportStage(ProductStage) override {}
-    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
+    FetchResult DownloadFile(const QString &address, QIODevice &file, const QString &fileName) override
     {
-        return m_fetcher.DownloadFile(address, file);
+        return m_fetcher.DownloadFile(address, file, fileName);
     }
     void ReportLine(int stage, const QString &ownLine) override { lines.append({stage, ownLine}); }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-class QFileDevice;
+class QIODevice;
 
 namespace rs {
 
@@ -34,11 +34,12 @@ public:
     virtual FetchResult FetchPage(const QString &address, int timeoutSlot) = 0;
     // Reports a stage; the worker writes its log lines, showing currentTitle() where a line has the title.
     virtual void ReportStage(ProductStage stage) = 0;
-    // GET of a picture into `file` (open for writing) through the worker's own client, bound by the picture
-    // deadline. Without a client of its own a port cannot download.
-    virtual FetchResult DownloadFile(const QString &address, QFileDevice &file)
+    // GET of a picture into `file` (open for writing; `fileName` names it in a failure to write) through the
+    // worker's own client, bound by the picture deadline. Without a client of its own a port cannot download.
+    virtual FetchResult DownloadFile(const QString &address, QIODevice &file, const QString &fileName)
     {
         Q_UNUSED(file);
+        Q_UNUSED(fileName);
         FetchResult result;
         result.errorText = QStringLiteral("无法下载文件（没有下载通道）：") + address;
         return result;
@@ -72,9 +73,9 @@ public:
         if (m_stages)
             m_stages(stage);
     }
-    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
+    FetchResult DownloadFile(const QString &address, QIODevice &file, const QString &fileName) override
     {
-        return m_fetcher.DownloadFile(address, file);
+        return m_fetcher.DownloadFile(address, file, fileName);
     }
     PageFetcher &fetcher() { return m_fetcher; }
 

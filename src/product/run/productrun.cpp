@@ -40,9 +40,9 @@ struct ProductRun::Worker final : ProductWorkerPort
         return fetcher.FetchPage(address, timeoutSlot);
     }
 
-    FetchResult DownloadFile(const QString &address, QFileDevice &file) override
+    FetchResult DownloadFile(const QString &address, QIODevice &file, const QString &fileName) override
     {
-        return fetcher.DownloadFile(address, file);
+        return fetcher.DownloadFile(address, file, fileName);
     }
 
     void ReportLine(int, const QString &ownLine) override { run.m_host.appendLog(workerNo, logTime() + ownLine); }
