@@ -8,7 +8,11 @@ large picture, a thumbnail strip and a colour block on the Taobao picture host, 
 (desc.1688.com/catalogue/<n>.js) carry three pictures of that host:
 
     http://img01.taobaocdn.com/pics/soak-<n>-main.310x310.jpg   and -main.summ, -side.summ, -back.summ, -red, -blue
-    http://img02.taobaocdn.com/pics/soak-<n>-d<k>.jpg           k = 1..3 (the last one shared by every product)
+    http://img02.taobaocdn.com/pics/soak-<n>-d1.jpg, -d2.jpg and soak-shared.jpg (shared by every product)
+
+soak<pages>x<per>p<k> (k from 1 to 99) is the same shop whose descriptions carry k pictures of their own
+(soak-<n>-d1 .. soak-<n>-d<k>) and the shared one: its offers are numbered k * 10^10 higher, so that the description
+address tells k.
 
 Hostile product pages, http://detail.1688.com/offer/rel-<name>.html:
 
@@ -24,6 +28,7 @@ productcatalogue.py and listing.py, which load before this module.
 """
 
 import json
+import re
 import urllib.parse
 
 import sitelib
@@ -46,21 +51,27 @@ _catalogue = _module_of("catalogue_page")
 
 # --- Shops with pictures -----------------------------------------------------------------------------------------
 
-SHOP_HOST = r"^(soak|demo)\d+x\d+\.1688\.com$"
+SHOP_HOST = r"^(soak|demo)\d+x\d+(p\d+)?\.1688\.com$"
+SHOP_LABEL = re.compile(r"^(?:soak|demo)(\d+x\d+)(?:p([1-9]\d?))?$")
+# Offers of a shop whose descriptions carry k pictures of their own are numbered k * DESC_STEP higher.
+DESC_STEP = 10 ** 10
 
 
 def _soak_shop(label):
-    if not (label.startswith("soak") or label.startswith("demo")):
+    match = SHOP_LABEL.match(label)
+    if not match:
         return None
-    shop = _listing["_shop"]("main" + label[4:])
+    shop = _listing["_shop"]("main" + match.group(1))
     if shop is None:
         return None
     shop["label"] = label
+    shop["desc"] = int(match.group(2) or 0)
     return shop
 
 
 def _soak_offers(shop, page):
-    return [("http://detail.1688.com/offer/%d.html" % (SOAK_BASE + page * 1000 + index),
+    first = SOAK_BASE + shop["desc"] * DESC_STEP + page * 1000
+    return [("http://detail.1688.com/offer/%d.html" % (first + index),
              "%s 第%d页 产品%d" % (shop["label"], page, index)) for index in range(1, shop["per"] + 1)]
 
 
@@ -129,7 +140,8 @@ def soak_description(request):
     offer = _soak_offer(request, ".js")
     if offer is None:
         return None
-    names = ["soak-%d-d1" % offer, "soak-%d-d2" % offer, "soak-shared"]
+    own = (offer - SOAK_BASE) // DESC_STEP or 2
+    names = ["soak-%d-d%d" % (offer, k) for k in range(1, own + 1)] + ["soak-shared"]
     return Response(200, _description(offer, names).encode("gbk", errors="replace"),
                     "application/javascript; charset=gbk")
 
