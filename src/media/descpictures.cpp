@@ -290,6 +290,26 @@ bool hasPictureSignature(QByteArrayView head)
            (b0 == 0x89 && b1 == 0x50) || (b0 == 'I' && b1 == 'I');
 }
 
+namespace {
+
+// The bytes of one character (a surrogate pair: two) in file names' encoding, which is UTF-8.
+qsizetype encodedBytes(QStringView character)
+{
+    const char16_t c = character.front().unicode();
+    if (character.size() == 1 && c < 0x80)
+        return 1;
+    if (character.size() == 1 && c < 0x800)
+        return 2;
+    if (character.size() == 1 && !QChar::isSurrogate(c))
+        return 3;
+    if (character.size() == 2 && QChar::isLowSurrogate(character[1].unicode()))
+        return 4;
+    // An unpaired surrogate: as the encoding writes it.
+    return QFile::encodeName(character.toString()).size();
+}
+
+} // namespace
+
 QString safeName(QStringView name, qsizetype maxLength)
 {
     QString out;
@@ -311,7 +331,7 @@ QString safeName(QStringView name, qsizetype maxLength)
         const qsizetype width = out[cut].isHighSurrogate() && cut + 1 < out.size() ? 2 : 1;
         if (width == 2 && cut + 2 > maxLength)
             break;
-        const qsizetype more = QFile::encodeName(QStringView(out).mid(cut, width).toString()).size();
+        const qsizetype more = encodedBytes(QStringView(out).mid(cut, width));
         if (bytes + more > MaxNameBytes)
             break;
         bytes += more;

@@ -80,4 +80,33 @@ TEST(HostileNameLength, ChineseTitlesAreCutByBytesOnACharacterBoundary)
     EXPECT_EQ(QFile::encodeName(emoji).size(), 1 + 4 * 44);
 }
 
+// The next character of `text` after its first `at` code units, with its low surrogate when it has one.
+QString characterAt(const QString &text, qsizetype at)
+{
+    const qsizetype width = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return text.mid(at, width);
+}
+
+TEST(HostileNameLength, EveryWidthIsCutAfterTheLastCharacterThatFits)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+    };
+    const QString lone = QString(QChar(0xD800));
+    for (const Case &c :
+         {Case{"two-byte", u"é"_s.repeated(100)}, Case{"odd start", u"a"_s + u"é"_s.repeated(100)},
+          Case{"mixed", u"a长é😀"_s.repeated(30)}, Case{"unpaired surrogate", u"长"_s.repeated(59) + lone + u"长长"_s},
+          Case{"high surrogate before a letter", u"长"_s.repeated(59) + lone + u"ab"_s}}) {
+        SCOPED_TRACE(c.name);
+        const QString name = safeName(c.text);
+        ASSERT_TRUE(c.text.startsWith(name));
+        EXPECT_LE(QFile::encodeName(name).size(), MaxNameBytes);
+        ASSERT_LT(name.size(), c.text.size());
+        const QString next = characterAt(c.text, name.size());
+        EXPECT_GT(QFile::encodeName(name + next).size(), MaxNameBytes) << "cut short at " << name.size();
+    }
+}
+
 } // namespace
