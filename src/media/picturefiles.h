@@ -24,10 +24,10 @@ struct ReservedFile final
 };
 
 // What a picture being saved leaves behind when the program is killed: the empty file that reserved its name (no
-// picture the program keeps is empty) or the temporary file its bytes go to before they take the name, or an empty
-// temporary file kept for the next picture of its folder (the page
-// fetcher writes through QSaveFile: the picture's name, a dot and six letters or digits; a copy goes through
-// "qt_temp." and six). Only picture names count: .tbi, .jpg, .jpeg, .gif, .bmp and .png, in any case.
+// picture the program keeps is empty), the temporary file its bytes go to before they take the name, or an empty
+// temporary file kept for the next picture of its folder. Temporary files are named as the picture store and
+// QSaveFile name them, the picture's name, a dot and six letters or digits, or "qt_temp." and six (Qt's copies).
+// Only picture names count: .tbi, .jpg, .jpeg, .gif, .bmp and .png, in any case.
 bool isUnfinishedPicture(const QString &fileName, qint64 size);
 
 // Removes the unfinished pictures of a run's picture folder and, with `subfolderDepth` 1, of the product folders
